@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kestrova::platform {
+
+enum class PixelFormat {
+    bgra,  // 4 bytes per pixel, B G R A in memory
+    nv12,  // Y plane, then interleaved CbCr plane at half resolution
+};
+
+// A reference-counted picture with its presentation time. Copies share the
+// pixels: handing a frame to several consumers never copies it.
+class VideoFrame {
+public:
+    VideoFrame() = default;
+
+    // Allocates a frame of the given size; stride is bytes per row of plane 0.
+    static VideoFrame allocate(int width, int height, PixelFormat format = PixelFormat::bgra);
+
+    // Wraps pixel memory owned elsewhere; `keepAlive` holds that memory for the
+    // frame's lifetime (for example an FFmpeg AVFrame or a capture buffer).
+    static VideoFrame wrap(int width, int height, PixelFormat format, uint8_t* data, int stride,
+                           std::shared_ptr<void> keepAlive);
+
+    bool isValid() const { return storage_ != nullptr; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    PixelFormat format() const { return format_; }
+    int stride() const { return stride_; }
+    uint8_t* data() const { return data_; }
+    // Plane 1 of an NV12 frame (interleaved chroma); null for BGRA.
+    uint8_t* chromaData() const;
+    size_t byteCount() const;
+
+    double time() const { return time_; }
+    void setTime(double seconds) { time_ = seconds; }
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    int stride_ = 0;
+    PixelFormat format_ = PixelFormat::bgra;
+    uint8_t* data_ = nullptr;
+    std::shared_ptr<void> storage_;
+    double time_ = 0;
+};
+
+// Interleaved float PCM with its start time.
+struct AudioBuffer {
+    int sampleRate = 48000;
+    int channels = 2;
+    double time = 0;              // seconds of the first sample
+    std::vector<float> samples;   // frameCount() * channels values, interleaved
+
+    size_t frameCount() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
+    double duration() const { return sampleRate > 0 ? double(frameCount()) / sampleRate : 0; }
+};
+
+}  // namespace kestrova::platform

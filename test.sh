@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Kestrova with its tests, and runs every test
+# inside a private X display and PulseAudio server. Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./scripts/install-deps
+
+build_dir=${KESTROVA_BUILD_DIR:-build}
+jobs=${KESTROVA_JOBS:-$(nproc)}
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build_dir" --parallel "$jobs"
+
+export KESTROVA_TEST_OUTPUT="$PWD/$build_dir/test-output"
+rm -rf "$KESTROVA_TEST_OUTPUT"
+mkdir -p "$KESTROVA_TEST_OUTPUT"
+
+./scripts/test-session ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" "$@"
+
+# The recording engine's threads also run under ThreadSanitizer.
+if [ -z "${KESTROVA_SKIP_TSAN:-}" ] && [ -d tests/recording ]; then
+  tsan_dir="$build_dir-tsan"
+  cmake -S . -B "$tsan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_TSAN=ON -DKESTROVA_BENCHMARKS=OFF >/dev/null
+  cmake --build "$tsan_dir" --parallel "$jobs" --target recording_tests
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    ./scripts/test-session "$tsan_dir/tests/recording_tests"
+fi

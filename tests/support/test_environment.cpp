@@ -1,0 +1,75 @@
+#include "support/test_environment.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <array>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace kestrova::testing {
+
+namespace {
+constexpr std::array kVariables = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_VIDEOS_DIR"};
+}
+
+struct ScopedXdgHome::Saved {
+    std::array<std::optional<std::string>, kVariables.size()> values;
+};
+
+ScopedXdgHome::ScopedXdgHome() : saved_(new Saved) {
+    const std::array<const char*, kVariables.size()> folders = {"config", "data", "cache", "Videos"};
+    for (size_t i = 0; i < kVariables.size(); ++i) {
+        if (const char* old = std::getenv(kVariables[i])) saved_->values[i] = old;
+        const auto folder = root() / folders[i];
+        std::filesystem::create_directories(folder);
+        setenv(kVariables[i], folder.c_str(), 1);
+    }
+}
+
+ScopedXdgHome::~ScopedXdgHome() {
+    for (size_t i = 0; i < kVariables.size(); ++i) {
+        if (saved_->values[i]) {
+            setenv(kVariables[i], saved_->values[i]->c_str(), 1);
+        } else {
+            unsetenv(kVariables[i]);
+        }
+    }
+    delete saved_;
+}
+
+std::filesystem::path ScopedXdgHome::root() const {
+    return dir_.path().toStdString();
+}
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeout.count()) return done();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+void spinEventLoop(std::chrono::milliseconds duration) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < duration.count()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+std::filesystem::path testOutputDirectory() {
+    std::filesystem::path dir;
+    if (const char* env = std::getenv("KESTROVA_TEST_OUTPUT")) {
+        dir = env;
+    } else {
+        dir = std::filesystem::current_path() / "test-output";
+    }
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+}  // namespace kestrova::testing

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
+namespace kestrova::testing {
+
+// A private home for one test: XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME
+// and XDG_VIDEOS_DIR point into a fresh temporary folder for the object's
+// lifetime, so preferences and stored files never touch the real user's.
+class ScopedXdgHome {
+public:
+    ScopedXdgHome();
+    ~ScopedXdgHome();
+    ScopedXdgHome(const ScopedXdgHome&) = delete;
+    ScopedXdgHome& operator=(const ScopedXdgHome&) = delete;
+
+    std::filesystem::path root() const;
+
+private:
+    QTemporaryDir dir_;
+    struct Saved;
+    Saved* saved_;
+};
+
+// Runs the Qt event loop until `done` returns true or `timeout` passes;
+// returns the last value of `done`.
+bool waitUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+// Runs the Qt event loop for `duration`.
+void spinEventLoop(std::chrono::milliseconds duration);
+
+// The folder where tests leave artefacts a person may want to look at
+// (screenshots): $KESTROVA_TEST_OUTPUT or build/test-output.
+std::filesystem::path testOutputDirectory();
+
+}  // namespace kestrova::testing
