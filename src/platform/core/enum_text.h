@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace kestrova {
+
+// Every persisted enumeration is stored as its text. An enumeration declares
+// its texts once, in case order, by specialising EnumTexts:
+//
+//   template <> struct EnumTexts<ZoomMode> {
+//       static constexpr std::array<std::pair<ZoomMode, std::string_view>, 2> table{{
+//           {ZoomMode::fixed, "Fixed"}, {ZoomMode::followCursor, "Follow Cursor"}}};
+//   };
+//
+// and gets enumText, enumFromText (exact, case-sensitive) and enumCases.
+template <typename E>
+struct EnumTexts;
+
+template <typename E>
+QString enumText(E value) {
+    for (const auto& [candidate, text] : EnumTexts<E>::table) {
+        if (candidate == value) return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    }
+    return {};
+}
+
+template <typename E>
+std::optional<E> enumFromText(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    const std::string_view wanted(utf8.constData(), size_t(utf8.size()));
+    for (const auto& [candidate, candidateText] : EnumTexts<E>::table) {
+        if (candidateText == wanted) return candidate;
+    }
+    return std::nullopt;
+}
+
+template <typename E>
+constexpr auto enumCases() {
+    constexpr auto& table = EnumTexts<E>::table;
+    std::array<E, table.size()> cases{};
+    for (size_t i = 0; i < table.size(); ++i) cases[i] = table[i].first;
+    return cases;
+}
+
+}  // namespace kestrova
