@@ -22,12 +22,14 @@ function(kestrova_area name)
   endif()
 endfunction()
 
-# kestrova_tests(NAME DIR <folder> LINKS <targets...>)
+# kestrova_tests(NAME DIR <folder> LINKS <targets...> [SESSION])
 #
 # One GoogleTest executable per tested area, from every source below <folder>;
-# each test case is registered with CTest.
+# each test case is registered with CTest and runs in its own process. SESSION
+# marks areas whose tests drive the shared X display and audio server (pointer,
+# keyboard, grabs, sound): those never run at the same time as each other.
 function(kestrova_tests name)
-  cmake_parse_arguments(TESTS "" "DIR" "LINKS" ${ARGN})
+  cmake_parse_arguments(TESTS "SESSION" "DIR" "LINKS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/${TESTS_DIR}/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/${TESTS_DIR}/*.h)
@@ -39,6 +41,10 @@ function(kestrova_tests name)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${TESTS_LINKS} test_support GTest::gtest GTest::gmock)
+  set(properties TIMEOUT 300)
+  if(TESTS_SESSION)
+    list(APPEND properties RESOURCE_LOCK desktop_session)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES ${properties})
 endfunction()
