@@ -1,0 +1,53 @@
+#include "project/annotation.h"
+
+#include <algorithm>
+
+namespace kestrova {
+
+namespace {
+
+QPointF placementAnchor(AnnotationPlacement placement) {
+    switch (placement) {
+    case AnnotationPlacement::topLeft: return {0.18, 0.16};
+    case AnnotationPlacement::topCenter: return {0.5, 0.14};
+    case AnnotationPlacement::topRight: return {0.82, 0.16};
+    case AnnotationPlacement::center: return {0.5, 0.5};
+    case AnnotationPlacement::lowerThird: return {0.5, 0.78};
+    case AnnotationPlacement::bottomCenter: return {0.5, 0.88};
+    case AnnotationPlacement::bottomRight: return {0.82, 0.84};
+    case AnnotationPlacement::free: break;
+    }
+    return {};
+}
+
+double smoothstep(double p) { return p * p * (3 - 2 * p); }
+
+}  // namespace
+
+QPointF Annotation::resolvedPosition(double canvasWidth, double canvasHeight) const {
+    const bool anchored = placement != AnnotationPlacement::free && type != AnnotationType::arrow &&
+                          type != AnnotationType::camera;
+    const QPointF anchor = anchored ? placementAnchor(placement) : position;
+    return {canvasWidth * anchor.x(), canvasHeight * anchor.y()};
+}
+
+double Annotation::presentationProgress(double t) const {
+    const double span = endTime - startTime;
+    const double ramp = span >= timeTolerance ? std::min(span / 2, std::max(animationDuration, 0.05)) : 0.00005;
+    const double in = smoothstep(std::clamp((t - startTime) / ramp, 0.0, 1.0));
+    if (t >= endTime - ramp) {
+        const double out = std::clamp((t - (endTime - ramp)) / ramp, 0.0, 1.0);
+        return std::clamp(in * (1 - smoothstep(out)), 0.0, 1.0);
+    }
+    return std::clamp(in, 0.0, 1.0);
+}
+
+std::optional<CameraKeyframeValue> Annotation::interpolatedCameraKeyframe(double t) const {
+    return evaluateKeyframes(cameraKeyframes, t);
+}
+
+std::optional<SpotlightKeyframeValue> Annotation::interpolatedSpotlightKeyframe(double t) const {
+    return evaluateKeyframes(spotlightKeyframes, t);
+}
+
+}  // namespace kestrova
