@@ -1,0 +1,122 @@
+#include "records/hot_key_shortcut.h"
+
+#include <QStringList>
+#include <QTextBoundaryFinder>
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <limits>
+
+namespace kestrova {
+
+namespace {
+
+constexpr uint32_t escapeKeyCode = 53;
+
+// kVK_ANSI_0 … kVK_ANSI_9, then kVK_ANSI_A … kVK_ANSI_Z.
+constexpr std::array<uint32_t, 10> digitKeyCodes{29, 18, 19, 20, 21, 23, 22, 26, 28, 25};
+constexpr std::array<uint32_t, 26> letterKeyCodes{0,  11, 8,  2,  14, 3,  5,  4,  34, 38, 40, 37, 46,
+                                                  45, 31, 35, 12, 15, 1,  17, 32, 9,  13, 7,  16, 6};
+
+QStringList graphemes(const QString& text) {
+    QStringList result;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
+        if (end > start) result.append(text.mid(start, end - start));
+        start = end;
+    }
+    return result;
+}
+
+uint64_t modifierFlagOfGlyph(const QString& glyph) {
+    if (glyph == QStringLiteral("⌘")) return eventFlags::command;
+    if (glyph == QStringLiteral("⌥")) return eventFlags::option;
+    if (glyph == QStringLiteral("⌃")) return eventFlags::control;
+    if (glyph == QStringLiteral("⇧")) return eventFlags::shift;
+    return 0;
+}
+
+std::optional<uint32_t> unsigned32(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<uint64_t>();
+        if (number <= std::numeric_limits<uint32_t>::max()) return uint32_t(number);
+        return std::nullopt;
+    }
+    if (value.is_number_integer()) {
+        const auto number = value.get<int64_t>();
+        if (number >= 0 && number <= std::numeric_limits<uint32_t>::max()) return uint32_t(number);
+        return std::nullopt;
+    }
+    if (value.is_number_float()) {
+        const double number = value.get<double>();
+        if (number >= 0 && number <= std::numeric_limits<uint32_t>::max() && number == double(uint32_t(number)))
+            return uint32_t(number);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool operator==(const HotKeyShortcut& a, const HotKeyShortcut& b) {
+    return a.keyCode == b.keyCode && a.carbonModifiers == b.carbonModifiers &&
+           a.display.normalized(QString::NormalizationForm_D) == b.display.normalized(QString::NormalizationForm_D);
+}
+
+QByteArray HotKeyShortcut::encoded() const {
+    const nlohmann::ordered_json json{
+        {"keyCode", keyCode}, {"carbonModifiers", carbonModifiers}, {"display", display.toStdString()}};
+    return QByteArray::fromStdString(json.dump());
+}
+
+std::optional<HotKeyShortcut> HotKeyShortcut::decoded(const QByteArray& data) {
+    const auto json = nlohmann::json::parse(data.begin(), data.end(), nullptr, false);
+    if (json.is_discarded() || !json.is_object()) return std::nullopt;
+    const auto keyCode = json.find("keyCode");
+    const auto modifiers = json.find("carbonModifiers");
+    const auto display = json.find("display");
+    if (keyCode == json.end() || modifiers == json.end() || display == json.end() || !display->is_string())
+        return std::nullopt;
+    const auto code = unsigned32(*keyCode);
+    const auto mask = unsigned32(*modifiers);
+    if (!code || !mask) return std::nullopt;
+    return HotKeyShortcut{*code, *mask, QString::fromStdString(display->get<std::string>())};
+}
+
+std::optional<HotKeyShortcut> HotKeyShortcut::parseLegacyDisplayString(const QString& text) {
+    const QStringList characters = graphemes(text);
+    uint64_t flags = 0;
+    qsizetype keyStart = 0;
+    for (const QString& character : characters) {
+        const uint64_t flag = modifierFlagOfGlyph(character);
+        if (flag == 0) break;
+        flags |= flag;
+        keyStart += character.size();
+    }
+    const auto keyCode = keyCodeFromKeyName(text.mid(keyStart));
+    if (!keyCode) return std::nullopt;
+    return HotKeyShortcut{*keyCode, carbonModifiersFromEventFlags(flags), text};
+}
+
+uint32_t carbonModifiersFromEventFlags(uint64_t flags) {
+    uint32_t result = 0;
+    if (flags & eventFlags::command) result |= carbon::commandKey;
+    if (flags & eventFlags::option) result |= carbon::optionKey;
+    if (flags & eventFlags::control) result |= carbon::controlKey;
+    if (flags & eventFlags::shift) result |= carbon::shiftKey;
+    return result;
+}
+
+std::optional<uint32_t> keyCodeFromKeyName(const QString& name) {
+    const QString upper = name.toUpper();
+    if (upper == QStringLiteral("ESCAPE") || upper == QStringLiteral("⎋")) return escapeKeyCode;
+    const QStringList characters = graphemes(upper);
+    if (characters.size() != 1) return std::nullopt;
+    const char32_t scalar = characters.front().toUcs4().value(0);
+    if (scalar >= U'0' && scalar <= U'9') return digitKeyCodes[scalar - U'0'];
+    if (scalar >= U'A' && scalar <= U'Z') return letterKeyCodes[scalar - U'A'];
+    return std::nullopt;
+}
+
+}  // namespace kestrova

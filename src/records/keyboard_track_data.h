@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace kestrova {
+
+// Why a track side file ("_mouse.json", "_keyboard.json") could not be
+// written or read.
+enum class TrackFileError {
+    nonFiniteValue,
+    malformedFile,
+    cannotReadFile,
+    cannotWriteFile,
+};
+
+QString trackFileErrorMessage(TrackFileError error);
+
+class TrackFileException : public std::runtime_error {
+public:
+    explicit TrackFileException(TrackFileError error);
+    TrackFileError error() const { return error_; }
+
+private:
+    TrackFileError error_;
+};
+
+// Side-file input and output shared by the mouse and keyboard tracks: one
+// plain write replacing any existing file, and a whole-file read.
+void writeTrackSideFile(const std::filesystem::path& file, const QByteArray& bytes);
+QByteArray readTrackSideFile(const std::filesystem::path& file);
+
+// One key combination pressed while recording: modifier glyphs first
+// ("⌃", "⌥", "⇧", "⌘"), then the key's display name.
+struct KeyboardEvent {
+    QUuid id = QUuid::createUuid();
+    double timestamp = 0;
+    QStringList keys;
+    double duration = 0.5;
+
+    friend bool operator==(const KeyboardEvent&, const KeyboardEvent&) = default;
+};
+
+// Whether a combination is shown as a shortcut badge (command, option or
+// control held, or shift with a special key).
+bool isShortcutKeyCombination(const QStringList& keys);
+
+// Whether a combination is plain text entry (a character, possibly shifted, or
+// an editing key such as Space or ⌫).
+bool isPlainTypingKeyCombination(const QStringList& keys);
+
+// The keystrokes of one recording, in ascending timestamp order.
+struct KeyboardTrackData {
+    std::vector<KeyboardEvent> events;
+
+    // How long a shortcut stays on screen after it was pressed.
+    static constexpr double shortcutDisplayWindow = 1.5;
+
+    // The shortcut on screen at `time`: the latest shortcut event with
+    // timestamp <= time <= timestamp + 1.5 s.
+    std::optional<KeyboardEvent> shortcutEvent(double time) const;
+
+    // True when plain typing happened within [time - window, time].
+    bool hasRecentTyping(double time, double window) const;
+
+    // "<video name without extension>_keyboard.json" beside the video.
+    static std::filesystem::path sideFileURL(const std::filesystem::path& videoFile);
+
+    // The side file's JSON text; throws TrackFileException(nonFiniteValue)
+    // when a time is infinite or NaN.
+    QByteArray encoded() const;
+    // Strict decoding; throws TrackFileException(malformedFile).
+    static KeyboardTrackData decoded(const QByteArray& bytes);
+
+    // Writes the side file in one write replacing any existing file; leaves no
+    // file when encoding fails. Throws TrackFileException.
+    void write(const std::filesystem::path& file) const;
+    // Throws TrackFileException (cannotReadFile or malformedFile).
+    static KeyboardTrackData read(const std::filesystem::path& file);
+};
+
+}  // namespace kestrova
