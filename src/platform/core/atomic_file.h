@@ -1,0 +1,15 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace kestrova::platform {
+
+// Replaces `file` with `contents` so that readers see either the old or the
+// new file, never a torn one: the data goes to a temporary file in the same
+// folder, is flushed to disk and then renamed over `file`. The folder must
+// exist. Throws std::system_error; on failure the old file is untouched and
+// no temporary file is left behind.
+void writeFileAtomically(const std::filesystem::path& file, std::string_view contents);
+
+}  // namespace kestrova::platform

@@ -1,0 +1,263 @@
+#include "platform/core/json.h"
+
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace kestrova::platform {
+
+QString jsonErrorMessage(JsonErrorKind kind) {
+    switch (kind) {
+    case JsonErrorKind::invalidSyntax: return QStringLiteral("The data is not valid JSON.");
+    case JsonErrorKind::notAnObject: return QStringLiteral("Expected a JSON object.");
+    case JsonErrorKind::missingKey: return QStringLiteral("A required key is missing.");
+    case JsonErrorKind::wrongType: return QStringLiteral("A value has the wrong type.");
+    case JsonErrorKind::invalidValue: return QStringLiteral("A value is not valid.");
+    case JsonErrorKind::nonFiniteNumber: return QStringLiteral("A number is not finite.");
+    }
+    return {};
+}
+
+namespace {
+std::string errorText(JsonErrorKind kind, const QString& location) {
+    QString text = jsonErrorMessage(kind);
+    if (!location.isEmpty()) text += QStringLiteral(" (%1)").arg(location);
+    return text.toStdString();
+}
+}  // namespace
+
+JsonError::JsonError(JsonErrorKind kind, const QString& location)
+    : std::runtime_error(errorText(kind, location)), kind_(kind) {}
+
+// MARK: - Parsing
+
+Json parseJson(std::string_view text) {
+    Json value = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (value.is_discarded()) throw JsonError(JsonErrorKind::invalidSyntax, {});
+    return value;
+}
+
+QString jsonDateText(const QDateTime& date) {
+    return date.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss'Z'"));
+}
+
+std::optional<QDateTime> dateFromJsonText(const QString& text) {
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(Z|[+-]\d{2}:?\d{2})$)"));
+    if (!pattern.match(text).hasMatch()) return std::nullopt;
+    QDateTime date = QDateTime::fromString(text, Qt::ISODate);
+    if (!date.isValid()) return std::nullopt;
+    return date.toUTC();
+}
+
+QString jsonUuidText(const QUuid& id) {
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+std::optional<QUuid> uuidFromJsonText(const QString& text) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+    if (!pattern.match(text).hasMatch()) return std::nullopt;
+    return QUuid::fromString(text);
+}
+
+// MARK: - Reading
+
+namespace json_detail {
+
+QString childPath(const QString& path, std::string_view key) {
+    const QString name = QString::fromUtf8(key.data(), qsizetype(key.size()));
+    return path.isEmpty() ? name : path + u'.' + name;
+}
+
+QString indexPath(const QString& path, size_t index) {
+    return path + QStringLiteral("[%1]").arg(index);
+}
+
+QString decodeString(const Json& value, const QString& path) {
+    if (!value.is_string()) throw JsonError(JsonErrorKind::wrongType, path);
+    return QString::fromStdString(value.get_ref<const std::string&>());
+}
+
+bool decodeBool(const Json& value, const QString& path) {
+    if (!value.is_boolean()) throw JsonError(JsonErrorKind::wrongType, path);
+    return value.get<bool>();
+}
+
+int64_t decodeInteger(const Json& value, const QString& path) {
+    if (value.is_number_integer() && !value.is_number_unsigned()) return value.get<int64_t>();
+    if (value.is_number_unsigned()) {
+        const auto unsignedValue = value.get<uint64_t>();
+        if (unsignedValue > uint64_t(INT64_MAX)) throw JsonError(JsonErrorKind::invalidValue, path);
+        return int64_t(unsignedValue);
+    }
+    if (value.is_number_float()) {
+        // A whole number written with a fraction ("3.0") still reads as an integer.
+        const double number = value.get<double>();
+        if (std::trunc(number) == number && number >= -9.2233720368547758e18 && number < 9.2233720368547758e18) {
+            return int64_t(number);
+        }
+        throw JsonError(JsonErrorKind::invalidValue, path);
+    }
+    throw JsonError(JsonErrorKind::wrongType, path);
+}
+
+int decodeInt(const Json& value, const QString& path) {
+    const int64_t number = decodeInteger(value, path);
+    if (number < INT32_MIN || number > INT32_MAX) throw JsonError(JsonErrorKind::invalidValue, path);
+    return int(number);
+}
+
+double decodeDouble(const Json& value, const QString& path) {
+    if (!value.is_number()) throw JsonError(JsonErrorKind::wrongType, path);
+    return value.get<double>();
+}
+
+QDateTime decodeDate(const Json& value, const QString& path) {
+    const auto date = dateFromJsonText(decodeString(value, path));
+    if (!date) throw JsonError(JsonErrorKind::invalidValue, path);
+    return *date;
+}
+
+QUuid decodeUuid(const Json& value, const QString& path) {
+    const auto id = uuidFromJsonText(decodeString(value, path));
+    if (!id) throw JsonError(JsonErrorKind::invalidValue, path);
+    return *id;
+}
+
+void requireArray(const Json& value, const QString& path) {
+    if (!value.is_array()) throw JsonError(JsonErrorKind::wrongType, path);
+}
+
+}  // namespace json_detail
+
+JsonReader::JsonReader(const Json& object, QString path) : object_(object), path_(std::move(path)) {
+    if (!object_.is_object()) throw JsonError(JsonErrorKind::notAnObject, path_);
+}
+
+const Json* JsonReader::find(std::string_view key) const {
+    const auto found = object_.find(std::string(key));
+    if (found == object_.end() || found->is_null()) return nullptr;
+    return &*found;
+}
+
+bool JsonReader::contains(std::string_view key) const {
+    return find(key) != nullptr;
+}
+
+// MARK: - Writing
+
+namespace {
+
+void appendString(std::string& out, const std::string& text) {
+    out += '"';
+    for (const char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '/': out += "\\/"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
+                out += escaped;
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+template <typename Number>
+void appendChars(std::string& out, Number number) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    out.append(buffer, result.ptr);
+}
+
+void appendDouble(std::string& out, double number) {
+    if (!std::isfinite(number)) throw JsonError(JsonErrorKind::nonFiniteNumber, {});
+    // The shortest digits that read back to the same double: whole numbers
+    // below 2^53 without a fraction, magnitudes from 0.0001 up to 2^53 in
+    // positional form, anything else with an exponent ("1e-05", "1e+20").
+    const double magnitude = std::fabs(number);
+    char buffer[40];
+    std::to_chars_result result{};
+    if (std::trunc(number) == number && magnitude < 9007199254740992.0) {
+        result = std::to_chars(buffer, buffer + sizeof buffer, int64_t(number));
+        if (number == 0 && std::signbit(number)) out += '-';
+    } else if (magnitude >= 1e-4 && magnitude < 9007199254740992.0) {
+        result = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed);
+    } else {
+        result = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::scientific);
+    }
+    out.append(buffer, result.ptr);
+}
+
+void appendIndent(std::string& out, int depth) {
+    out.append(size_t(depth) * 2, ' ');
+}
+
+void appendValue(std::string& out, const Json& value, JsonKeyOrder order, int depth) {
+    switch (value.type()) {
+    case Json::value_t::null: out += "null"; return;
+    case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
+    case Json::value_t::number_integer: appendChars(out, value.get<int64_t>()); return;
+    case Json::value_t::number_unsigned: appendChars(out, value.get<uint64_t>()); return;
+    case Json::value_t::number_float: appendDouble(out, value.get<double>()); return;
+    case Json::value_t::string: appendString(out, value.get_ref<const std::string&>()); return;
+    case Json::value_t::array: {
+        out += "[\n";
+        for (size_t i = 0; i < value.size(); ++i) {
+            if (i > 0) out += ",\n";
+            appendIndent(out, depth + 1);
+            appendValue(out, value[i], order, depth + 1);
+        }
+        out += '\n';
+        appendIndent(out, depth);
+        out += ']';
+        return;
+    }
+    case Json::value_t::object: {
+        std::vector<const std::string*> keys;
+        keys.reserve(value.size());
+        for (auto it = value.begin(); it != value.end(); ++it) keys.push_back(&it.key());
+        if (order == JsonKeyOrder::sorted) {
+            std::sort(keys.begin(), keys.end(), [](const auto* a, const auto* b) { return *a < *b; });
+        }
+        out += "{\n";
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (i > 0) out += ",\n";
+            appendIndent(out, depth + 1);
+            appendString(out, *keys[i]);
+            out += " : ";
+            appendValue(out, value.at(*keys[i]), order, depth + 1);
+        }
+        out += '\n';
+        appendIndent(out, depth);
+        out += '}';
+        return;
+    }
+    case Json::value_t::binary:
+    case Json::value_t::discarded: throw JsonError(JsonErrorKind::invalidValue, {});
+    }
+}
+
+}  // namespace
+
+std::string writeJson(const Json& value, JsonKeyOrder order) {
+    std::string out;
+    appendValue(out, value, order, 0);
+    return out;
+}
+
+}  // namespace kestrova::platform

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+
+namespace kestrova::platform::paths {
+
+// The user's real home folder from the password database; $HOME only when that
+// lookup fails.
+std::filesystem::path realHomeDirectory();
+
+// $XDG_CONFIG_HOME, else ~/.config.
+std::filesystem::path configDirectory();
+
+// Application support: $XDG_DATA_HOME, else ~/.local/share.
+std::filesystem::path applicationSupportDirectory();
+
+// Caches: $XDG_CACHE_HOME, else ~/.cache.
+std::filesystem::path cachesDirectory();
+
+// The user's videos folder: $XDG_VIDEOS_DIR, else the folder named in
+// user-dirs.dirs, else ~/Videos.
+std::filesystem::path moviesDirectory();
+
+// The temporary folder: $TMPDIR, else /tmp.
+std::filesystem::path temporaryDirectory();
+
+}  // namespace kestrova::platform::paths

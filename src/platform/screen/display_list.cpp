@@ -1,0 +1,77 @@
+#include "platform/screen/display_list.h"
+
+#include <xcb/randr.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace kestrova::platform {
+
+namespace {
+
+struct ConnectionCloser {
+    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
+};
+
+template <typename Reply>
+using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
+
+QString atomName(xcb_connection_t* connection, xcb_atom_t atom) {
+    ReplyPointer<xcb_get_atom_name_reply_t> reply(
+        xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, atom), nullptr), &std::free);
+    if (!reply) return {};
+    return QString::fromLatin1(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
+}
+
+}  // namespace
+
+std::vector<DisplayInfo> listDisplays() {
+    int screenNumber = 0;
+    std::unique_ptr<xcb_connection_t, ConnectionCloser> connection(xcb_connect(nullptr, &screenNumber));
+    if (!connection || xcb_connection_has_error(connection.get())) return {};
+
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection.get()));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
+    if (screens.rem == 0) return {};
+    const xcb_screen_t* screen = screens.data;
+
+    std::vector<DisplayInfo> displays;
+    ReplyPointer<xcb_randr_get_monitors_reply_t> monitors(
+        xcb_randr_get_monitors_reply(connection.get(), xcb_randr_get_monitors(connection.get(), screen->root, 1),
+                                     nullptr),
+        &std::free);
+    if (monitors) {
+        for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors.get()); it.rem > 0;
+             xcb_randr_monitor_info_next(&it)) {
+            const xcb_randr_monitor_info_t* monitor = it.data;
+            DisplayInfo display;
+            const int outputCount = xcb_randr_monitor_info_outputs_length(monitor);
+            display.id = outputCount > 0 ? xcb_randr_monitor_info_outputs(monitor)[0] : monitor->name;
+            display.name = atomName(connection.get(), monitor->name);
+            display.frame = QRect(monitor->x, monitor->y, monitor->width, monitor->height);
+            display.primary = monitor->primary != 0;
+            displays.push_back(display);
+        }
+    }
+    if (displays.empty()) {
+        // No RandR monitors: the whole X screen is the one display.
+        displays.push_back(DisplayInfo{screen->root, QStringLiteral("screen"),
+                                       QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels), true});
+    }
+    if (std::none_of(displays.begin(), displays.end(), [](const auto& d) { return d.primary; })) {
+        displays.front().primary = true;
+    }
+    std::stable_partition(displays.begin(), displays.end(), [](const auto& d) { return d.primary; });
+    return displays;
+}
+
+std::optional<DisplayInfo> displayWithID(uint32_t id) {
+    for (const auto& display : listDisplays()) {
+        if (display.id == id) return display;
+    }
+    return std::nullopt;
+}
+
+}  // namespace kestrova::platform

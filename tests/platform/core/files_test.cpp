@@ -1,0 +1,65 @@
+#include "platform/core/atomic_file.h"
+#include "platform/core/package_name.h"
+#include "platform/core/paths.h"
+
+#include "support/test_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+using namespace kestrova::platform;
+
+namespace {
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+}  // namespace
+
+TEST(AtomicFile, ReplacesTheFileAndLeavesNoTemporaryBehind) {
+    kestrova::testing::ScopedXdgHome home;
+    const auto file = home.root() / "document.json";
+    writeFileAtomically(file, "first");
+    writeFileAtomically(file, "second, longer");
+    EXPECT_EQ(readFile(file), "second, longer");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.root()), {}), 5);  // 4 XDG folders + file
+}
+
+TEST(AtomicFile, FailsWithoutTouchingTheOldFileWhenTheFolderIsMissing) {
+    kestrova::testing::ScopedXdgHome home;
+    EXPECT_THROW(writeFileAtomically(home.root() / "missing" / "x.json", "data"), std::system_error);
+}
+
+TEST(PackageName, AcceptsOnlyNamesThatStayInsideThePackage) {
+    for (const char* good : {"main.mp4", "assets/custom_background.png", "assets/a..b.png", "main_mouse.json"}) {
+        EXPECT_TRUE(isPackageRelativeName(QString::fromUtf8(good))) << good;
+    }
+    for (const char* bad : {"", "/etc/passwd", "../x.mp4", "assets/../../x", "assets//x", "./main.mp4", "..",
+                            "assets/"}) {
+        EXPECT_FALSE(isPackageRelativeName(QString::fromUtf8(bad))) << bad;
+    }
+    EXPECT_EQ(resolvePackageRelativeName("/p/a.kestrova", QStringLiteral("assets/x.png")),
+              std::filesystem::path("/p/a.kestrova/assets/x.png"));
+    EXPECT_FALSE(resolvePackageRelativeName("/p/a.kestrova", QStringLiteral("../b/main.mp4")));
+}
+
+TEST(Paths, FollowTheXdgFoldersAndThePasswordDatabase) {
+    kestrova::testing::ScopedXdgHome home;
+    EXPECT_EQ(paths::configDirectory(), home.root() / "config");
+    EXPECT_EQ(paths::applicationSupportDirectory(), home.root() / "data");
+    EXPECT_EQ(paths::cachesDirectory(), home.root() / "cache");
+    EXPECT_EQ(paths::moviesDirectory(), home.root() / "Videos");
+    // The real home comes from the password database, not from $HOME.
+    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const auto realHome = paths::realHomeDirectory();
+    setenv("HOME", "/nonexistent-home", 1);
+    EXPECT_EQ(paths::realHomeDirectory(), realHome);
+    setenv("HOME", savedHome.c_str(), 1);
+    EXPECT_NE(realHome, std::filesystem::path("/nonexistent-home"));
+    EXPECT_TRUE(std::filesystem::is_directory(paths::temporaryDirectory()));
+}
