@@ -1,19 +1,17 @@
 #include "records/keyboard_track_data.h"
 
+#include "platform/core/json.h"
+
 #include <QFile>
 #include <QTextBoundaryFinder>
 
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cmath>
 #include <initializer_list>
 
 namespace kestrova {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 bool isOneOf(const QString& key, std::initializer_list<const char16_t*> set) {
     return std::any_of(set.begin(), set.end(), [&](const char16_t* member) {
@@ -52,40 +50,6 @@ bool isSingleGrapheme(const QString& text) {
     if (text.isEmpty()) return false;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     return finder.toNextBoundary() == text.size();
-}
-
-[[noreturn]] void malformed() { throw TrackFileException(TrackFileError::malformedFile); }
-
-const Json& member(const Json& object, const char* key) {
-    if (!object.is_object()) malformed();
-    const auto it = object.find(key);
-    if (it == object.end()) malformed();
-    return *it;
-}
-
-double numberMember(const Json& object, const char* key) {
-    const Json& value = member(object, key);
-    if (!value.is_number()) malformed();
-    return value.get<double>();
-}
-
-QString stringValue(const Json& value) {
-    if (!value.is_string()) malformed();
-    return QString::fromStdString(value.get<std::string>());
-}
-
-QUuid uuidMember(const Json& object, const char* key) {
-    const QString text = stringValue(member(object, key));
-    const QUuid id = QUuid::fromString(text);
-    if (text.size() != 36 || id.toString(QUuid::WithoutBraces).compare(text, Qt::CaseInsensitive) != 0)
-        malformed();
-    return id;
-}
-
-Json parse(const QByteArray& bytes) {
-    Json json = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (json.is_discarded()) malformed();
-    return json;
 }
 
 }  // namespace
@@ -162,38 +126,41 @@ std::filesystem::path KeyboardTrackData::sideFileURL(const std::filesystem::path
     return videoFile.parent_path() / (videoFile.stem().string() + "_keyboard.json");
 }
 
-QByteArray KeyboardTrackData::encoded() const {
-    Json list = Json::array();
-    for (const KeyboardEvent& event : events) {
-        if (!std::isfinite(event.timestamp) || !std::isfinite(event.duration))
-            throw TrackFileException(TrackFileError::nonFiniteValue);
-        Json keys = Json::array();
-        for (const QString& key : event.keys) keys.push_back(key.toStdString());
-        list.push_back(Json{{"id", event.id.toString(QUuid::WithoutBraces).toUpper().toStdString()},
-                            {"timestamp", event.timestamp},
-                            {"keys", std::move(keys)},
-                            {"duration", event.duration}});
-    }
-    return QByteArray::fromStdString(Json{{"events", std::move(list)}}.dump(2));
+platform::Json KeyboardEvent::toJson() const {
+    return platform::JsonObjectWriter()
+        .set("id", id)
+        .set("timestamp", timestamp)
+        .set("keys", std::vector<QString>(keys.begin(), keys.end()))
+        .set("duration", duration)
+        .take();
 }
 
-KeyboardTrackData KeyboardTrackData::decoded(const QByteArray& bytes) {
-    const Json json = parse(bytes);
-    const Json& list = member(json, "events");
-    if (!list.is_array()) malformed();
-    KeyboardTrackData track;
-    track.events.reserve(list.size());
-    for (const Json& object : list) {
-        KeyboardEvent event;
-        event.id = uuidMember(object, "id");
-        event.timestamp = numberMember(object, "timestamp");
-        const Json& keys = member(object, "keys");
-        if (!keys.is_array()) malformed();
-        for (const Json& key : keys) event.keys.append(stringValue(key));
-        event.duration = numberMember(object, "duration");
-        track.events.push_back(std::move(event));
+KeyboardEvent KeyboardEvent::fromJson(const platform::JsonReader& in) {
+    const auto keys = in.required<std::vector<QString>>("keys");
+    return KeyboardEvent{in.required<QUuid>("id"), in.required<double>("timestamp"),
+                         QStringList(keys.begin(), keys.end()), in.required<double>("duration")};
+}
+
+QByteArray encodeTrackSideFile(const platform::Json& json) {
+    try {
+        return QByteArray::fromStdString(platform::writeJson(json, platform::JsonKeyOrder::insertion));
+    } catch (const platform::JsonError&) {
+        throw TrackFileException(TrackFileError::nonFiniteValue);
     }
-    return track;
+}
+
+platform::Json KeyboardTrackData::toJson() const {
+    return platform::JsonObjectWriter().set("events", events).take();
+}
+
+KeyboardTrackData KeyboardTrackData::fromJson(const platform::JsonReader& in) {
+    return KeyboardTrackData{in.required<std::vector<KeyboardEvent>>("events")};
+}
+
+QByteArray KeyboardTrackData::encoded() const { return encodeTrackSideFile(toJson()); }
+
+KeyboardTrackData KeyboardTrackData::decoded(const QByteArray& bytes) {
+    return decodeTrackSideFile<KeyboardTrackData>(bytes);
 }
 
 void KeyboardTrackData::write(const std::filesystem::path& file) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/json.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -37,6 +39,20 @@ private:
 void writeTrackSideFile(const std::filesystem::path& file, const QByteArray& bytes);
 QByteArray readTrackSideFile(const std::filesystem::path& file);
 
+// Pretty-printed JSON in field order; throws TrackFileException(nonFiniteValue)
+// for infinite or NaN numbers, which have no JSON form.
+QByteArray encodeTrackSideFile(const platform::Json& json);
+
+// Strict decoding of a whole track; throws TrackFileException(malformedFile).
+template <typename Track>
+Track decodeTrackSideFile(const QByteArray& bytes) {
+    try {
+        return platform::decodeRecord<Track>(std::string_view(bytes.constData(), size_t(bytes.size())));
+    } catch (const platform::JsonError&) {
+        throw TrackFileException(TrackFileError::malformedFile);
+    }
+}
+
 // One key combination pressed while recording: modifier glyphs first
 // ("⌃", "⌥", "⇧", "⌘"), then the key's display name.
 struct KeyboardEvent {
@@ -44,6 +60,9 @@ struct KeyboardEvent {
     double timestamp = 0;
     QStringList keys;
     double duration = 0.5;
+
+    platform::Json toJson() const;
+    static KeyboardEvent fromJson(const platform::JsonReader& in);
 
     friend bool operator==(const KeyboardEvent&, const KeyboardEvent&) = default;
 };
@@ -72,6 +91,9 @@ struct KeyboardTrackData {
 
     // "<video name without extension>_keyboard.json" beside the video.
     static std::filesystem::path sideFileURL(const std::filesystem::path& videoFile);
+
+    platform::Json toJson() const;
+    static KeyboardTrackData fromJson(const platform::JsonReader& in);
 
     // The side file's JSON text; throws TrackFileException(nonFiniteValue)
     // when a time is infinite or NaN.

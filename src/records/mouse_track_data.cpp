@@ -2,16 +2,12 @@
 
 #include "platform/core/log.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 
 namespace kestrova {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 constexpr double coincidentSampleSpan = 0.001;
 
@@ -32,40 +28,6 @@ size_t bracketStart(const std::vector<MousePositionSample>& samples, double time
 
 bool isFinite(double time, const QPointF& point) {
     return std::isfinite(time) && std::isfinite(point.x()) && std::isfinite(point.y());
-}
-
-[[noreturn]] void malformed() { throw TrackFileException(TrackFileError::malformedFile); }
-
-const Json& member(const Json& object, const char* key) {
-    if (!object.is_object()) malformed();
-    const auto it = object.find(key);
-    if (it == object.end()) malformed();
-    return *it;
-}
-
-double numberMember(const Json& object, const char* key) {
-    const Json& value = member(object, key);
-    if (!value.is_number()) malformed();
-    return value.get<double>();
-}
-
-const Json& arrayMember(const Json& object, const char* key) {
-    const Json& value = member(object, key);
-    if (!value.is_array()) malformed();
-    return value;
-}
-
-template <typename E>
-E enumValue(const Json& value) {
-    if (!value.is_string()) malformed();
-    const auto decoded = enumFromText<E>(QString::fromStdString(value.get<std::string>()));
-    if (!decoded) malformed();
-    return *decoded;
-}
-
-template <typename E>
-std::string enumString(E value) {
-    return enumText(value).toStdString();
 }
 
 }  // namespace
@@ -133,62 +95,61 @@ std::filesystem::path MouseTrackData::sideFileURL(const std::filesystem::path& v
     return videoFile.parent_path() / (videoFile.stem().string() + "_mouse.json");
 }
 
-QByteArray MouseTrackData::encoded() const {
-    if (!std::isfinite(frameWidth) || !std::isfinite(frameHeight) || !std::isfinite(sampleRate))
-        throw TrackFileException(TrackFileError::nonFiniteValue);
-    Json samples = Json::array();
-    for (const MousePositionSample& sample : positions) {
-        if (!isFinite(sample.timestamp, sample.position))
-            throw TrackFileException(TrackFileError::nonFiniteValue);
-        Json object{{"timestamp", sample.timestamp}, {"x", sample.position.x()}, {"y", sample.position.y()}};
-        if (sample.cursorShape) object["cursorShape"] = enumString(*sample.cursorShape);
-        samples.push_back(std::move(object));
-    }
-    Json presses = Json::array();
-    for (const MouseClickEvent& click : clicks) {
-        if (!isFinite(click.timestamp, click.position))
-            throw TrackFileException(TrackFileError::nonFiniteValue);
-        presses.push_back(Json{{"timestamp", click.timestamp},
-                               {"x", click.position.x()},
-                               {"y", click.position.y()},
-                               {"isLeftClick", click.isLeftClick}});
-    }
-    Json root{{"positions", std::move(samples)}, {"clicks", std::move(presses)}};
-    if (sourceKind) root["sourceKind"] = enumString(*sourceKind);
-    root["frameWidth"] = frameWidth;
-    root["frameHeight"] = frameHeight;
-    root["sampleRate"] = sampleRate;
-    return QByteArray::fromStdString(root.dump(2));
+platform::Json MousePositionSample::toJson() const {
+    return platform::JsonObjectWriter()
+        .set("timestamp", timestamp)
+        .set("x", position.x())
+        .set("y", position.y())
+        .set("cursorShape", cursorShape)
+        .take();
 }
 
-MouseTrackData MouseTrackData::decoded(const QByteArray& bytes) {
-    const Json root = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (root.is_discarded()) malformed();
+MousePositionSample MousePositionSample::fromJson(const platform::JsonReader& in) {
+    return MousePositionSample{in.required<double>("timestamp"),
+                               QPointF(in.required<double>("x"), in.required<double>("y")),
+                               in.optional<MouseCursorShape>("cursorShape")};
+}
+
+platform::Json MouseClickEvent::toJson() const {
+    return platform::JsonObjectWriter()
+        .set("timestamp", timestamp)
+        .set("x", position.x())
+        .set("y", position.y())
+        .set("isLeftClick", isLeftClick)
+        .take();
+}
+
+MouseClickEvent MouseClickEvent::fromJson(const platform::JsonReader& in) {
+    return MouseClickEvent{in.required<double>("timestamp"),
+                           QPointF(in.required<double>("x"), in.required<double>("y")),
+                           in.required<bool>("isLeftClick")};
+}
+
+platform::Json MouseTrackData::toJson() const {
+    return platform::JsonObjectWriter()
+        .set("positions", positions)
+        .set("clicks", clicks)
+        .set("sourceKind", sourceKind)
+        .set("frameWidth", frameWidth)
+        .set("frameHeight", frameHeight)
+        .set("sampleRate", sampleRate)
+        .take();
+}
+
+MouseTrackData MouseTrackData::fromJson(const platform::JsonReader& in) {
     MouseTrackData track;
-    for (const Json& object : arrayMember(root, "positions")) {
-        MousePositionSample sample;
-        sample.timestamp = numberMember(object, "timestamp");
-        sample.position = QPointF(numberMember(object, "x"), numberMember(object, "y"));
-        if (const auto it = object.find("cursorShape"); it != object.end())
-            sample.cursorShape = enumValue<MouseCursorShape>(*it);
-        track.positions.push_back(sample);
-    }
-    for (const Json& object : arrayMember(root, "clicks")) {
-        MouseClickEvent click;
-        click.timestamp = numberMember(object, "timestamp");
-        click.position = QPointF(numberMember(object, "x"), numberMember(object, "y"));
-        const Json& isLeft = member(object, "isLeftClick");
-        if (!isLeft.is_boolean()) malformed();
-        click.isLeftClick = isLeft.get<bool>();
-        track.clicks.push_back(click);
-    }
-    if (const auto it = root.find("sourceKind"); it != root.end())
-        track.sourceKind = enumValue<MouseTrackSourceKind>(*it);
-    track.frameWidth = numberMember(root, "frameWidth");
-    track.frameHeight = numberMember(root, "frameHeight");
-    track.sampleRate = numberMember(root, "sampleRate");
+    track.positions = in.required<std::vector<MousePositionSample>>("positions");
+    track.clicks = in.required<std::vector<MouseClickEvent>>("clicks");
+    track.sourceKind = in.optional<MouseTrackSourceKind>("sourceKind");
+    track.frameWidth = in.required<double>("frameWidth");
+    track.frameHeight = in.required<double>("frameHeight");
+    track.sampleRate = in.required<double>("sampleRate");
     return track;
 }
+
+QByteArray MouseTrackData::encoded() const { return encodeTrackSideFile(toJson()); }
+
+MouseTrackData MouseTrackData::decoded(const QByteArray& bytes) { return decodeTrackSideFile<MouseTrackData>(bytes); }
 
 void MouseTrackData::write(const std::filesystem::path& file) const {
     const MouseTrackData finite = withoutNonFiniteEntries();

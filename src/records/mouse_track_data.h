@@ -42,12 +42,18 @@ struct MousePositionSample {
     double timestamp = 0;
     QPointF position;
     std::optional<MouseCursorShape> cursorShape;
+
+    platform::Json toJson() const;
+    static MousePositionSample fromJson(const platform::JsonReader& in);
 };
 
 struct MouseClickEvent {
     double timestamp = 0;
     QPointF position;
     bool isLeftClick = true;
+
+    platform::Json toJson() const;
+    static MouseClickEvent fromJson(const platform::JsonReader& in);
 };
 
 // The pointer track of one recording. Coordinates are pixels of the recorded
@@ -79,6 +85,9 @@ struct MouseTrackData {
 
     // "<video name without extension>_mouse.json" beside the video.
     static std::filesystem::path sideFileURL(const std::filesystem::path& videoFile);
+
+    platform::Json toJson() const;
+    static MouseTrackData fromJson(const platform::JsonReader& in);
 
     // The side file's JSON text; throws TrackFileException(nonFiniteValue).
     QByteArray encoded() const;

@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <limits>
 
@@ -123,10 +125,12 @@ TEST(MouseTrackData, SideFileRoundTripsWithFlatPoints) {
     QFile raw(QString::fromStdString(file.string()));
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
     const QByteArray text = raw.readAll();
-    EXPECT_TRUE(text.contains("\"x\": 12.5"));
-    EXPECT_TRUE(text.contains("\"y\": 7"));
-    EXPECT_TRUE(text.contains("\"sourceKind\": \"iosDevice\""));
-    EXPECT_EQ(text.count("cursorShape"), 1);  // absent shapes are left out
+    const auto json = nlohmann::json::parse(text.toStdString());
+    EXPECT_EQ(json["positions"][0], nlohmann::json::parse(
+                                        R"({"timestamp":0.1,"x":12.5,"y":7,"cursorShape":"pointingHand"})"));
+    EXPECT_FALSE(json["positions"][1].contains("cursorShape"));  // absent, never null
+    EXPECT_EQ(json["sourceKind"], "iosDevice");
+    EXPECT_TRUE(text.contains('\n'));
 
     const MouseTrackData back = MouseTrackData::read(file);
     ASSERT_EQ(back.positions.size(), 2u);
