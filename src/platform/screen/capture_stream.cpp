@@ -11,6 +11,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
+#include <pthread.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -425,6 +426,7 @@ void CaptureStream::start() {
     }
     impl.running.store(true);
     impl.thread = std::thread([self = impl_] { self->run(self); });
+    pthread_setname_np(impl.thread.native_handle(), "kestrova-screen");
 }
 
 QFuture<void> CaptureStream::stop() {

@@ -1,0 +1,295 @@
+#include "platform/screen/capture_stream.h"
+#include "platform/screen/window_screenshot.h"
+#include "platform/core/clock.h"
+#include "platform/core/dispatch.h"
+
+#include "platform/screen/x_test_window.h"
+#include "support/test_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace kestrova::platform {
+namespace {
+
+using testing::pixelAt;
+using testing::waitUntil;
+using testing::XTestWindow;
+
+constexpr uint32_t red = 0xD02020;
+constexpr uint32_t blue = 0x2040E0;
+constexpr uint32_t green = 0x20B040;
+constexpr uint32_t yellow = 0xE0D020;
+
+// Collects what a stream delivers, keeping the latest frame.
+struct Collector {
+    std::mutex mutex;
+    std::vector<double> times;
+    std::vector<QSize> sizes;
+    VideoFrame latest;
+    std::optional<CaptureStreamError> error;
+
+    CaptureStream::FrameHandler frames() {
+        return [this](const VideoFrame& frame) {
+            std::lock_guard lock(mutex);
+            times.push_back(frame.time());
+            sizes.emplace_back(frame.width(), frame.height());
+            latest = frame;
+        };
+    }
+    CaptureStream::ErrorHandler errors() {
+        return [this](CaptureStreamError e) { error = e; };
+    }
+    size_t count() {
+        std::lock_guard lock(mutex);
+        return times.size();
+    }
+    VideoFrame frame() {
+        std::lock_guard lock(mutex);
+        return latest;
+    }
+    // Waits for a frame grabbed after `since` (so the screen has settled).
+    VideoFrame frameAfter(double since) {
+        VideoFrame result;
+        waitUntil([&] {
+            result = frame();
+            return result.isValid() && result.time() > since;
+        });
+        return result;
+    }
+};
+
+void stopAndWait(CaptureStream& stream) {
+    QFuture<void> stopped = stream.stop();
+    ASSERT_TRUE(waitUntil([&] { return stopped.isFinished(); }));
+}
+
+int threadsNamed(const QString& name) {
+    int count = 0;
+    for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm("/proc/self/task/" + task + "/comm");
+        if (comm.open(QIODevice::ReadOnly) && QString::fromUtf8(comm.readAll()).trimmed() == name) ++count;
+    }
+    return count;
+}
+
+TEST(CaptureStream, DisplayAndRegionSeeWhatIsDrawnAtTheConfiguredSize) {
+    XTestWindow window(100, 120, 300, 200, red);
+    window.addRectangle(50, 40, 60, 30, blue);
+    const double shown = monotonicSeconds();
+
+    struct Case {
+        const char* name;
+        std::optional<QRectF> sourceRect;
+        int width, height;
+        QPoint redAt, blueAt;
+    };
+    const Case cases[] = {
+        {"whole display", std::nullopt, 1920, 1080, {110, 130}, {170, 170}},
+        {"region", QRectF(100, 120, 300, 200), 300, 200, {10, 10}, {60, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Collector collector;
+        CaptureStreamConfiguration configuration;
+        configuration.width = c.width;
+        configuration.height = c.height;
+        configuration.minimumFrameInterval = 1.0 / 30;
+        configuration.sourceRect = c.sourceRect;
+        CaptureStream stream(CaptureTarget::display(QRect(0, 0, 1920, 1080)), configuration, collector.frames(),
+                             collector.errors());
+        stream.start();
+        const VideoFrame frame = collector.frameAfter(shown);
+        ASSERT_TRUE(frame.isValid());
+        EXPECT_EQ(frame.width(), c.width);
+        EXPECT_EQ(frame.height(), c.height);
+        EXPECT_EQ(pixelAt(frame.data(), frame.stride(), c.redAt.x(), c.redAt.y()), red);
+        EXPECT_EQ(pixelAt(frame.data(), frame.stride(), c.blueAt.x(), c.blueAt.y()), blue);
+        EXPECT_EQ(frame.data()[3], 255) << "frames are opaque";
+        EXPECT_NEAR(frame.time(), monotonicSeconds(), 1.0);
+        stopAndWait(stream);
+        EXPECT_FALSE(collector.error);
+    }
+}
+
+TEST(CaptureStream, DeliversAtTheConfiguredRateOnTheMonotonicClock) {
+    Collector collector;
+    CaptureStreamConfiguration configuration;
+    configuration.width = 640;
+    configuration.height = 360;
+    configuration.minimumFrameInterval = 1.0 / 30;
+    configuration.sourceRect = QRectF(0, 0, 640, 360);
+    CaptureStream stream(CaptureTarget::display(QRect(0, 0, 1920, 1080)), configuration, collector.frames(), {});
+    stream.start();
+    ASSERT_TRUE(waitUntil([&] { return collector.count() >= 16; }));
+    stopAndWait(stream);
+    std::lock_guard lock(collector.mutex);
+    const auto& times = collector.times;
+    for (size_t i = 1; i < times.size(); ++i) EXPECT_GT(times[i], times[i - 1]);
+    // Paced, not free-running: the average spacing is the frame interval.
+    const double average = (times.back() - times.front()) / double(times.size() - 1);
+    EXPECT_NEAR(average, 1.0 / 30, 0.01);
+}
+
+TEST(CaptureStream, WindowCaptureSeesACoveredWindowAndKeepsItsSizeWhenResized) {
+    XTestWindow window(300, 300, 400, 300, green);
+    window.addRectangle(0, 0, 100, 100, yellow);
+    XTestWindow cover(250, 250, 600, 500, red, QStringLiteral("Cover"));
+    const double shown = monotonicSeconds();
+
+    Collector collector;
+    CaptureStreamConfiguration configuration;
+    configuration.width = 400;
+    configuration.height = 300;
+    configuration.minimumFrameInterval = 1.0 / 30;
+    CaptureStream stream(CaptureTarget::window(window.id()), configuration, collector.frames(), collector.errors());
+    stream.start();
+    VideoFrame frame = collector.frameAfter(shown);
+    ASSERT_TRUE(frame.isValid());
+    EXPECT_EQ(pixelAt(frame.data(), frame.stride(), 50, 50), yellow);
+    EXPECT_EQ(pixelAt(frame.data(), frame.stride(), 300, 200), green);
+
+    // Half as wide: scaled to the height, centred, black at the sides.
+    window.resize(200, 300);
+    const double resized = monotonicSeconds();
+    frame = collector.frameAfter(resized + 0.1);
+    ASSERT_TRUE(frame.isValid());
+    EXPECT_EQ(frame.width(), 400);
+    EXPECT_EQ(frame.height(), 300);
+    EXPECT_EQ(pixelAt(frame.data(), frame.stride(), 20, 150), 0x000000u);
+    EXPECT_EQ(pixelAt(frame.data(), frame.stride(), 380, 150), 0x000000u);
+    EXPECT_EQ(pixelAt(frame.data(), frame.stride(), 150, 50), yellow);
+    EXPECT_EQ(pixelAt(frame.data(), frame.stride(), 250, 200), green);
+    {
+        std::lock_guard lock(collector.mutex);
+        for (QSize size : collector.sizes) EXPECT_EQ(size, QSize(400, 300));
+    }
+    stopAndWait(stream);
+}
+
+TEST(CaptureStream, AClosedWindowReachesTheErrorHandlerOnTheMainThread) {
+    auto window = std::make_unique<XTestWindow>(200, 200, 200, 200, green);
+    Collector collector;
+    CaptureStreamConfiguration configuration;
+    configuration.width = 200;
+    configuration.height = 200;
+    configuration.minimumFrameInterval = 1.0 / 60;
+    std::atomic<bool> onMain{false};
+    CaptureStream stream(CaptureTarget::window(window->id()), configuration, collector.frames(),
+                         [&](CaptureStreamError error) {
+                             onMain = isMainThread();
+                             collector.error = error;
+                         });
+    stream.start();
+    ASSERT_TRUE(waitUntil([&] { return collector.count() > 0; }));
+    window->destroy();
+    ASSERT_TRUE(waitUntil([&] { return collector.error.has_value(); }));
+    EXPECT_EQ(*collector.error, CaptureStreamError::windowClosed);
+    EXPECT_TRUE(onMain);
+    EXPECT_TRUE(waitUntil([&] { return !stream.isRunning(); }));
+    stopAndWait(stream);
+}
+
+TEST(CaptureStream, StartFailuresAreReported) {
+    CaptureStreamConfiguration configuration;
+    configuration.width = 100;
+    configuration.height = 100;
+    struct Case {
+        const char* name;
+        CaptureTarget target;
+        CaptureStreamConfiguration configuration;
+        CaptureStreamError expected;
+    };
+    CaptureStreamConfiguration zeroRate = configuration;
+    zeroRate.minimumFrameInterval = 0;
+    CaptureStreamConfiguration tiny = configuration;
+    tiny.width = 1;
+    const Case cases[] = {
+        {"missing window", CaptureTarget::window(0x7ffffff), configuration, CaptureStreamError::sourceUnavailable},
+        {"display off the screen", CaptureTarget::display(QRect(5000, 0, 100, 100)), configuration,
+         CaptureStreamError::sourceUnavailable},
+        {"zero interval", CaptureTarget::display(QRect(0, 0, 100, 100)), zeroRate, CaptureStreamError::invalidConfiguration},
+        {"frame too small", CaptureTarget::display(QRect(0, 0, 100, 100)), tiny, CaptureStreamError::invalidConfiguration},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CaptureStream stream(c.target, c.configuration, {}, {});
+        try {
+            stream.start();
+            ADD_FAILURE() << "started";
+        } catch (const CaptureStreamException& e) {
+            EXPECT_EQ(e.error(), c.expected);
+        }
+    }
+}
+
+TEST(CaptureStream, StopDeliversNothingMoreAndLeavesNoThread) {
+    const int before = threadsNamed("kestrova-screen");
+    Collector collector;
+    CaptureStreamConfiguration configuration;
+    configuration.width = 320;
+    configuration.height = 240;
+    configuration.minimumFrameInterval = 1.0 / 60;
+    configuration.sourceRect = QRectF(0, 0, 320, 240);
+    auto stream = std::make_unique<CaptureStream>(CaptureTarget::display(QRect(0, 0, 1920, 1080)), configuration,
+                                                  collector.frames(), collector.errors());
+    stream->start();
+    EXPECT_EQ(threadsNamed("kestrova-screen"), before + 1);
+    ASSERT_TRUE(waitUntil([&] { return collector.count() >= 3; }));
+    QFuture<void> stopped = stream->stop();
+    const size_t atStop = collector.count();
+    ASSERT_TRUE(waitUntil([&] { return stopped.isFinished(); }));
+    testing::spinEventLoop(std::chrono::milliseconds(50));
+    EXPECT_EQ(collector.count(), atStop);
+    EXPECT_EQ(threadsNamed("kestrova-screen"), before);
+    // A frame held after the stream is gone stays readable.
+    const VideoFrame kept = collector.frame();
+    stream.reset();
+    EXPECT_EQ(kept.data()[3], 255);
+}
+
+TEST(CaptureStream, CursorIsCompositedOnlyWhenShown) {
+    XTestWindow window(600, 400, 200, 200, green);
+    window.warpPointer(700, 500);
+    const double shown = monotonicSeconds();
+    for (bool showsCursor : {false, true}) {
+        SCOPED_TRACE(showsCursor);
+        Collector collector;
+        CaptureStreamConfiguration configuration;
+        configuration.width = 200;
+        configuration.height = 200;
+        configuration.showsCursor = showsCursor;
+        configuration.sourceRect = QRectF(600, 400, 200, 200);
+        CaptureStream stream(CaptureTarget::display(QRect(0, 0, 1920, 1080)), configuration, collector.frames(), {});
+        stream.start();
+        const VideoFrame frame = collector.frameAfter(shown);
+        ASSERT_TRUE(frame.isValid());
+        int changed = 0;
+        for (int y = 70; y < 130; ++y)
+            for (int x = 70; x < 130; ++x) changed += pixelAt(frame.data(), frame.stride(), x, y) != green;
+        if (showsCursor) EXPECT_GT(changed, 10);
+        else EXPECT_EQ(changed, 0);
+        stopAndWait(stream);
+    }
+}
+
+TEST(WindowScreenshot, CapturesAWindowAndRefusesAMissingOne) {
+    XTestWindow window(50, 60, 240, 180, blue);
+    window.addRectangle(10, 10, 20, 20, yellow);
+    XTestWindow cover(0, 0, 400, 400, red, QStringLiteral("Cover"));
+    const VideoFrame frame = captureWindowScreenshot(window.id());
+    ASSERT_EQ(frame.width(), 240);
+    ASSERT_EQ(frame.height(), 180);
+    EXPECT_EQ(pixelAt(frame.data(), frame.stride(), 200, 100), blue);
+    EXPECT_EQ(pixelAt(frame.data(), frame.stride(), 15, 15), yellow);
+    EXPECT_THROW(captureWindowScreenshot(0x7ffffff), CaptureStreamException);
+}
+
+}  // namespace
+}  // namespace kestrova::platform
