@@ -203,11 +203,16 @@ void appendDouble(std::string& out, double number) {
     out.append(buffer, result.ptr);
 }
 
-void appendIndent(std::string& out, int depth) {
+enum class Style { pretty, compact };
+
+// A new line indented to `depth` in the pretty form; nothing in the compact one.
+void appendBreak(std::string& out, int depth, Style style) {
+    if (style == Style::compact) return;
+    out += '\n';
     out.append(size_t(depth) * 2, ' ');
 }
 
-void appendValue(std::string& out, const Json& value, JsonKeyOrder order, int depth) {
+void appendValue(std::string& out, const Json& value, JsonKeyOrder order, Style style, int depth) {
     switch (value.type()) {
     case Json::value_t::null: out += "null"; return;
     case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
@@ -216,14 +221,14 @@ void appendValue(std::string& out, const Json& value, JsonKeyOrder order, int de
     case Json::value_t::number_float: appendDouble(out, value.get<double>()); return;
     case Json::value_t::string: appendString(out, value.get_ref<const std::string&>()); return;
     case Json::value_t::array: {
-        out += "[\n";
+        out += '[';
         for (size_t i = 0; i < value.size(); ++i) {
-            if (i > 0) out += ",\n";
-            appendIndent(out, depth + 1);
-            appendValue(out, value[i], order, depth + 1);
+            if (i > 0) out += ',';
+            appendBreak(out, depth + 1, style);
+            appendValue(out, value[i], order, style, depth + 1);
         }
-        out += '\n';
-        appendIndent(out, depth);
+        if (value.empty() && style == Style::pretty) out += '\n';  // "[\n\n]", as the pretty form has it
+        appendBreak(out, depth, style);
         out += ']';
         return;
     }
@@ -234,16 +239,16 @@ void appendValue(std::string& out, const Json& value, JsonKeyOrder order, int de
         if (order == JsonKeyOrder::sorted) {
             std::sort(keys.begin(), keys.end(), [](const auto* a, const auto* b) { return *a < *b; });
         }
-        out += "{\n";
+        out += '{';
         for (size_t i = 0; i < keys.size(); ++i) {
-            if (i > 0) out += ",\n";
-            appendIndent(out, depth + 1);
+            if (i > 0) out += ',';
+            appendBreak(out, depth + 1, style);
             appendString(out, *keys[i]);
-            out += " : ";
-            appendValue(out, value.at(*keys[i]), order, depth + 1);
+            out += style == Style::pretty ? " : " : ":";
+            appendValue(out, value.at(*keys[i]), order, style, depth + 1);
         }
-        out += '\n';
-        appendIndent(out, depth);
+        if (keys.empty() && style == Style::pretty) out += '\n';
+        appendBreak(out, depth, style);
         out += '}';
         return;
     }
@@ -256,7 +261,13 @@ void appendValue(std::string& out, const Json& value, JsonKeyOrder order, int de
 
 std::string writeJson(const Json& value, JsonKeyOrder order) {
     std::string out;
-    appendValue(out, value, order, 0);
+    appendValue(out, value, order, Style::pretty, 0);
+    return out;
+}
+
+std::string writeCompactJson(const Json& value) {
+    std::string out;
+    appendValue(out, value, JsonKeyOrder::insertion, Style::compact, 0);
     return out;
 }
 

@@ -21,7 +21,8 @@
 //                                .set("style", style).take();
 //   }
 //
-// Whole documents: parseJson / writeJson, or decodeRecord<T> / encodeRecord.
+// Whole documents: parseJson / writeJson (or writeCompactJson), or
+// decodeRecord<T> / encodeRecord.
 // The written form is pretty-printed: 2-space indent, " : " between key and
 // value, "/" escaped as "\/", keys sorted or in insertion order, dates as
 // "yyyy-MM-ddTHH:mm:ssZ", UUIDs upper-case, numbers in shortest round-trip
@@ -69,6 +70,8 @@ enum class JsonKeyOrder { sorted, insertion };
 
 Json parseJson(std::string_view text);
 std::string writeJson(const Json& value, JsonKeyOrder order);
+// The same text rules on one line, keys in insertion order (stored settings).
+std::string writeCompactJson(const Json& value);
 
 // Dates and identities in their stored text form.
 QString jsonDateText(const QDateTime& date);

@@ -115,6 +115,16 @@ TEST(JsonWriter, EscapesStringsAndWritesEmptyContainers) {
               "q\"\\\n\t\u0001é/");
 }
 
+TEST(JsonWriter, WritesTheCompactFormInInsertionOrder) {
+    Json value = JsonObjectWriter()
+                     .set("b", QStringLiteral("/x"))
+                     .set("a", std::vector<int>{1, 2})
+                     .set("c", Json::object())
+                     .set("d", 2.0)
+                     .take();
+    EXPECT_EQ(writeCompactJson(value), R"({"b":"\/x","a":[1,2],"c":{},"d":2})");
+}
+
 TEST(JsonWriter, RefusesNonFiniteNumbers) {
     for (double bad : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                        std::nan("")}) {
