@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/media/frame.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+typedef struct pa_stream pa_stream;
+
+namespace kestrova::platform {
+
+class PulseConnection;
+
+// Records one PulseAudio source as 48 kHz, 2-channel, 16-bit PCM and hands it
+// on as float AudioBuffers stamped with monotonicSeconds() (time of the first
+// sample). The same class records a microphone or system audio: give it the
+// source's name, or defaultSinkMonitorName() for what the speakers play.
+class AudioCapture {
+public:
+    static constexpr int sampleRate = 48000;
+    static constexpr int channels = 2;
+
+    // Runs on the capture's own audio thread, one call per fragment (~20 ms).
+    using BufferHandler = std::function<void(AudioBuffer)>;
+
+    // An empty name records the server's default source.
+    explicit AudioCapture(QString sourceName = {});
+    ~AudioCapture();
+    AudioCapture(const AudioCapture&) = delete;
+    AudioCapture& operator=(const AudioCapture&) = delete;
+
+    // Connects and waits until the stream records; throws AudioException.
+    // Does nothing when already running.
+    void start(BufferHandler handler);
+    // Ends the stream and its thread; no handler call follows. Idempotent.
+    void stop();
+    // False before start, after stop, and once the source has gone away.
+    bool isRunning() const;
+    const QString& sourceName() const { return sourceName_; }
+
+private:
+    static void streamStateChanged(pa_stream* stream, void* userdata);
+    static void streamReadable(pa_stream* stream, size_t bytes, void* userdata);
+    void deliver(const uint8_t* data, size_t bytes);
+    double nextBufferTime(double duration);
+
+    static constexpr double maxTimeDrift = 0.05;
+
+    QString sourceName_;
+    BufferHandler handler_;
+    mutable std::mutex mutex_;  // guards connection_ and stream_ against start/stop from two threads
+    std::unique_ptr<PulseConnection> connection_;
+    pa_stream* stream_ = nullptr;
+    std::vector<uint8_t> partialFrame_;
+    double nextTime_ = -1;  // where the next buffer starts, once one was delivered
+    double previousTime_ = 0;
+};
+
+}  // namespace kestrova::platform
