@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <QTextBoundaryFinder>
 
-#include <nlohmann/json.hpp>
+#include "platform/core/json.h"
 
 #include <array>
 #include <limits>
@@ -38,23 +38,11 @@ uint64_t modifierFlagOfGlyph(const QString& glyph) {
     return 0;
 }
 
-std::optional<uint32_t> unsigned32(const nlohmann::json& value) {
-    if (value.is_number_unsigned()) {
-        const auto number = value.get<uint64_t>();
-        if (number <= std::numeric_limits<uint32_t>::max()) return uint32_t(number);
-        return std::nullopt;
-    }
-    if (value.is_number_integer()) {
-        const auto number = value.get<int64_t>();
-        if (number >= 0 && number <= std::numeric_limits<uint32_t>::max()) return uint32_t(number);
-        return std::nullopt;
-    }
-    if (value.is_number_float()) {
-        const double number = value.get<double>();
-        if (number >= 0 && number <= std::numeric_limits<uint32_t>::max() && number == double(uint32_t(number)))
-            return uint32_t(number);
-    }
-    return std::nullopt;
+uint32_t unsigned32(const platform::JsonReader& in, std::string_view key) {
+    const int64_t value = in.required<int64_t>(key);
+    if (value < 0 || value > int64_t(std::numeric_limits<uint32_t>::max()))
+        throw platform::JsonError(platform::JsonErrorKind::invalidValue, QString::fromUtf8(key.data(), key.size()));
+    return uint32_t(value);
 }
 
 }  // namespace
@@ -65,23 +53,23 @@ bool operator==(const HotKeyShortcut& a, const HotKeyShortcut& b) {
 }
 
 QByteArray HotKeyShortcut::encoded() const {
-    const nlohmann::ordered_json json{
-        {"keyCode", keyCode}, {"carbonModifiers", carbonModifiers}, {"display", display.toStdString()}};
+    const platform::Json json = platform::JsonObjectWriter()
+                                    .set("keyCode", keyCode)
+                                    .set("carbonModifiers", carbonModifiers)
+                                    .set("display", display)
+                                    .take();
     return QByteArray::fromStdString(json.dump());
 }
 
 std::optional<HotKeyShortcut> HotKeyShortcut::decoded(const QByteArray& data) {
-    const auto json = nlohmann::json::parse(data.begin(), data.end(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return std::nullopt;
-    const auto keyCode = json.find("keyCode");
-    const auto modifiers = json.find("carbonModifiers");
-    const auto display = json.find("display");
-    if (keyCode == json.end() || modifiers == json.end() || display == json.end() || !display->is_string())
+    try {
+        const platform::Json json = platform::parseJson(std::string_view(data.constData(), size_t(data.size())));
+        const platform::JsonReader in(json);
+        return HotKeyShortcut{unsigned32(in, "keyCode"), unsigned32(in, "carbonModifiers"),
+                              in.required<QString>("display")};
+    } catch (const platform::JsonError&) {
         return std::nullopt;
-    const auto code = unsigned32(*keyCode);
-    const auto mask = unsigned32(*modifiers);
-    if (!code || !mask) return std::nullopt;
-    return HotKeyShortcut{*code, *mask, QString::fromStdString(display->get<std::string>())};
+    }
 }
 
 std::optional<HotKeyShortcut> HotKeyShortcut::parseLegacyDisplayString(const QString& text) {
