@@ -1,0 +1,154 @@
+#include "platform/media/audio_track_encoder.h"
+
+#include "platform/media/ffmpeg_handles.h"
+#include "platform/media/media_error.h"
+
+extern "C" {
+#include <libavutil/audio_fifo.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/samplefmt.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace kestrova::platform {
+
+namespace {
+struct FifoFree {
+    void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); }
+};
+}  // namespace
+
+struct AudioTrackEncoder::State {
+    ffmpeg::CodecContext codec;
+    ffmpeg::Swr swr;
+    int swrRate = 0;
+    int swrChannels = 0;
+    std::unique_ptr<AVAudioFifo, FifoFree> fifo;
+    ffmpeg::Packet packet{av_packet_alloc()};
+    int64_t queued = 0;   // samples placed on the track so far (fifo input, silence included)
+    int64_t encoded = 0;  // samples handed to the encoder so far (pts of the next frame)
+
+    void placeSilence(int64_t count);
+    void placeSamples(const AudioBuffer& buffer, int64_t skipFrames);
+    void drainFifo(bool all, const PacketSink& sink);
+    void send(AVFrame* frame, const PacketSink& sink);
+};
+
+AudioTrackEncoder::AudioTrackEncoder(int sampleRate, int channels, int64_t bitrate, bool globalHeader)
+    : state_(new State) {
+    const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    if (!aac) throw MediaError("No AAC encoder available");
+    state_->codec.reset(avcodec_alloc_context3(aac));
+    AVCodecContext* c = state_->codec.get();
+    c->sample_rate = sampleRate;
+    c->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    av_channel_layout_default(&c->ch_layout, channels);
+    c->bit_rate = bitrate;
+    c->time_base = AVRational{1, sampleRate};
+    if (globalHeader) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    checkFfmpeg(avcodec_open2(c, aac, nullptr), "Cannot open the AAC encoder");
+    state_->fifo.reset(av_audio_fifo_alloc(c->sample_fmt, channels, c->frame_size * 4));
+    if (!state_->fifo || !state_->packet) throw MediaError("Out of memory for an audio track");
+}
+
+AudioTrackEncoder::~AudioTrackEncoder() = default;
+
+AVCodecContext* AudioTrackEncoder::codecContext() const { return state_->codec.get(); }
+
+void AudioTrackEncoder::encode(const AudioBuffer& buffer, double origin, const PacketSink& sink) {
+    State& s = *state_;
+    if (buffer.channels <= 0 || buffer.sampleRate <= 0 || buffer.frameCount() == 0) return;
+    const int rate = s.codec->sample_rate;
+    const int64_t tolerance = rate / 20;
+    // The encoder's priming delay is taken out of the placement, so that the
+    // packets can start at zero and the track still lines up with the video.
+    const int64_t target = std::llround((buffer.time - origin) * rate) - s.codec->initial_padding;
+    int64_t skipOutputSamples = 0;
+    if (target > s.queued + (s.queued == 0 ? 0 : tolerance)) {
+        s.placeSilence(target - s.queued);
+    } else if (target < s.queued - (s.queued == 0 ? 0 : tolerance)) {
+        skipOutputSamples = s.queued - target;
+    }
+    const int64_t skipFrames = skipOutputSamples * buffer.sampleRate / rate;
+    if (skipFrames >= int64_t(buffer.frameCount())) return;
+    s.placeSamples(buffer, skipFrames);
+    s.drainFifo(false, sink);
+}
+
+void AudioTrackEncoder::State::placeSilence(int64_t count) {
+    std::vector<float> zeros(size_t(std::min<int64_t>(count, 4800)), 0.0f);
+    const int channels = codec->ch_layout.nb_channels;
+    while (count > 0) {
+        const int n = int(std::min<int64_t>(count, int64_t(zeros.size())));
+        std::vector<void*> planes(size_t(channels), zeros.data());
+        av_audio_fifo_write(fifo.get(), planes.data(), n);
+        queued += n;
+        count -= n;
+    }
+}
+
+void AudioTrackEncoder::State::placeSamples(const AudioBuffer& buffer, int64_t skipFrames) {
+    if (!swr || swrRate != buffer.sampleRate || swrChannels != buffer.channels) {
+        AVChannelLayout in{};
+        av_channel_layout_default(&in, buffer.channels);
+        SwrContext* raw = nullptr;
+        checkFfmpeg(swr_alloc_set_opts2(&raw, &codec->ch_layout, codec->sample_fmt, codec->sample_rate, &in,
+                                        AV_SAMPLE_FMT_FLT, buffer.sampleRate, 0, nullptr),
+                    "Cannot create the audio resampler");
+        swr.reset(raw);
+        av_channel_layout_uninit(&in);
+        checkFfmpeg(swr_init(swr.get()), "Cannot start the audio resampler");
+        swrRate = buffer.sampleRate;
+        swrChannels = buffer.channels;
+    }
+    const int inFrames = int(buffer.frameCount() - size_t(skipFrames));
+    const uint8_t* in = reinterpret_cast<const uint8_t*>(buffer.samples.data() + skipFrames * buffer.channels);
+    const int capacity = swr_get_out_samples(swr.get(), inFrames);
+    const int channels = codec->ch_layout.nb_channels;
+    std::vector<std::vector<float>> planes(size_t(channels), std::vector<float>(size_t(std::max(capacity, 1))));
+    std::vector<uint8_t*> out(static_cast<size_t>(channels));
+    for (int ch = 0; ch < channels; ++ch) out[size_t(ch)] = reinterpret_cast<uint8_t*>(planes[size_t(ch)].data());
+    const int made = checkFfmpeg(swr_convert(swr.get(), out.data(), capacity, &in, inFrames), "Cannot resample audio");
+    if (made > 0) {
+        av_audio_fifo_write(fifo.get(), reinterpret_cast<void**>(out.data()), made);
+        queued += made;
+    }
+}
+
+void AudioTrackEncoder::State::drainFifo(bool all, const PacketSink& sink) {
+    const int frameSize = codec->frame_size;
+    while (av_audio_fifo_size(fifo.get()) >= frameSize || (all && av_audio_fifo_size(fifo.get()) > 0)) {
+        ffmpeg::Frame frame(av_frame_alloc());
+        frame->nb_samples = frameSize;
+        frame->format = codec->sample_fmt;
+        frame->sample_rate = codec->sample_rate;
+        av_channel_layout_copy(&frame->ch_layout, &codec->ch_layout);
+        checkFfmpeg(av_frame_get_buffer(frame.get(), 0), "Cannot allocate an audio frame");
+        av_samples_set_silence(frame->data, 0, frameSize, codec->ch_layout.nb_channels, codec->sample_fmt);
+        av_audio_fifo_read(fifo.get(), reinterpret_cast<void**>(frame->data), frameSize);
+        frame->pts = encoded;
+        encoded += frameSize;
+        send(frame.get(), sink);
+    }
+}
+
+void AudioTrackEncoder::State::send(AVFrame* frame, const PacketSink& sink) {
+    checkFfmpeg(avcodec_send_frame(codec.get(), frame), "Cannot encode audio");
+    while (avcodec_receive_packet(codec.get(), packet.get()) == 0) {
+        packet->pts += codec->initial_padding;
+        packet->dts += codec->initial_padding;
+        sink(packet.get());
+        av_packet_unref(packet.get());
+    }
+}
+
+void AudioTrackEncoder::finish(const PacketSink& sink) {
+    State& s = *state_;
+    s.drainFifo(true, sink);
+    s.send(nullptr, sink);
+}
+
+}  // namespace kestrova::platform

@@ -1,0 +1,68 @@
+#include "platform/media/movie_info.h"
+
+#include "platform/media/ffmpeg_handles.h"
+#include "platform/media/ffmpeg_log.h"
+#include "platform/media/media_error.h"
+
+extern "C" {
+#include <libavutil/display.h>
+}
+
+namespace kestrova::platform {
+
+namespace {
+double streamDuration(const AVStream* stream) {
+    return stream->duration != AV_NOPTS_VALUE ? stream->duration * av_q2d(stream->time_base) : 0;
+}
+}  // namespace
+
+QSizeF VideoTrackInfo::pixelSize() const {
+    if (codedWidth > 0 && codedHeight > 0) return QSizeF(codedWidth, codedHeight);
+    return naturalSize;
+}
+
+MovieInfo readMovieInfo(const std::filesystem::path& path) {
+    quietFfmpegLogging();
+    AVFormatContext* raw = nullptr;
+    checkFfmpeg(avformat_open_input(&raw, path.c_str(), nullptr, nullptr), "Cannot open " + path.string());
+    ffmpeg::Input input(raw);
+    checkFfmpeg(avformat_find_stream_info(input.get(), nullptr), "Cannot read " + path.string());
+
+    MovieInfo info;
+    if (input->duration != AV_NOPTS_VALUE) info.duration = double(input->duration) / AV_TIME_BASE;
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVStream* stream = input->streams[i];
+        const AVCodecParameters* par = stream->codecpar;
+        if (par->codec_type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+            VideoTrackInfo track;
+            track.streamIndex = int(i);
+            track.codec = QString::fromUtf8(avcodec_get_name(par->codec_id));
+            track.codedWidth = par->width;
+            track.codedHeight = par->height;
+            const double aspect = par->sample_aspect_ratio.num > 0 && par->sample_aspect_ratio.den > 0
+                                      ? av_q2d(par->sample_aspect_ratio)
+                                      : 1.0;
+            track.naturalSize = QSizeF(par->width * aspect, par->height);
+            if (const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr)) {
+                track.transform = VideoTransform::fromDisplayMatrix(reinterpret_cast<const int32_t*>(matrix));
+            }
+            if (stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0) {
+                track.frameRate = av_q2d(stream->avg_frame_rate);
+            }
+            track.frameCount = stream->nb_frames;
+            track.duration = streamDuration(stream);
+            info.videoTracks.push_back(track);
+        } else if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
+            AudioTrackInfo track;
+            track.streamIndex = int(i);
+            track.codec = QString::fromUtf8(avcodec_get_name(par->codec_id));
+            track.sampleRate = par->sample_rate;
+            track.channels = par->ch_layout.nb_channels;
+            track.duration = streamDuration(stream);
+            info.audioTracks.push_back(track);
+        }
+    }
+    return info;
+}
+
+}  // namespace kestrova::platform

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "platform/media/frame.h"
+#include "platform/media/video_transform.h"
+
+#include <QFuture>
+#include <QString>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+namespace kestrova::platform {
+
+enum class VideoCodec { h264, hevc };
+
+// Colour primaries written into the video track's description; the transfer
+// function and the matrix are always BT.709.
+enum class ColorPrimaries { bt709, displayP3 };
+
+struct MovieWriterSettings {
+    std::filesystem::path path;
+    int width = 0;
+    int height = 0;
+    int frameRate = 30;
+    int64_t bitrate = 8'000'000;       // average video bits per second
+    VideoCodec codec = VideoCodec::h264;
+    QString preset = "ultrafast";      // libx264 / libx265 preset
+    int keyFrameInterval = 0;          // frames between key frames at most; 0 means two seconds
+    bool frameReordering = false;      // B-frames
+    ColorPrimaries primaries = ColorPrimaries::bt709;
+    VideoTransform transform;          // display matrix of the video track
+
+    int audioSampleRate = 48000;
+    int audioChannels = 2;
+    int64_t audioBitrate = 128'000;
+
+    // While writing, the file is a fragmented MP4 with a fragment at every key
+    // frame, so a killed process leaves a movie that plays up to its last
+    // fragment; finishing rewrites it into a plain MP4.
+    bool crashSafe = true;
+    // Real-time sources: a full queue drops the buffer. Otherwise (export) an
+    // append waits until the worker has room.
+    bool dropWhenBusy = true;
+    int videoQueueCapacity = 8;
+    int audioQueueCapacity = 64;
+};
+
+// Counters of a writer, readable at any time.
+struct MovieWriterStats {
+    int64_t videoFramesAccepted = 0;
+    int64_t videoFramesDropped = 0;   // refused because the queue was full
+    int64_t videoFramesEncoded = 0;
+    int64_t audioBuffersDropped = 0;
+};
+
+// Writes one MP4 movie: one video track (H.264 or HEVC) and any number of AAC
+// audio tracks. Conversion, encoding and muxing run on the writer's own worker
+// thread behind a bounded queue, so appends never wait for an encoder (unless
+// dropWhenBusy is off). BGRA or NV12 frames of any size are converted (and
+// scaled when needed) to the track's size.
+//
+// Order: construct (opens the file), addAudioTrack*, start, startSession,
+// append* from any threads, finish.
+class MovieWriter {
+public:
+    // Removes any file at settings.path and creates the new one; throws
+    // MediaError when it cannot (for example when the folder does not exist).
+    explicit MovieWriter(MovieWriterSettings settings);
+    // Stops the worker; an unfinished movie is closed as it is (without the
+    // final rewrite), so it stays playable.
+    ~MovieWriter();
+    MovieWriter(const MovieWriter&) = delete;
+    MovieWriter& operator=(const MovieWriter&) = delete;
+
+    const MovieWriterSettings& settings() const;
+
+    // Adds an AAC track before start; returns its index (0, 1, ...). Throws MediaError.
+    int addAudioTrack();
+    int audioTrackCount() const;
+
+    // Opens the encoders, writes the header and starts the worker. Throws MediaError.
+    void start();
+
+    // Time zero of the movie, in the time of the appended buffers. Buffers
+    // appended before the session starts are dropped.
+    void startSession(double time);
+    bool sessionStarted() const;
+
+    // Whether an append would find room in the queue now.
+    bool isReadyForVideo() const;
+    bool isReadyForAudio() const;
+
+    // Queue a buffer; false when it was dropped (no session, queue full,
+    // finishing, or the writer failed). Safe from any thread.
+    bool appendVideo(const VideoFrame& frame);
+    bool appendAudio(const AudioBuffer& buffer, int track);
+
+    // Drains the queue, flushes the encoders, completes the file (plain MP4)
+    // on the worker thread. The future fails with MediaError when writing
+    // failed at any point; the file then holds what was written before.
+    // Calling it again returns the same future.
+    QFuture<void> finish();
+
+    MovieWriterStats stats() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace kestrova::platform
