@@ -1,0 +1,78 @@
+#pragma once
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace kestrova::platform {
+
+// Kestrova's private connection to the X display for global input: XInput 2
+// raw button and key events of all master devices, the key grabs of the
+// global hot keys, the pointer and the cursor. A reader thread waits for
+// events; requests may be made from any thread at the same time (XCB is
+// thread safe). The facades (GlobalInputMonitor, HotKeyGrabs, pointer
+// queries) are the only users.
+class XInputConnection {
+public:
+    // One raw key press or release, or a grabbed key, as read off the wire.
+    struct KeyInput {
+        xcb_keycode_t keycode = 0;
+        uint32_t keysym = 0;
+        bool isPress = true;
+        uint16_t state = 0;        // core modifier state (grabbed keys only)
+        xcb_timestamp_t time = 0;
+    };
+
+    struct Sinks {
+        std::function<void(const KeyInput&)> rawKey;     // reader thread
+        std::function<void(uint32_t button)> rawButtonPress;  // reader thread
+        std::function<void(const KeyInput&)> grabbedKey; // reader thread
+    };
+
+    // The connection, opened on first use; null when no X display can be
+    // opened. Sinks are installed once by the facades through addSinks.
+    static XInputConnection* shared();
+
+    ~XInputConnection();
+
+    xcb_connection_t* connection() const { return connection_; }
+    xcb_window_t root() const { return root_; }
+    bool hasXInput2() const { return hasXInput2_; }
+    bool hasXFixes() const { return hasXFixes_; }
+
+    void addSinks(Sinks sinks);
+
+    uint32_t keysymForKeycode(xcb_keycode_t keycode);
+    std::vector<xcb_keycode_t> keycodesForKeysym(uint32_t keysym);
+    // The modifier bit NumLock is mapped to (usually Mod2), 0 when none.
+    uint16_t numLockMask();
+
+private:
+    XInputConnection(xcb_connection_t* connection, xcb_screen_t* screen);
+    void selectRawEvents();
+    void readEvents();
+    void dispatch(xcb_generic_event_t* event);
+
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t root_ = 0;
+    xcb_window_t wakeWindow_ = 0;
+    uint8_t xinputOpcode_ = 0;
+    bool hasXInput2_ = false;
+    bool hasXFixes_ = false;
+
+    std::mutex keySymbolsMutex_;
+    xcb_key_symbols_t* keySymbols_ = nullptr;
+
+    std::mutex sinksMutex_;
+    std::vector<Sinks> sinks_;
+
+    std::thread reader_;
+};
+
+}  // namespace kestrova::platform

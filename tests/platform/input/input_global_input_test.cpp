@@ -1,0 +1,172 @@
+#include "platform/input/global_input_monitor.h"
+#include "platform/input/hot_key_grabs.h"
+#include "platform/input/key_map.h"
+#include "platform/input/pointer_space.h"
+#include "platform/input/pointer_state.h"
+#include "platform/input/input_xtest.h"
+#include "support/test_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace kestrova::platform {
+namespace {
+
+using testing::XTestDriver;
+using testing::waitUntil;
+namespace ks = testing::keysym;
+
+TEST(InputKeyMap, MapsKeysymsToTheStoredVirtualKeyCodesBothWays) {
+    struct Case {
+        uint32_t keysym;
+        uint16_t code;
+    };
+    const Case cases[] = {{'a', 0},  {'A', 0},   {'r', 15},   {'c', 8},          {'1', 18},        {'0', 29},
+                          {'-', 27}, {'`', 50},  {'\\', 42},  {ks::returnKey, 36}, {ks::tab, 48},  {ks::space, 49},
+                          {ks::backSpace, 51},   {ks::escape, 53}, {ks::deleteKey, 117}, {ks::f5, 96},
+                          {0xffbe, 122},         {ks::left, 123}, {ks::superL, 55}, {ks::kpEnd, 83}, {ks::kp1, 83}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(virtualKeyCodeForKeysym(c.keysym), c.code) << std::hex << c.keysym;
+    }
+    EXPECT_EQ(keysymForVirtualKeyCode(15), uint32_t('r'));
+    EXPECT_EQ(keysymForVirtualKeyCode(53), ks::escape);
+    EXPECT_EQ(virtualKeyCodeForKeysym(0x1008ff13), std::nullopt);  // a media key
+    EXPECT_EQ(keysymForVirtualKeyCode(10), std::nullopt);
+
+    EXPECT_EQ(x11ModifiersForCarbonModifiers(768), XCB_MOD_MASK_4 | XCB_MOD_MASK_SHIFT);
+    EXPECT_EQ(x11ModifiersForCarbonModifiers(2048 | 4096), XCB_MOD_MASK_1 | XCB_MOD_MASK_CONTROL);
+    EXPECT_EQ(modifierFlagForKeysym(ks::superL), EventModifier::command);
+    EXPECT_EQ(modifierFlagForKeysym(ks::altL), EventModifier::option);
+    EXPECT_EQ(modifierFlagForKeysym('a'), 0u);
+}
+
+TEST(InputPointerSpace, FlipsAboutThePrimaryDisplaysBottomEdge) {
+    const PointerSpace space(1080);
+    EXPECT_EQ(space.fromDisplaySpace({100, 0}), QPointF(100, 1080));
+    EXPECT_EQ(space.toDisplaySpace({100, 1080}), QPointF(100, 0));
+    EXPECT_EQ(space.rectFromDisplaySpace({10, 20, 300, 200}), QRectF(10, 860, 300, 200));
+    EXPECT_EQ(space.rectToDisplaySpace({10, 860, 300, 200}), QRectF(10, 20, 300, 200));
+
+    // The test session's display is 1920 x 1080.
+    EXPECT_EQ(PointerSpace::current().primaryBottom(), 1080);
+    EXPECT_EQ(PointerSpace::primaryDisplayFrame(), QRectF(0, 0, 1920, 1080));
+}
+
+class InputOnDisplay : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(GlobalInputMonitor::shared().isAvailable()) << "run in scripts/test-session"; }
+    XTestDriver x;
+};
+
+TEST_F(InputOnDisplay, PointerLocationFollowsThePointer) {
+    x.moveTo(300, 200);
+    EXPECT_EQ(pointerLocationInDisplaySpace(), QPointF(300, 200));
+    EXPECT_EQ(PointerSpace(1080).pointerLocation(), QPointF(300, 880));
+}
+
+TEST_F(InputOnDisplay, MouseDownMonitorSeesLeftAndRightPressesUntilRemoved) {
+    std::vector<MouseButton> seen;
+    auto& monitor = GlobalInputMonitor::shared();
+    const auto id = monitor.addMouseDownMonitor([&](MouseButton button) { seen.push_back(button); });
+    ASSERT_TRUE(id);
+    x.click(1);
+    x.click(2);  // middle: not a monitored press
+    x.click(3);
+    ASSERT_TRUE(waitUntil([&] { return seen.size() >= 2; }));
+    EXPECT_EQ(seen, (std::vector{MouseButton::left, MouseButton::right}));
+
+    monitor.removeMonitor(*id);
+    x.click(1);
+    testing::spinEventLoop(std::chrono::milliseconds(150));
+    EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(InputOnDisplay, KeyDownMonitorCarriesVirtualCodeModifiersAndRepeats) {
+    std::vector<KeyDownEvent> seen;
+    auto& monitor = GlobalInputMonitor::shared();
+    const auto id = monitor.addKeyDownMonitor([&](const KeyDownEvent& event) { seen.push_back(event); });
+    ASSERT_TRUE(id);
+
+    x.type({ks::superL, ks::shiftL}, 'r');
+    x.type({ks::controlL, ks::altL}, 'k');
+    x.keyDown('a');
+    x.keyDown('a');  // held: the server repeats it
+    x.keyUp('a');
+    x.type({}, 'a');
+    ASSERT_TRUE(waitUntil([&] { return seen.size() >= 5; }));
+    testing::spinEventLoop(std::chrono::milliseconds(100));
+    monitor.removeMonitor(*id);
+
+    // Modifier presses are not key-down events of their own.
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen[0].virtualKeyCode, 15);
+    EXPECT_EQ(seen[0].modifierFlags, EventModifier::command | EventModifier::shift);
+    EXPECT_EQ(seen[1].virtualKeyCode, 40);
+    EXPECT_EQ(seen[1].modifierFlags, EventModifier::control | EventModifier::option);
+    EXPECT_EQ(seen[2].virtualKeyCode, 0);
+    EXPECT_EQ(seen[2].modifierFlags, 0u);
+    EXPECT_FALSE(seen[2].isRepeat);
+    EXPECT_TRUE(seen[3].isRepeat);
+    EXPECT_FALSE(seen[4].isRepeat);
+}
+
+TEST_F(InputOnDisplay, CursorNameIsTheNameOfTheCursorUnderThePointer) {
+    const xcb_window_t window = x.createWindow(400, 300, 200, 200);
+    x.setNamedCursor(window, "xterm");
+    x.moveTo(500, 400);
+    EXPECT_TRUE(waitUntil([] { return currentCursorName() == QStringLiteral("xterm"); }));
+    x.moveTo(50, 50);
+    EXPECT_TRUE(waitUntil([] { return currentCursorName() != QStringLiteral("xterm"); }));
+    x.destroyWindow(window);
+}
+
+TEST_F(InputOnDisplay, HotKeyFiresWithLockHeldAndIsReleasedForOthers) {
+    auto& grabs = HotKeyGrabs::shared();
+    std::vector<uint32_t> pressed;
+    grabs.setPressHandler([&](uint32_t id) { pressed.push_back(id); });
+    ASSERT_EQ(grabs.grab(7, 15, 768), 0);  // Command-Shift-R
+
+    x.type({ks::superL, ks::shiftL}, 'r');
+    x.type({ks::shiftL}, 'r');  // not the shortcut
+    x.type({}, ks::capsLock);   // Caps Lock on
+    x.type({ks::superL, ks::shiftL}, 'r');
+    x.type({}, ks::capsLock);   // and off again
+    ASSERT_TRUE(waitUntil([&] { return pressed.size() >= 2; }));
+    testing::spinEventLoop(std::chrono::milliseconds(100));
+    EXPECT_EQ(pressed, (std::vector<uint32_t>{7, 7}));
+
+    // Held down, the server repeats the key; the hot key fires once.
+    pressed.clear();
+    x.keyDown(ks::superL);
+    x.keyDown(ks::shiftL);
+    x.keyDown('r');
+    x.keyDown('r');
+    x.keyUp('r');
+    x.keyUp(ks::shiftL);
+    x.keyUp(ks::superL);
+    ASSERT_TRUE(waitUntil([&] { return !pressed.empty(); }));
+    testing::spinEventLoop(std::chrono::milliseconds(100));
+    EXPECT_EQ(pressed.size(), 1u);
+
+    // While we hold it, another client's grab is refused, and after release it is not.
+    auto otherGrab = [&] {
+        xcb_generic_error_t* error = xcb_request_check(
+            x.connection(), xcb_grab_key_checked(x.connection(), 1, x.screen()->root, XCB_MOD_MASK_4 | XCB_MOD_MASK_SHIFT,
+                                                 x.keycodeFor('r'), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        const int code = error ? error->error_code : 0;
+        std::free(error);
+        return code;
+    };
+    EXPECT_EQ(otherGrab(), 10);
+    grabs.release(7);
+    EXPECT_EQ(otherGrab(), 0);
+
+    // Now the other client holds it: our grab is refused with the server's status.
+    EXPECT_EQ(grabs.grab(7, 15, 768), 10);
+    EXPECT_EQ(grabs.grab(8, 10, 768), HotKeyGrabs::noSuchKey);
+    grabs.setPressHandler(nullptr);
+}
+
+}  // namespace
+}  // namespace kestrova::platform
