@@ -9,7 +9,6 @@
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
-#include <QStringList>
 #include <QUuid>
 
 #include <filesystem>
@@ -81,7 +80,7 @@ struct Annotation {
     double privacyMaskCornerRadius = 8;
 
     // Keystroke
-    QStringList keys;
+    std::vector<QString> keys;
     int keyStyle = 0;  // 0 Modern, 1 Classic, 2 Dark
     double keySize = 28;
     KeystrokeMode keystrokeMode = KeystrokeMode::automatic;

@@ -1,0 +1,55 @@
+#include "project/dual_video_settings.h"
+
+namespace kestrova {
+
+using platform::Json;
+using platform::JsonError;
+using platform::JsonErrorKind;
+using platform::JsonObjectWriter;
+using platform::JsonReader;
+
+DualVideoSettings::CodableColor DualVideoSettings::CodableColor::fromJson(const JsonReader& in) {
+    return {in.required<double>("r"), in.required<double>("g"), in.required<double>("b"), in.required<double>("a")};
+}
+
+Json DualVideoSettings::CodableColor::toJson() const {
+    return JsonObjectWriter().set("r", r).set("g", g).set("b", b).set("a", a).take();
+}
+
+DualVideoSettings DualVideoSettings::fromJson(const JsonReader& in) {
+    DualVideoSettings settings;
+    settings.layout = in.required<DualVideoLayout>("layout");
+    settings.pipPosition = in.required<DualVideoPipPosition>("pipPosition");
+    const auto position = in.required<std::vector<double>>("pipCustomPosition");
+    if (position.size() != 2) {
+        throw JsonError(JsonErrorKind::invalidValue, platform::json_detail::childPath(in.path(), "pipCustomPosition"));
+    }
+    settings.pipCustomPosition = QPointF(position[0], position[1]);
+    settings.pipScale = in.required<double>("pipScale");
+    settings.pipBorderWidth = in.required<double>("pipBorderWidth");
+    settings.pipBorderColor = in.required<CodableColor>("pipBorderColor");
+    settings.pipCornerRadius = in.required<double>("pipCornerRadius");
+    settings.pipShadowEnabled = in.required<bool>("pipShadowEnabled");
+    settings.sideBySideRatio = in.required<double>("sideBySideRatio");
+    settings.iosDeviceFrameType = in.required<DeviceFrameType>("iosDeviceFrameType");
+    settings.iosDeviceFrameColor = in.required<DeviceFrameColor>("iosDeviceFrameColor");
+    return settings;
+}
+
+Json DualVideoSettings::toJson() const {
+    return JsonObjectWriter()
+        .set("layout", layout)
+        .set("pipPosition", pipPosition)
+        .set("pipCustomPosition", std::vector<double>{pipCustomPosition.x(), pipCustomPosition.y()})
+        .set("pipScale", pipScale)
+        .set("pipBorderWidth", pipBorderWidth)
+        .set("pipBorderColor", pipBorderColor)
+        .set("pipCornerRadius", pipCornerRadius)
+        .set("pipShadowEnabled", pipShadowEnabled)
+        .set("sideBySideRatio", sideBySideRatio)
+        .set("iosDeviceFrameType", iosDeviceFrameType)
+        .set("iosDeviceFrameColor", iosDeviceFrameColor)
+        .take();
+}
+
+}  // namespace kestrova

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "project/editor_project.h"
+
+#include <QByteArray>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+
+namespace kestrova {
+
+// Everything one save writes into a package, taken from the editor on the
+// main thread so that the editor may go on changing while it is written.
+struct SaveSnapshot {
+    EditorProject project;
+    std::filesystem::path mainVideoSourceURL;
+    QString mainVideoFileName;  // "main." + the source's extension
+    std::optional<std::filesystem::path> mouseDataSourceURL;
+    std::optional<std::filesystem::path> keyboardDataSourceURL;
+    std::optional<std::filesystem::path> cameraVideoSourceURL;
+    std::optional<QByteArray> customBackgroundImageData;  // PNG
+    std::optional<std::filesystem::path> customBackgroundSoundSourceURL;
+    // The sound's package-relative name, to find it again after a move.
+    std::optional<QString> customBackgroundSoundSourceRelPath;
+    std::optional<QString> customBackgroundSoundFile;  // "assets/custom_sound." + extension
+    std::map<int, QByteArray> overlayImageDataByIndex;  // PNG by annotation position
+    std::map<int, QString> overlayImageFilesByIndex;
+};
+
+// Writes a snapshot into the package folder `target`, moving `existing` there
+// first when the project was saved under another name before. Runs off the
+// main thread; throws std::exception on failure.
+//
+// A failed save leaves the previous one whole: media are copied to temporary
+// files, the new "assets" folder is built beside the old one, and only after
+// "project.json" is written are they renamed into place. A file is replaced
+// only by a source that exists and can be read, so no save deletes the only
+// copy of a file.
+void writeProjectPackage(const std::optional<std::filesystem::path>& existing, const std::filesystem::path& target,
+                         SaveSnapshot snapshot);
+
+}  // namespace kestrova

@@ -1,0 +1,253 @@
+#include "project/project_store.h"
+
+#include "platform/core/package_name.h"
+#include "project/editor_project.h"
+#include "project/editor_state.h"
+#include "project/project_folder_authorization.h"
+#include "project/project_package_writer.h"
+#include "records/app_preferences.h"
+#include "records/keyboard_track_data.h"
+#include "records/mouse_track_data.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace kestrova {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool entryExists(const fs::path& path) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+std::optional<fs::path> existingFile(const std::optional<fs::path>& file) {
+    return file && entryExists(*file) ? file : std::nullopt;
+}
+
+fs::path standardized(const fs::path& path) {
+    fs::path normal = path.lexically_normal();
+    if (normal.has_parent_path() && !normal.has_filename()) normal = normal.parent_path();
+    return normal;
+}
+
+QString extensionOf(const fs::path& file) {
+    const std::string extension = file.extension().string();
+    return extension.size() > 1 ? QString::fromStdString(extension.substr(1)) : QString();
+}
+
+std::optional<QByteArray> pngData(const QImage& image) {
+    if (image.isNull()) return std::nullopt;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) return std::nullopt;
+    return png;
+}
+
+ProjectSummary summaryOf(const EditorProject& project, const fs::path& folder) {
+    return ProjectSummary{project.id,        project.name,      folder, project.createdAt,
+                          project.updatedAt, folder / project.mainVideoFile.toStdString()};
+}
+
+SaveSnapshot makeSaveSnapshot(const QUuid& id, const QDateTime& createdAt, const QDateTime& saveTime,
+                              const QString& name, const fs::path& mainVideo, const EditorState& editor) {
+    SaveSnapshot snapshot;
+    const QString extension = extensionOf(mainVideo);
+    snapshot.mainVideoSourceURL = mainVideo;
+    snapshot.mainVideoFileName = QStringLiteral("main.") + (extension.isEmpty() ? QStringLiteral("mp4") : extension);
+    snapshot.mouseDataSourceURL = existingFile(MouseTrackData::sideFileURL(mainVideo));
+    snapshot.keyboardDataSourceURL = existingFile(KeyboardTrackData::sideFileURL(mainVideo));
+    snapshot.cameraVideoSourceURL = existingFile(editor.cameraVideoURL);
+    if (editor.selectedWallpaper == QLatin1String("custom") && editor.customImage) {
+        snapshot.customBackgroundImageData = pngData(*editor.customImage);
+    }
+
+    for (size_t i = 0; i < editor.annotations.size(); ++i) {
+        const Annotation& annotation = editor.annotations[i];
+        const bool overlay = annotation.type == AnnotationType::overlay;
+        const bool imageMask = annotation.type == AnnotationType::privacyMask &&
+                               annotation.privacyMaskStyle == PrivacyMaskStyle::image;
+        if (!overlay && !imageMask) continue;
+        std::optional<QImage> image = annotation.image;
+        if (!image && annotation.imagePath) {
+            QImage loaded;
+            if (loaded.load(QString::fromStdString(annotation.imagePath->string()))) image = loaded;
+        }
+        const auto png = image ? pngData(*image) : std::nullopt;
+        if (!png) continue;
+        snapshot.overlayImageDataByIndex[int(i)] = *png;
+        snapshot.overlayImageFilesByIndex[int(i)] =
+            QStringLiteral("assets/%1_%2.png").arg(overlay ? QStringLiteral("overlay") : QStringLiteral("privacy_mask"))
+                .arg(i);
+    }
+
+    snapshot.customBackgroundSoundSourceURL = existingFile(editor.customBackgroundSoundURL);
+    snapshot.customBackgroundSoundSourceRelPath = editor.customBackgroundSoundFile;
+    if (snapshot.customBackgroundSoundSourceURL) {
+        const QString soundExtension = extensionOf(*snapshot.customBackgroundSoundSourceURL);
+        snapshot.customBackgroundSoundFile =
+            QStringLiteral("assets/custom_sound.") + (soundExtension.isEmpty() ? QStringLiteral("m4a") : soundExtension);
+    }
+
+    snapshot.project = EditorProject::editStateFromEditor(
+        id, name, createdAt, saveTime, snapshot.mainVideoFileName,
+        snapshot.cameraVideoSourceURL ? std::optional<QString>(QStringLiteral("main_camera.mp4")) : std::nullopt,
+        std::nullopt,
+        snapshot.customBackgroundImageData ? std::optional<QString>(QStringLiteral("assets/custom_background.png"))
+                                           : std::nullopt,
+        snapshot.customBackgroundSoundFile, editor, snapshot.overlayImageFilesByIndex);
+    return snapshot;
+}
+
+}  // namespace
+
+ProjectStore::ProjectStore() : saves_(QStringLiteral("com.tavimar.project.save")) {}
+
+ProjectStore::~ProjectStore() = default;
+
+ProjectStore& ProjectStore::shared() {
+    static ProjectStore* store = new ProjectStore();
+    return *store;
+}
+
+fs::path ProjectStore::projectsRootFolder() const {
+    AppPreferences& preferences = AppPreferences::shared();
+    const QString setting = preferences.defaultProjectSaveLocation().trimmed();
+    QString expanded = setting;
+    if (expanded == QLatin1String("~") || expanded.startsWith(QLatin1String("~/"))) {
+        expanded = QDir::homePath() + expanded.mid(1);
+    }
+    const fs::path location = standardized(fs::absolute(fs::path(expanded.toStdString())));
+    const fs::path home = standardized(QDir::homePath().toStdString());
+
+    fs::path root = location;
+    if (setting.isEmpty() || location == home) {
+        root = realHomeDirectoryURL() / "Kestrova Projects";
+        preferences.setDefaultProjectSaveLocation(QString::fromStdString(root.string()));
+    }
+    if (!entryExists(root)) fs::create_directories(root);
+    return root;
+}
+
+fs::path ProjectStore::uniqueProjectFolderURL(const fs::path& root, const QString& name,
+                                              const std::optional<fs::path>& existing) {
+    QString base = name.trimmed();
+    if (!base.isEmpty()) {
+        static const QRegularExpression separators(QStringLiteral("[/:\\n\\r\\t]"));
+        base.replace(separators, QStringLiteral("-"));
+        while (base.contains(QLatin1String("  "))) base.replace(QLatin1String("  "), QLatin1String(" "));
+        base = base.trimmed();
+    }
+    // A leading dot would hide the package from the library.
+    while (base.startsWith(QLatin1Char('.'))) base.remove(0, 1);
+    base = base.trimmed();
+    if (base.isEmpty()) base = QStringLiteral("Recording");
+
+    const QString folderName = base + QStringLiteral(".kestrova");
+    if (existing && QString::fromStdString(standardized(*existing).filename().string()) == folderName) {
+        return *existing;
+    }
+    const fs::path first = root / folderName.toStdString();
+    if (!entryExists(first)) return first;
+    for (int n = 2;; ++n) {
+        const fs::path candidate = root / QStringLiteral("%1-%2.kestrova").arg(base).arg(n).toStdString();
+        if (existing && standardized(*existing) == standardized(candidate)) return candidate;
+        if (!entryExists(candidate)) return candidate;
+    }
+}
+
+std::vector<ProjectSummary> ProjectStore::listProjects() const {
+    const fs::path root = projectsRootFolder();
+    std::vector<ProjectSummary> summaries;
+    for (const fs::directory_entry& entry : fs::directory_iterator(root)) {
+        if (entry.path().filename().string().starts_with('.')) continue;
+        if (!entry.is_directory()) continue;
+        try {
+            summaries.push_back(summaryOf(EditorProject::read(entry.path()), entry.path()));
+        } catch (const std::exception&) {
+            // Not a readable package: left out of the list.
+        }
+    }
+    std::stable_sort(summaries.begin(), summaries.end(),
+                     [](const ProjectSummary& a, const ProjectSummary& b) { return a.updatedAt > b.updatedAt; });
+    return summaries;
+}
+
+void ProjectStore::refreshProjects() {
+    ProjectFolderAuthorization::shared().resolveAuthorizedFolder();
+    try {
+        projects_ = listProjects();
+    } catch (const std::exception&) {
+        projects_.clear();
+    }
+    emit projectsChanged();
+}
+
+QFuture<ProjectSaveResult> ProjectStore::saveProject(const std::optional<fs::path>& existing, const QString& name,
+                                                     const fs::path& mainVideoURL, const EditorState& editor) {
+    ProjectFolderAuthorization::shared().resolveAuthorizedFolder();
+    const QDateTime saveTime = QDateTime::currentDateTimeUtc();
+    QString projectName = name.trimmed();
+    if (projectName.isEmpty()) projectName = QStringLiteral("Recording");
+
+    fs::path root;
+    try {
+        root = projectsRootFolder();
+    } catch (const std::exception& error) {
+        return QtFuture::makeReadyFuture(ProjectSaveResult{std::nullopt, QString::fromUtf8(error.what())});
+    }
+
+    QUuid id = QUuid::createUuid();
+    QDateTime createdAt = saveTime;
+    std::optional<fs::path> kept;
+    if (existing && entryExists(*existing / "project.json")) {
+        try {
+            const EditorProject previous = EditorProject::read(*existing);
+            id = previous.id;
+            createdAt = previous.createdAt;
+            kept = existing;
+        } catch (const std::exception&) {
+            // An unreadable document: the save starts a new project.
+        }
+    }
+    const fs::path target = uniqueProjectFolderURL(root, projectName, kept);
+    SaveSnapshot snapshot = makeSaveSnapshot(id, createdAt, saveTime, projectName, mainVideoURL, editor);
+
+    QFuture<QString> written = saves_.submit([existing, target, snapshot = std::move(snapshot)]() -> QString {
+        try {
+            writeProjectPackage(existing, target, snapshot);
+            return {};
+        } catch (const std::exception& error) {
+            return QString::fromUtf8(error.what());
+        }
+    });
+    return written.then(this, [this, target](const QString& error) {
+        if (!error.isEmpty()) return ProjectSaveResult{std::nullopt, error};
+        ProjectSaveResult result;
+        try {
+            result.summary = summaryOf(EditorProject::read(target), target);
+        } catch (const std::exception& readError) {
+            return ProjectSaveResult{std::nullopt, QString::fromUtf8(readError.what())};
+        }
+        refreshProjects();
+        return result;
+    });
+}
+
+void ProjectStore::deleteProject(const fs::path& folder) {
+    ProjectFolderAuthorization::shared().resolveAuthorizedFolder();
+    if (!entryExists(folder)) {
+        throw fs::filesystem_error("The project no longer exists", folder,
+                                   std::make_error_code(std::errc::no_such_file_or_directory));
+    }
+    fs::remove_all(folder);
+    refreshProjects();
+}
+
+}  // namespace kestrova
