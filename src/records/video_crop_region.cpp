@@ -1,0 +1,37 @@
+#include "records/video_crop_region.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrova {
+
+platform::Json VideoCropRegion::toJson() const {
+    return platform::JsonObjectWriter().set("x", x).set("y", y).set("width", width).set("height", height).take();
+}
+
+VideoCropRegion VideoCropRegion::fromJson(const platform::JsonReader& in) {
+    return {in.required<double>("x"), in.required<double>("y"), in.required<double>("width"),
+            in.required<double>("height")};
+}
+
+VideoCropRegion centeredCrop(double sourceWidth, double sourceHeight, double targetRatio) {
+    const VideoCropRegion full{0, 0, 1, 1};
+    if (!(sourceWidth > 0) || !(sourceHeight > 0) || !(targetRatio > 0)) return full;
+    const double sourceRatio = sourceWidth / sourceHeight;
+    if (std::fabs(sourceRatio - targetRatio) <= 0.0001) return full;
+
+    // The offset comes from the unclamped fraction and is then kept inside the
+    // frame, so a crop clamped to a tenth is no longer centred.
+    if (targetRatio < sourceRatio) {
+        const double fraction = targetRatio / sourceRatio;
+        const double width = std::clamp(fraction, 0.1, 1.0);
+        const double x = std::max(std::min((1 - fraction) * 0.5, 1 - width), 0.0);
+        return {x, 0, width, 1};
+    }
+    const double fraction = sourceRatio / targetRatio;
+    const double height = std::clamp(fraction, 0.1, 1.0);
+    const double y = std::max(std::min((1 - fraction) * 0.5, 1 - height), 0.0);
+    return {0, y, 1, height};
+}
+
+}  // namespace kestrova
