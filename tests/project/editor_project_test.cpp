@@ -1,0 +1,150 @@
+#include "project/editor_project.h"
+
+#include "project/editor_state.h"
+#include "project_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kestrova {
+namespace {
+
+using platform::Json;
+
+EditorProject sampleProject() {
+    const std::map<int, QString> images{{2, "assets/overlay_2.png"}, {4, "assets/privacy_mask_4.png"}};
+    return EditorProject::editStateFromEditor(
+        QUuid::createUuid(), "Demo", QDateTime::fromString("2025-03-01T10:00:00Z", Qt::ISODate),
+        QDateTime::fromString("2025-03-02T11:30:15Z", Qt::ISODate), "main.mp4", QStringLiteral("main_camera.mp4"),
+        std::nullopt, QStringLiteral("assets/custom_background.png"), QStringLiteral("assets/custom_sound.wav"),
+        testing::fullEditorState(), images);
+}
+
+std::vector<std::string> keysOf(const Json& object) {
+    std::vector<std::string> keys;
+    for (const auto& item : object.items()) keys.push_back(item.key());
+    return keys;
+}
+
+TEST(EditorProjectDocument, WritesSortedPrettyTextAndReadsItBackEqual) {
+    const EditorProject project = sampleProject();
+    const std::string text = project.encode();
+    EXPECT_EQ(EditorProject::decode(text), project);
+
+    const Json json = platform::parseJson(text);
+    EXPECT_EQ(keysOf(json), (std::vector<std::string>{"cameraVideoFile", "createdAt", "customBackgroundImageFile",
+                                                      "customSoundFile", "editState", "id", "mainVideoFile", "name",
+                                                      "updatedAt"}));
+    const auto editKeys = keysOf(json["editState"]);
+    EXPECT_EQ(editKeys.front(), "annotations");
+    EXPECT_EQ(editKeys.back(), "timelineClips");
+    EXPECT_EQ(editKeys.size(), 26u);  // 30 keys less the three crop leftovers and the preset
+    EXPECT_EQ(keysOf(json["editState"]["ringColor"]), (std::vector<std::string>{"a", "b", "g", "r"}));
+    EXPECT_EQ(keysOf(json["editState"]["annotations"][0]).size(), 50u);
+    EXPECT_EQ(keysOf(json["editState"]["annotations"][2]).size(), 51u);  // with its overlayImageFile
+
+    EXPECT_NE(text.find("\n  \"cameraVideoFile\" : \"main_camera.mp4\""), std::string::npos);
+    EXPECT_NE(text.find("\"assets\\/custom_background.png\""), std::string::npos);
+    EXPECT_NE(text.find("\"createdAt\" : \"2025-03-01T10:00:00Z\""), std::string::npos);
+    EXPECT_NE(text.find("\"keyStyle\" : 2,"), std::string::npos);
+    EXPECT_NE(text.find("\"id\" : \"" + project.id.toString(QUuid::WithoutBraces).toUpper().toStdString()),
+              std::string::npos);
+    for (const char* never : {"null", "canvasCropOffsetX", "canvasCropScale", "iosDeviceVideoFile",
+                              "backgroundSoundPreset"}) {
+        EXPECT_EQ(text.find(never), std::string::npos) << never;
+    }
+}
+
+TEST(EditorProjectDocument, PresetIsWrittenOnlyWithoutACustomSound) {
+    const EditorState editor = testing::fullEditorState();
+    const auto encode = [&](std::optional<QString> sound) {
+        return EditorProject::editStateFromEditor(QUuid::createUuid(), "x", QDateTime::currentDateTimeUtc(),
+                                                  QDateTime::currentDateTimeUtc(), "main.mp4", std::nullopt,
+                                                  std::nullopt, std::nullopt, sound, editor, {})
+            .editState.backgroundSoundPreset;
+    };
+    EXPECT_EQ(encode(std::nullopt), QStringLiteral("Calm"));
+    EXPECT_EQ(encode(QStringLiteral("assets/custom_sound.m4a")), std::nullopt);
+}
+
+// Edits the sample document's JSON and decodes the result.
+EditorProject decodeEdited(const std::function<void(Json&)>& edit) {
+    Json json = platform::parseJson(sampleProject().encode());
+    edit(json);
+    return EditorProject::decode(json.dump());
+}
+
+TEST(EditorProjectDocument, DamagedDocumentsFailAsAWhole) {
+    const std::vector<std::pair<const char*, std::function<void(Json&)>>> damages{
+        {"markers missing", [](Json& j) { j["editState"].erase("markers"); }},
+        {"cameraKeyframes missing", [](Json& j) { j["editState"]["annotations"][3].erase("cameraKeyframes"); }},
+        {"crop height missing", [](Json& j) { j["editState"]["canvasCropRegion"].erase("height"); }},
+        {"easing missing", [](Json& j) { j["editState"]["segments"][0]["zoomKeyframes"][0].erase("easing"); }},
+        {"required null", [](Json& j) { j["editState"]["headTrim"] = nullptr; }},
+        {"optional of wrong type", [](Json& j) { j["editState"]["canvasCropEnabled"] = "yes"; }},
+        {"fractional keyStyle", [](Json& j) { j["editState"]["annotations"][5]["keyStyle"] = 2.5; }},
+        {"date without zone", [](Json& j) { j["createdAt"] = "2025-03-01T10:00:00"; }},
+        {"identity not a UUID", [](Json& j) { j["id"] = "project-1"; }},
+        {"array element of wrong type", [](Json& j) { j["editState"]["annotations"][5]["keys"][1] = 7; }},
+        {"main video outside the package", [](Json& j) { j["mainVideoFile"] = "../other/main.mp4"; }},
+    };
+    for (const auto& [what, damage] : damages) {
+        EXPECT_THROW(decodeEdited(damage), platform::JsonError) << what;
+    }
+    EXPECT_THROW(EditorProject::decode("{\"id\": "), platform::JsonError);
+    EXPECT_THROW(EditorProject::decode("[]"), platform::JsonError);
+}
+
+TEST(EditorProjectDocument, LenientWhereTheDocumentAllowsIt) {
+    const EditorProject decoded = decodeEdited([](Json& j) {
+        j["editState"]["timelineClips"][0].erase("speed");
+        j["editState"]["timelineClips"][1]["speed"] = nullptr;
+        j["editState"]["deviceFrameColor"] = nullptr;
+        j["editState"]["backgroundType"] = "Plaid";
+        j["editState"]["somethingNew"] = 1;
+        j["updatedAt"] = "2025-03-01T11:00:00+01:00";
+    });
+    EXPECT_EQ(decoded.editState.timelineClips[0].speed, 1.0);
+    EXPECT_EQ(decoded.editState.timelineClips[1].speed, 1.0);
+    EXPECT_EQ(decoded.editState.deviceFrameColor, std::nullopt);
+    EXPECT_EQ(decoded.editState.backgroundType, "Plaid");
+    EXPECT_EQ(decoded.updatedAt, QDateTime::fromString("2025-03-01T10:00:00Z", Qt::ISODate));
+    EXPECT_EQ(decoded.encode().find("somethingNew"), std::string::npos);
+}
+
+TEST(EditorProjectDocument, FileNamesReachingOutOfThePackageAreTreatedAsAbsent) {
+    const EditorProject decoded = decodeEdited([](Json& j) {
+        j["cameraVideoFile"] = "/home/someone/.ssh/id_rsa";
+        j["customSoundFile"] = "assets/../../secret.wav";
+        j["customBackgroundImageFile"] = "..";
+        j["editState"]["annotations"][2]["overlayImageFile"] = "../../../etc/passwd";
+    });
+    EXPECT_EQ(decoded.cameraVideoFile, std::nullopt);
+    EXPECT_EQ(decoded.customSoundFile, std::nullopt);
+    EXPECT_EQ(decoded.customBackgroundImageFile, std::nullopt);
+    EXPECT_EQ(decoded.editState.annotations[2].overlayImageFile, std::nullopt);
+}
+
+TEST(EditorProjectDocument, NonFiniteNumbersFailTheEncoding) {
+    EditorProject project = sampleProject();
+    project.editState.segments[0].zoomLevel = std::nan("");
+    EXPECT_THROW(project.encode(), platform::JsonError);
+}
+
+TEST(EditorProjectDocument, ColoursAndGradients) {
+    EXPECT_EQ(EditorProject::codableColor(QColor()), (EditorProject::CodableColor{0, 0, 0, 1}));
+    const auto stored = EditorProject::codableColor(QColor::fromRgbF(0.25f, 0.5f, 0.75f, 0.5f));
+    EXPECT_EQ(EditorProject::codableColor(EditorProject::color(stored)), stored);
+
+    const GradientPreset& sunset = GradientPreset::builtIns()[0];
+    const GradientPreset rebuilt = EditorProject::gradientPreset(EditorProject::codableGradientPreset(sunset));
+    EXPECT_EQ(rebuilt.name, "Sunset");
+    EXPECT_EQ(rebuilt.colors, sunset.colors);
+    EXPECT_NE(rebuilt.id, sunset.id);
+    const GradientPreset empty = EditorProject::gradientPreset({"Empty", {}});
+    EXPECT_TRUE(empty.colors.empty());
+}
+
+}  // namespace
+}  // namespace kestrova

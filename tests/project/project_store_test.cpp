@@ -1,0 +1,268 @@
+#include "project/project_store.h"
+
+#include "project/editor_project.h"
+#include "project/editor_state.h"
+#include "project_fixtures.h"
+#include "records/app_preferences.h"
+#include "support/test_environment.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+namespace kestrova {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readFile;
+using testing::writeFile;
+
+std::set<std::string> packageEntries(const fs::path& folder) {
+    std::set<std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        entries.insert(entry.path().lexically_relative(folder).string());
+    }
+    return entries;
+}
+
+class ProjectStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::usePrivateHome();
+        root = fs::path(dir.path().toStdString()) / "Projects";
+        AppPreferences::shared().setDefaultProjectSaveLocation(QString::fromStdString(root.string()));
+        recordings = fs::path(dir.path().toStdString()) / "Recordings";
+        video = recordings / "Demo 2025-03-01 10-00-00.mp4";
+        writeFile(video, "recorded video");
+    }
+
+    ProjectSaveResult save(const std::optional<fs::path>& existing, const QString& name, const fs::path& mainVideo,
+                           const EditorState& editor) {
+        QFuture<ProjectSaveResult> future = store.saveProject(existing, name, mainVideo, editor);
+        EXPECT_TRUE(kestrova::testing::waitUntil([&] { return future.isFinished(); }, std::chrono::seconds(20)));
+        return future.result();
+    }
+
+    fs::path savedFolder(const ProjectSaveResult& result) {
+        EXPECT_TRUE(result.summary) << result.error.toStdString();
+        return result.summary ? result.summary->folderURL : fs::path();
+    }
+
+    QTemporaryDir dir;
+    fs::path root;
+    fs::path recordings;
+    fs::path video;
+    ProjectStore store;
+};
+
+TEST_F(ProjectStoreTest, SavesEveryPartAndReopensEqual) {
+    writeFile(recordings / "Demo 2025-03-01 10-00-00_mouse.json", "{\"mouse\":1}");
+    writeFile(recordings / "Demo 2025-03-01 10-00-00_keyboard.json", "{\"keys\":1}");
+    writeFile(recordings / "Demo 2025-03-01 10-00-00_camera.mp4", "camera video");
+    writeFile(recordings / "rain", "rain sound");
+    EditorState editor = testing::fullEditorState(recordings / "rain");
+    editor.cameraVideoURL = recordings / "Demo 2025-03-01 10-00-00_camera.mp4";
+
+    const ProjectSaveResult result = save(std::nullopt, "  Demo  ", video, editor);
+    const fs::path folder = savedFolder(result);
+    EXPECT_EQ(folder, root / "Demo.kestrova");
+    EXPECT_EQ(result.summary->name, "Demo");
+    EXPECT_EQ(result.summary->mainVideoURL, folder / "main.mp4");
+    EXPECT_EQ(packageEntries(folder),
+              (std::set<std::string>{"project.json", "main.mp4", "main_mouse.json", "main_keyboard.json",
+                                     "main_camera.mp4", "assets", "assets/custom_background.png",
+                                     "assets/custom_sound.m4a", "assets/overlay_2.png", "assets/privacy_mask_4.png"}));
+    EXPECT_EQ(readFile(folder / "main_camera.mp4"), "camera video");
+    EXPECT_EQ(readFile(folder / "assets/custom_sound.m4a"), "rain sound");
+    ASSERT_EQ(store.projects().size(), 1u);
+    EXPECT_EQ(store.projects()[0], *result.summary);
+
+    // Reopen the package into a fresh editor and build the document again.
+    const EditorProject saved = EditorProject::read(folder);
+    EXPECT_EQ(saved.cameraVideoFile, QStringLiteral("main_camera.mp4"));
+    EXPECT_EQ(saved.iosDeviceVideoFile, std::nullopt);
+    EditorState reopened;
+    saved.applyEditState(reopened, folder);
+    EXPECT_EQ(reopened.customImage->size(), QSize(32, 18));
+    EXPECT_EQ(reopened.annotations[2].image->size(), QSize(12, 8));
+    EXPECT_EQ(reopened.annotations[4].image->size(), QSize(6, 6));
+    EXPECT_EQ(reopened.customBackgroundSoundURL, folder / "assets/custom_sound.m4a");
+    const std::map<int, QString> images{{2, "assets/overlay_2.png"}, {4, "assets/privacy_mask_4.png"}};
+    EXPECT_EQ(EditorProject::editStateFromEditor(saved.id, saved.name, saved.createdAt, saved.updatedAt,
+                                                 saved.mainVideoFile, saved.cameraVideoFile, std::nullopt,
+                                                 saved.customBackgroundImageFile, saved.customSoundFile, reopened,
+                                                 images),
+              saved);
+}
+
+TEST_F(ProjectStoreTest, SavingAgainKeepsTheIdentityAndANewNameMovesThePackage) {
+    writeFile(recordings / "song.wav", "song");
+    EditorState editor = testing::fullEditorState(recordings / "song.wav");
+    const fs::path first = savedFolder(save(std::nullopt, "Demo", video, editor));
+    const EditorProject firstDocument = EditorProject::read(first);
+
+    // The editor now works on the package: its sources lie inside it.
+    editor.customBackgroundSoundURL = first / "assets/custom_sound.wav";
+    editor.customBackgroundSoundFile = QStringLiteral("assets/custom_sound.wav");
+    const fs::path second = savedFolder(save(first, "Demo", first / "main.mp4", editor));
+    EXPECT_EQ(second, first);
+    const EditorProject secondDocument = EditorProject::read(second);
+    EXPECT_EQ(secondDocument.id, firstDocument.id);
+    EXPECT_EQ(secondDocument.createdAt, firstDocument.createdAt);
+    EXPECT_EQ(readFile(first / "assets/custom_sound.wav"), "song");
+
+    // The original recording is gone; everything must come from the package,
+    // which the save moves before it writes.
+    fs::remove_all(recordings);
+    const fs::path renamed = savedFolder(save(first, "Renamed", first / "main.mp4", editor));
+    EXPECT_EQ(renamed, root / "Renamed.kestrova");
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_EQ(readFile(renamed / "main.mp4"), "recorded video");
+    EXPECT_EQ(readFile(renamed / "assets/custom_sound.wav"), "song");
+    EXPECT_EQ(EditorProject::read(renamed).id, firstDocument.id);
+}
+
+TEST_F(ProjectStoreTest, AFileIsReplacedOnlyByASourceThatCanBeRead) {
+    const EditorState editor = testing::fullEditorState();
+    const fs::path folder = savedFolder(save(std::nullopt, "Demo", video, editor));
+
+    for (const fs::path& unreadable : {recordings / "missing.mp4", recordings}) {
+        savedFolder(save(folder, "Demo", unreadable, editor));
+        EXPECT_EQ(readFile(folder / "main.mp4"), "recorded video") << unreadable;
+    }
+    writeFile(video, "a longer recorded video");
+    savedFolder(save(folder, "Demo", video, editor));
+    EXPECT_EQ(readFile(folder / "main.mp4"), "a longer recorded video");
+
+    // Without any copy to keep, a missing main video fails the save.
+    const ProjectSaveResult failed = save(std::nullopt, "Other", recordings / "missing.mp4", editor);
+    EXPECT_FALSE(failed.summary);
+    EXPECT_FALSE(failed.error.isEmpty());
+}
+
+TEST_F(ProjectStoreTest, AFailedSaveLeavesThePreviousSaveWhole) {
+    const fs::path folder = savedFolder(save(std::nullopt, "Demo", video, testing::fullEditorState()));
+    const std::string document = readFile(folder / "project.json");
+    const auto before = packageEntries(folder);
+
+    EditorState broken = testing::fullEditorState();
+    broken.selectedWallpaper = "Dunes";
+    broken.annotations.clear();
+    broken.segments[0].zoomLevel = std::nan("");
+    writeFile(video, "a different, longer recording");
+    const ProjectSaveResult result = save(folder, "Demo", video, broken);
+    EXPECT_FALSE(result.summary);
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_EQ(readFile(folder / "project.json"), document);
+    EXPECT_EQ(packageEntries(folder), before);
+    EXPECT_EQ(readFile(folder / "main.mp4"), "recorded video");
+}
+
+TEST_F(ProjectStoreTest, SavesOfOnePackageRunOneAtATime) {
+    const EditorState editor = testing::fullEditorState();
+    const fs::path folder = savedFolder(save(std::nullopt, "Demo", video, editor));
+    std::vector<QFuture<ProjectSaveResult>> saves;
+    for (int i = 0; i < 6; ++i) saves.push_back(store.saveProject(folder, "Demo", video, editor));
+    ASSERT_TRUE(kestrova::testing::waitUntil(
+        [&] { return std::all_of(saves.begin(), saves.end(), [](auto& f) { return f.isFinished(); }); },
+        std::chrono::seconds(30)));
+    for (auto& save : saves) EXPECT_TRUE(save.result().summary) << save.result().error.toStdString();
+    EXPECT_EQ(packageEntries(folder).count("assets/overlay_2.png"), 1u);
+    EXPECT_EQ(packageEntries(folder).count("assets/custom_background.png"), 1u);
+    EXPECT_NO_THROW(EditorProject::read(folder));
+}
+
+TEST_F(ProjectStoreTest, ACraftedPackageCannotMakeASaveCopyFilesFromOutsideIt) {
+    writeFile(recordings / "secret.png", "secret");
+    const fs::path folder = savedFolder(save(std::nullopt, "Demo", video, testing::fullEditorState()));
+    platform::Json json = platform::parseJson(readFile(folder / "project.json"));
+    json["customSoundFile"] = "../../Recordings/secret.png";
+    json["editState"]["annotations"][2]["overlayImageFile"] = (recordings / "secret.png").string();
+    writeFile(folder / "project.json", json.dump());
+    fs::remove(folder / "assets/overlay_2.png");
+
+    EditorState reopened;
+    EditorProject::read(folder).applyEditState(reopened, folder);
+    EXPECT_FALSE(reopened.customBackgroundSoundURL);
+    EXPECT_FALSE(reopened.annotations[2].imagePath);
+    savedFolder(save(folder, "Demo", folder / "main.mp4", reopened));
+    for (const std::string& entry : packageEntries(folder)) {
+        EXPECT_NE(readFile(folder / entry), "secret") << entry;
+    }
+}
+
+TEST_F(ProjectStoreTest, ListsReadablePackagesNewestFirst) {
+    const auto package = [&](const std::string& folder, const char* updatedAt, const char* video) {
+        EditorProject project = EditorProject::editStateFromEditor(
+            QUuid::createUuid(), QString::fromStdString(folder), QDateTime::fromString("2025-01-01T00:00:00Z", Qt::ISODate),
+            QDateTime::fromString(updatedAt, Qt::ISODate), video, std::nullopt, std::nullopt, std::nullopt,
+            std::nullopt, EditorState{}, {});
+        writeFile(root / folder / "project.json", project.encode());
+    };
+    package("First.kestrova", "2025-03-01T10:00:00Z", "main.mp4");
+    package("Old", "2025-03-02T10:00:00Z", "main.mov");
+    package(".hidden.kestrova", "2025-03-03T10:00:00Z", "main.mp4");
+    writeFile(root / "Broken.kestrova" / "project.json", "{\"id\": 1}");
+    writeFile(root / "Empty.kestrova" / "notes.txt", "");
+    writeFile(root / "x.kestrova", "a file");
+
+    const auto projects = store.listProjects();
+    ASSERT_EQ(projects.size(), 2u);
+    EXPECT_EQ(projects[0].name, "Old");
+    EXPECT_EQ(projects[0].mainVideoURL, root / "Old" / "main.mov");
+    EXPECT_EQ(projects[1].name, "First.kestrova");
+}
+
+TEST_F(ProjectStoreTest, RefreshPublishesAnEmptyListWhenTheRootIsAFile) {
+    writeFile(root.parent_path() / "NotAFolder", "file");
+    AppPreferences::shared().setDefaultProjectSaveLocation(QString::fromStdString((root.parent_path() / "NotAFolder").string()));
+    int changes = 0;
+    QObject::connect(&store, &ProjectStore::projectsChanged, [&] { ++changes; });
+    store.refreshProjects();
+    EXPECT_TRUE(store.projects().empty());
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(ProjectStoreTest, DeletingRemovesThePackageOrChangesNothing) {
+    const fs::path folder = savedFolder(save(std::nullopt, "Demo", video, EditorState{}));
+    store.deleteProject(folder);
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_TRUE(store.projects().empty());
+
+    const fs::path kept = savedFolder(save(std::nullopt, "Kept", video, EditorState{}));
+    EXPECT_THROW(store.deleteProject(folder), fs::filesystem_error);
+    ASSERT_EQ(store.projects().size(), 1u);
+    EXPECT_EQ(store.projects()[0].folderURL, kept);
+}
+
+TEST(ProjectFolderNaming, SanitisesNamesAndFindsAFreeFolder) {
+    QTemporaryDir dir;
+    const fs::path root = dir.path().toStdString();
+    struct Case {
+        QString name;
+        std::string folder;
+    };
+    for (const Case& c : {Case{"  My  Demo  ", "My Demo.kestrova"}, Case{"a/b:c", "a-b-c.kestrova"},
+                          Case{"a//b", "a--b.kestrova"}, Case{"line1\nline2", "line1-line2.kestrova"},
+                          Case{"", "Recording.kestrova"}, Case{"   ", "Recording.kestrova"},
+                          Case{"x   y", "x y.kestrova"}, Case{".config", "config.kestrova"},
+                          Case{"..", "Recording.kestrova"}, Case{"../../etc", "-..-etc.kestrova"}}) {
+        const fs::path folder = ProjectStore::uniqueProjectFolderURL(root, c.name, std::nullopt);
+        EXPECT_EQ(folder, root / c.folder) << c.name.toStdString();
+        EXPECT_FALSE(folder.filename().string().starts_with('.'));
+    }
+
+    fs::create_directories(root / "Demo.kestrova");
+    writeFile(root / "Demo-2.kestrova", "taken by a file");
+    EXPECT_EQ(ProjectStore::uniqueProjectFolderURL(root, "Demo", std::nullopt), root / "Demo-3.kestrova");
+    EXPECT_EQ(ProjectStore::uniqueProjectFolderURL(root, "Demo", root / "Demo-2.kestrova"), root / "Demo-2.kestrova");
+    EXPECT_EQ(ProjectStore::uniqueProjectFolderURL(root, "Demo", root / "Other.kestrova"), root / "Demo-3.kestrova");
+    EXPECT_EQ(ProjectStore::uniqueProjectFolderURL(root, "Demo", fs::path("/elsewhere/Demo.kestrova")),
+              fs::path("/elsewhere/Demo.kestrova"));
+}
+
+}  // namespace
+}  // namespace kestrova
