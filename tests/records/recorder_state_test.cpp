@@ -109,9 +109,10 @@ TEST(AppState, DurationTimerRunsPausesAndStops) {
     kestrova::testing::spinEventLoop(std::chrono::milliseconds(250));
     EXPECT_EQ(state.recordingDuration(), paused);
 
+    const QDateTime pausedStart = *state.recordingStartTime();
     state.startRecordingTimer();  // resume counts again from about 0
+    EXPECT_GT(*state.recordingStartTime(), pausedStart);
     ASSERT_TRUE(kestrova::testing::waitUntil([&] { return state.recordingDuration() < paused; }));
-    EXPECT_LT(state.recordingDuration(), 0.2);
 
     state.stopRecordingTimer();
     kestrova::testing::spinEventLoop(std::chrono::milliseconds(250));
