@@ -5,11 +5,13 @@
 // it), a title, a class and the process identifier, as an application shows
 // them to a window list.
 
+#include <QImage>
 #include <QString>
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +72,29 @@ public:
         xcb_map_window(connection_, child);
         xcb_flush(connection_);
         waitViewable(child);
+    }
+
+    // Shows `image` (scaled to nothing: drawn at its size from the top left)
+    // as the window's background, which the server repaints by itself.
+    void setBackgroundImage(const QImage& picture) {
+        const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+        const xcb_pixmap_t pixmap = xcb_generate_id(connection_);
+        xcb_create_pixmap(connection_, screen_->root_depth, pixmap, window_, uint16_t(image.width()),
+                          uint16_t(image.height()));
+        const xcb_gcontext_t gc = xcb_generate_id(connection_);
+        xcb_create_gc(connection_, gc, pixmap, 0, nullptr);
+        const int rowsPerRequest = std::max(1, 60000 / image.width());
+        for (int y = 0; y < image.height(); y += rowsPerRequest) {
+            const int rows = std::min(rowsPerRequest, image.height() - y);
+            xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, uint16_t(image.width()), uint16_t(rows),
+                          0, int16_t(y), 0, screen_->root_depth, uint32_t(rows * image.bytesPerLine()),
+                          image.constScanLine(y));
+        }
+        xcb_change_window_attributes(connection_, window_, XCB_CW_BACK_PIXMAP, &pixmap);
+        xcb_clear_area(connection_, 0, window_, 0, 0, 0, 0);
+        xcb_free_gc(connection_, gc);
+        xcb_free_pixmap(connection_, pixmap);
+        xcb_aux_sync();
     }
 
     void resize(int width, int height) {
