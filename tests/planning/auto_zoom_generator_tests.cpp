@@ -167,6 +167,15 @@ TEST(AutoZoomGenerator, ALongRecordingGivesOrderedSeparateSegmentsWithinTheShare
         (s.zoomMode == ZoomMode::fixed ? fixed : follow) += s.endTime - s.startTime;
         EXPECT_FALSE(s.startTime < 58 && s.endTime > 50) << "inside the cut";
     }
+    // Follow segments keep clear of 0.16 s before and 0.55 s after every fixed one.
+    for (const EditSegment& f : segments) {
+        if (f.zoomMode != ZoomMode::followCursor) continue;
+        for (const EditSegment& x : segments) {
+            if (x.zoomMode != ZoomMode::fixed) continue;
+            EXPECT_FALSE(f.startTime < x.endTime + 0.55 - 0.0001 && f.endTime > x.startTime - 0.16 + 0.0001)
+                << "follow " << f.startTime << " near fixed " << x.startTime;
+        }
+    }
     EXPECT_LE(fixed, 0.38 * 112 + 0.0001);
     EXPECT_LE(fixed + follow, 0.52 * 112 + 0.0001);
     EXPECT_GT(follow, 0);
