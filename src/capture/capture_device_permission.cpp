@@ -2,17 +2,22 @@
 
 #include "platform/permissions/access_checks.h"
 #include "platform/permissions/settings_pane.h"
+#include "records/app_state.h"
 
 #include <QCoreApplication>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace kestrova {
 
-CaptureDevicePermission::CaptureDevicePermission(std::function<bool()> check, platform::SettingsPane pane)
-    : check_(std::move(check)), pane_(pane) {}
+CaptureDevicePermission::CaptureDevicePermission(std::function<bool()> check, std::function<void(bool)> publish,
+                                                 platform::SettingsPane pane)
+    : check_(std::move(check)), publish_(std::move(publish)), pane_(pane) {}
 
 QFuture<bool> CaptureDevicePermission::requestPermissionIfNeeded() {
-    return QtConcurrent::run(check_).then(QCoreApplication::instance(), [](bool granted) { return granted; });
+    return QtConcurrent::run(check_).then(QCoreApplication::instance(), [publish = publish_](bool granted) {
+        publish(granted);
+        return granted;
+    });
 }
 
 void CaptureDevicePermission::openSystemSettings() {
@@ -26,6 +31,7 @@ CameraPermission& CameraPermission::shared() {
 
 CameraPermission::CameraPermission()
     : CaptureDevicePermission([] { return platform::isCameraAccessAllowed(); },
+                              [](bool granted) { AppState::shared().setHasCameraPermission(granted); },
                               platform::SettingsPane::camera) {}
 
 MicrophonePermission& MicrophonePermission::shared() {
@@ -35,6 +41,7 @@ MicrophonePermission& MicrophonePermission::shared() {
 
 MicrophonePermission::MicrophonePermission()
     : CaptureDevicePermission([] { return platform::isMicrophoneAccessAllowed(); },
+                              [](bool granted) { AppState::shared().setHasMicrophonePermission(granted); },
                               platform::SettingsPane::microphone) {}
 
 }  // namespace kestrova
