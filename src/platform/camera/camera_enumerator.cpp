@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 
@@ -31,7 +32,7 @@ int xioctl(int fd, unsigned long request, void* argument) {
     return result;
 }
 
-int nodeNumber(const std::string& name) { return std::stoi(name.substr(5)); }
+long nodeNumber(const std::string& name) { return std::strtol(name.c_str() + 5, nullptr, 10); }
 
 struct NodeQuery {
     QString card;
