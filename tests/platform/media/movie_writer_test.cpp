@@ -136,6 +136,25 @@ TEST_F(MovieWriterTest, FrameOfAnotherSizeIsScaledToTheTrack) {
     EXPECT_GT(pixel(120, 60)[2], 200);
 }
 
+TEST_F(MovieWriterTest, Nv12FramesAreConvertedWithTheirColours) {
+    MovieWriter writer(smallSettings("nv12.mp4"));
+    writer.start();
+    writer.startSession(0);
+    // BT.709 limited-range red: Y 63, Cb 102, Cr 240.
+    VideoFrame frame = VideoFrame::allocate(160, 120, PixelFormat::nv12);
+    for (int y = 0; y < 120; ++y) memset(frame.data() + y * frame.stride(), 63, 160);
+    for (int y = 0; y < 60; ++y) {
+        uint8_t* row = frame.chromaData() + y * frame.stride();
+        for (int x = 0; x < 80; ++x) row[2 * x] = 102, row[2 * x + 1] = 240;
+    }
+    ASSERT_TRUE(writer.appendVideo(frame));
+    writer.finish().waitForFinished();
+    const auto rgb = testing::firstFrameRgb(file("nv12.mp4"));
+    ASSERT_EQ(rgb.size(), size_t(160 * 120 * 3));
+    EXPECT_GT(rgb[size_t((60 * 160 + 80) * 3)], 200);
+    EXPECT_LT(rgb[size_t((60 * 160 + 80) * 3) + 1], 60);
+}
+
 TEST_F(MovieWriterTest, AudioBeforeTheSessionStartIsCutAndGapsAreKeptInTime) {
     MovieWriter writer(smallSettings("gap.mp4"));
     const int track = writer.addAudioTrack();
