@@ -17,7 +17,7 @@ constexpr QSize kNoScreenFrameSize(3840, 2160);
 int evenFloor(double value) { return 2 * int(std::floor(value / 2)); }
 }  // namespace
 
-bool screenMatchesDisplay(const ScreenGeometry& screen, uint32_t displayID) { return screen.displayID == displayID; }
+bool screenMatchesDisplay(const CaptureScreen& screen, uint32_t displayID) { return screen.displayID == displayID; }
 
 QRectF aspectCroppedRect(const QRectF& rect, CaptureAspectRatio ratio) {
     const std::optional<double> target = aspectRatioValue(ratio);
@@ -54,14 +54,14 @@ CaptureGeometry CaptureGeometry::current(CaptureAspectRatio aspectRatio) {
     return geometry;
 }
 
-const ScreenGeometry* CaptureGeometry::screenShowing(uint32_t displayID) const {
-    for (const ScreenGeometry& screen : screens) {
+const CaptureScreen* CaptureGeometry::screenShowing(uint32_t displayID) const {
+    for (const CaptureScreen& screen : screens) {
         if (screenMatchesDisplay(screen, displayID)) return &screen;
     }
     return nullptr;
 }
 
-const ScreenGeometry* CaptureGeometry::mainOrFirstScreen() const {
+const CaptureScreen* CaptureGeometry::mainOrFirstScreen() const {
     if (mainScreen && *mainScreen < screens.size()) return &screens[*mainScreen];
     return screens.empty() ? nullptr : &screens.front();
 }
@@ -73,11 +73,11 @@ const platform::DisplayInfo* CaptureGeometry::availableDisplay(uint32_t displayI
     return nullptr;
 }
 
-std::optional<ScreenGeometry> CaptureGeometry::screenForRect(const QRectF& rect) const {
+std::optional<CaptureScreen> CaptureGeometry::screenForRect(const QRectF& rect) const {
     if (screens.empty()) return std::nullopt;
-    const ScreenGeometry* best = &screens.front();
+    const CaptureScreen* best = &screens.front();
     double bestArea = 0;
-    for (const ScreenGeometry& screen : screens) {
+    for (const CaptureScreen& screen : screens) {
         const QRectF overlap = rect.intersected(screen.frame);
         if (overlap.isEmpty()) continue;
         const double area = overlap.width() * overlap.height();
@@ -91,13 +91,13 @@ std::optional<ScreenGeometry> CaptureGeometry::screenForRect(const QRectF& rect)
 }
 
 double CaptureGeometry::backingScaleForDisplay(uint32_t displayID) const {
-    if (const ScreenGeometry* screen = screenShowing(displayID)) return screen->backingScale;
+    if (const CaptureScreen* screen = screenShowing(displayID)) return screen->backingScale;
     if (mainScreen && *mainScreen < screens.size()) return screens[*mainScreen].backingScale;
     return kFallbackScale;
 }
 
 std::optional<QRectF> CaptureGeometry::displayRecordedRect(uint32_t displayID) const {
-    if (const ScreenGeometry* screen = screenShowing(displayID)) return aspectCroppedRect(screen->frame);
+    if (const CaptureScreen* screen = screenShowing(displayID)) return aspectCroppedRect(screen->frame);
     if (mainScreen && *mainScreen < screens.size()) return screens[*mainScreen].frame;
     return std::nullopt;
 }
@@ -109,14 +109,14 @@ std::optional<QRectF> CaptureGeometry::recordedScreenRect(const std::optional<Ca
         return aspectCroppedRect(space.rectFromDisplaySpace(QRectF(window->window.frame)));
     }
     if (const auto* app = source->as<CaptureSource::Application>()) {
-        if (const ScreenGeometry* screen = screenShowing(app->displayID)) {
+        if (const CaptureScreen* screen = screenShowing(app->displayID)) {
             const auto window = appWindowFrame ? appWindowFrame(app->target.processID, app->displayID) : std::nullopt;
             return aspectCroppedRect(window ? space.rectFromDisplaySpace(*window) : screen->frame);
         }
         return displayRecordedRect(app->displayID);
     }
     if (const auto* region = source->as<CaptureSource::Region>()) {
-        const ScreenGeometry* screen = screenShowing(region->displayID);
+        const CaptureScreen* screen = screenShowing(region->displayID);
         if (!screen) return displayRecordedRect(region->displayID);
         const QRectF& f = screen->frame;
         const QRectF& n = region->normalizedRect;
@@ -132,7 +132,7 @@ std::optional<QRectF> CaptureGeometry::macDisplayRecordedRect(std::optional<uint
 }
 
 QSize CaptureGeometry::windowCaptureSize(const QRectF& frame) const {
-    const std::optional<ScreenGeometry> screen = screenForRect(frame);
+    const std::optional<CaptureScreen> screen = screenForRect(frame);
     double scale = kFallbackScale;
     if (screen) {
         scale = screen->backingScale;
@@ -159,7 +159,7 @@ QSize CaptureGeometry::estimatedCaptureSize(const CaptureSource& source) const {
             }
         }
         if (const platform::DisplayInfo* display = availableDisplay(app->displayID)) return displayCaptureSize(*display);
-        if (const ScreenGeometry* screen = mainOrFirstScreen()) {
+        if (const CaptureScreen* screen = mainOrFirstScreen()) {
             return QSize(int(screen->backingScale * screen->frame.width()),
                          int(screen->backingScale * screen->frame.height()));
         }

@@ -19,13 +19,13 @@ namespace kestrova {
 inline constexpr int64_t minimumFreeSpaceBytes = 1'000'000'000;
 
 // One screen as the recording geometry sees it.
-struct ScreenGeometry {
+struct CaptureScreen {
     uint32_t displayID = 0;
     QRectF frame;               // in the pointer-location space (y up from the primary display's bottom)
     double backingScale = 1.0;  // pixels per point; X11 screens are 1
 };
 
-bool screenMatchesDisplay(const ScreenGeometry& screen, uint32_t displayID);
+bool screenMatchesDisplay(const CaptureScreen& screen, uint32_t displayID);
 
 // A rectangle cropped, centred, to an aspect ratio (unchanged for `original`,
 // for an empty rectangle, or when it is within 0.0001 of the ratio already).
@@ -36,7 +36,7 @@ QRectF aspectCroppedRect(const QRectF& rect, CaptureAspectRatio ratio);
 // displays, the aspect ratio of the recording settings and two look-ups), so
 // one value answers for one moment and any arrangement can be checked.
 struct CaptureGeometry {
-    std::vector<ScreenGeometry> screens;               // in the system's order
+    std::vector<CaptureScreen> screens;               // in the system's order
     std::optional<size_t> mainScreen;                  // index into screens
     std::vector<platform::DisplayInfo> availableScreens;  // the displays of the shareable content
     CaptureAspectRatio aspectRatio = CaptureAspectRatio::original;
@@ -52,7 +52,7 @@ struct CaptureGeometry {
 
     // The screen that shows the largest part of a rectangle (ties keep the
     // earlier screen); the main screen, else the first, when none shows any.
-    std::optional<ScreenGeometry> screenForRect(const QRectF& rect) const;
+    std::optional<CaptureScreen> screenForRect(const QRectF& rect) const;
     double backingScaleForDisplay(uint32_t displayID) const;
     QRectF aspectCroppedRect(const QRectF& rect) const { return kestrova::aspectCroppedRect(rect, aspectRatio); }
 
@@ -67,8 +67,8 @@ struct CaptureGeometry {
     int64_t requiredFreeSpaceBytes(const std::optional<CaptureSource>& source, int64_t settingsFrameRate) const;
 
 private:
-    const ScreenGeometry* screenShowing(uint32_t displayID) const;
-    const ScreenGeometry* mainOrFirstScreen() const;
+    const CaptureScreen* screenShowing(uint32_t displayID) const;
+    const CaptureScreen* mainOrFirstScreen() const;
     const platform::DisplayInfo* availableDisplay(uint32_t displayID) const;
     // The frame of the first screen showing a display, aspect-cropped; the
     // main screen's frame uncropped when no screen shows it.
