@@ -24,6 +24,11 @@ void HotKeyManager::start() {
     reloadShortcuts();
 }
 
+void HotKeyManager::stop() {
+    unregisterAll();
+    isStarted_ = false;
+}
+
 void HotKeyManager::reloadShortcuts() {
     if (!isStarted_) return;
     unregisterAll();

@@ -28,6 +28,8 @@ public:
     // Starts listening for presses and registers the current shortcuts. A
     // second call does nothing.
     void start();
+    // Releases every shortcut; presses are no longer heard until the next start.
+    void stop();
     // Replaces every registered shortcut with the four current preferences;
     // nothing before start.
     void reloadShortcuts();

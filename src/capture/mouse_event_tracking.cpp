@@ -12,11 +12,12 @@
 namespace kestrova {
 
 void runOnMainAndWait(const std::function<void()>& work) {
-    if (platform::isMainThread()) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || platform::isMainThread()) {
         work();
         return;
     }
-    QMetaObject::invokeMethod(QCoreApplication::instance(), work, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(app, work, Qt::BlockingQueuedConnection);
 }
 
 PointerTracker::PointerTracker(MouseTrackSourceKind kind, double frameWidth, double frameHeight, QString logName)

@@ -92,7 +92,7 @@ private:
 };
 
 // Runs `work` on the main thread and waits for it; runs it at once when
-// called there.
+// called there (or when no application runs any more).
 void runOnMainAndWait(const std::function<void()>& work);
 
 }  // namespace kestrova

@@ -123,9 +123,10 @@ TEST_F(HotKeyTest, RefusedShortcutIsLoggedAndOthersStay) {
     x.sync();
 }
 
-TEST_F(HotKeyTest, UnregisteringReleasesTheGrabs) {
+TEST_F(HotKeyTest, StopReleasesTheGrabs) {
     auto& manager = HotKeyManager::shared();
-    manager.unregisterAll();
+    manager.stop();
+    EXPECT_FALSE(manager.isStarted());
     EXPECT_TRUE(manager.registeredIds().empty());
     // Free again for other clients, and a press posts nothing.
     const xcb_keycode_t c = x.keycodeFor('c');
@@ -139,6 +140,16 @@ TEST_F(HotKeyTest, UnregisteringReleasesTheGrabs) {
     pressSuperShift('p');
     testing::spinEventLoop(150ms);
     EXPECT_TRUE(log.posted.isEmpty());
+
+    // A shortcut change while stopped registers nothing; start registers the current four.
+    AppPreferences::shared().setCancelRecordingShortcut({12, 768, "⌘⇧Q"});
+    testing::spinEventLoop(50ms);
+    EXPECT_TRUE(manager.registeredIds().empty());
+    manager.start();
+    EXPECT_EQ(manager.registeredIds(), (std::set<uint32_t>{1, 2, 3, 4}));
+    pressSuperShift('q');
+    ASSERT_TRUE(testing::waitUntil([&] { return !log.posted.isEmpty(); }));
+    EXPECT_EQ(log.posted, QStringList{commands::statusBarCancelRecording});
 }
 
 }  // namespace
