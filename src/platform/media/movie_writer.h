@@ -37,7 +37,8 @@ struct MovieWriterSettings {
 
     // While writing, the file is a fragmented MP4 with a fragment at every key
     // frame, so a killed process leaves a movie that plays up to its last
-    // fragment; finishing rewrites it into a plain MP4.
+    // fragment; finishing rewrites it into a plain MP4 (one sequential copy of
+    // the file: about 0.3-0.6 s per minute of 1080p60 at 80 Mbit/s here).
     bool crashSafe = true;
     // Real-time sources: a full queue drops the buffer. Otherwise (export) an
     // append waits until the worker has room.
