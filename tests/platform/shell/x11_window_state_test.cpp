@@ -53,7 +53,8 @@ TEST(TaskbarPresence, UnmappedWindowStateKeepsOtherStates) {
 
 TEST(TaskbarPresence, ShownWindowsFollowThePolicy) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) GTEST_SKIP() << "needs Qt on X11 (QT_QPA_PLATFORM=xcb)";
+    // The offscreen platform may answer with an X11 interface without a connection.
+    if (x11 == nullptr || x11->connection() == nullptr) GTEST_SKIP() << "needs Qt on X11 (QT_QPA_PLATFORM=xcb)";
     setActivationPolicy(ActivationPolicy::accessory);
     QWindow hidden;
     hidden.resize(120, 80);
