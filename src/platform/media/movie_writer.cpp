@@ -135,18 +135,25 @@ MovieWriter::MovieWriter(MovieWriterSettings settings) : state_(std::make_shared
     // the I/O buffer, so a crash loses only the fragment being built.
     s.output->flush_packets = 1;
 
-    const bool globalHeader = s.output->oformat->flags & AVFMT_GLOBALHEADER;
-    s.video = openVideoEncoder(s.settings, globalHeader);
-    s.videoStream = avformat_new_stream(s.output.get(), nullptr);
-    if (!s.videoStream) throw MediaError("Out of memory for the video track");
-    checkFfmpeg(avcodec_parameters_from_context(s.videoStream->codecpar, s.video.get()), "Cannot describe the video track");
-    s.videoStream->time_base = kVideoTimeBase;
-    s.videoStream->avg_frame_rate = s.video->framerate;
-    if (!s.settings.transform.isIdentity()) {
-        auto* matrix = reinterpret_cast<int32_t*>(
-            av_stream_new_side_data(s.videoStream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));
-        if (!matrix) throw MediaError("Out of memory for the display matrix");
-        s.settings.transform.toDisplayMatrix(matrix);
+    try {
+        const bool globalHeader = s.output->oformat->flags & AVFMT_GLOBALHEADER;
+        s.video = openVideoEncoder(s.settings, globalHeader);
+        s.videoStream = avformat_new_stream(s.output.get(), nullptr);
+        if (!s.videoStream) throw MediaError("Out of memory for the video track");
+        checkFfmpeg(avcodec_parameters_from_context(s.videoStream->codecpar, s.video.get()), "Cannot describe the video track");
+        s.videoStream->time_base = kVideoTimeBase;
+        s.videoStream->avg_frame_rate = s.video->framerate;
+        if (!s.settings.transform.isIdentity()) {
+            auto* matrix = reinterpret_cast<int32_t*>(
+                av_stream_new_side_data(s.videoStream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));
+            if (!matrix) throw MediaError("Out of memory for the display matrix");
+            s.settings.transform.toDisplayMatrix(matrix);
+        }
+    } catch (...) {
+        // No half-made file stays behind when the encoder cannot be set up.
+        s.output.reset();
+        std::filesystem::remove(s.settings.path, ignored);
+        throw;
     }
     s.converter = std::make_unique<VideoConverter>(s.settings.width, s.settings.height, AV_PIX_FMT_YUV420P);
 }

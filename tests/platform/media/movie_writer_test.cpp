@@ -208,6 +208,11 @@ TEST_F(MovieWriterTest, ErrorsAreReportedAsMediaErrors) {
     settings.path = file("missing-folder") / "x.mp4";
     EXPECT_THROW(MovieWriter{settings}, MediaError);
 
+    auto badPreset = smallSettings("preset.mp4");
+    badPreset.preset = "no-such-preset";
+    EXPECT_THROW(MovieWriter{badPreset}, MediaError);
+    EXPECT_FALSE(std::filesystem::exists(badPreset.path)) << "no half-made file";
+
     auto odd = smallSettings("odd.mp4");
     odd.width = 161;
     EXPECT_THROW(MovieWriter{odd}, MediaError);
