@@ -1,0 +1,67 @@
+// Opening project packages handed to Kestrova by the desktop, by a later
+// launch and by the menu.
+#include "app_shell/app_delegate.h"
+
+#include "project/project_store.h"
+#include "recorder_ui/project_package_opening.h"
+
+#include <QAction>
+#include <QMessageBox>
+
+namespace kestrova {
+
+namespace {
+
+bool hasProjectExtension(const std::filesystem::path& url) {
+    std::filesystem::path normal = url.lexically_normal();
+    if (!normal.has_filename()) normal = normal.parent_path();
+    return QString::fromStdString(normal.extension().string()).toLower() == QLatin1String(".kestrova");
+}
+
+}  // namespace
+
+void AppDelegate::openURLs(const std::vector<std::filesystem::path>& urls) {
+    if (urls.empty()) return;
+    if (!didFinishLaunching_) {
+        pendingOpenURLs_.insert(pendingOpenURLs_.end(), urls.begin(), urls.end());
+        return;
+    }
+    openProjects(urls);
+}
+
+bool AppDelegate::openFile(const QString& path) {
+    openURLs({std::filesystem::path(path.toStdString())});
+    return true;
+}
+
+void AppDelegate::openProjects(const std::vector<std::filesystem::path>& urls) {
+    for (const std::filesystem::path& url : urls) {
+        if (hasProjectExtension(url)) openProject(url);
+    }
+}
+
+void AppDelegate::openProject(const std::filesystem::path& url) {
+    try {
+        openProjectPackage(url);
+    } catch (const std::exception& error) {
+        QMessageBox alert(QMessageBox::Warning, QStringLiteral("Kestrova"), QStringLiteral("Unable to open project"),
+                          QMessageBox::Ok);
+        alert.setObjectName(QStringLiteral("openProjectAlert"));
+        alert.setInformativeText(QString::fromUtf8(error.what()));
+        alert.exec();
+    }
+}
+
+void AppDelegate::onOpenLastProject() {
+    const std::vector<ProjectSummary> projects = savedProjects();
+    if (!projects.empty()) openProject(projects.front().folderURL);
+}
+
+void AppDelegate::onOpenProjectFromMenu(QAction* item) {
+    if (item == nullptr) return;
+    const QVariant folder = item->data();
+    if (!folder.canConvert<QString>() || folder.toString().isEmpty()) return;
+    openProject(std::filesystem::path(folder.toString().toStdString()));
+}
+
+}  // namespace kestrova

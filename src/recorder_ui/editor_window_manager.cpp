@@ -1,0 +1,58 @@
+#include "recorder_ui/editor_window_manager.h"
+
+#include "platform/shell/window_undo_stack.h"
+#include "records/shared_helpers.h"
+#include "recorder_ui/editor_placeholder_view.h"
+#include "recorder_ui/editor_window.h"
+#include "recorder_ui/window_activation.h"
+
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kestrova {
+
+namespace {
+constexpr QSize initialSize{900, 600};
+}
+
+EditorWindowManager& EditorWindowManager::shared() {
+    static EditorWindowManager* manager = new EditorWindowManager;
+    return *manager;
+}
+
+EditorWindowManager::EditorWindowManager()
+    : factory_([](const std::filesystem::path& video, const std::optional<std::filesystem::path>& folder, bool) {
+          return new EditorPlaceholderView(video, folder);
+      }) {}
+
+void EditorWindowManager::setEditorViewFactory(EditorViewFactory factory) { factory_ = std::move(factory); }
+
+void EditorWindowManager::openEditorWindow(const std::filesystem::path& videoURL,
+                                           const std::optional<std::filesystem::path>& projectFolderURL,
+                                           bool allowsInitialAutoZoom) {
+    auto* window = new EditorWindow([this](EditorWindow* closed) {
+        if (closed != editorWindow_) closed->deleteLater();
+    });
+    window->setObjectName(QStringLiteral("editorWindow"));
+    window->setWindowTitle(QStringLiteral("Kestrova - Editor"));
+    window->setGeometry(QRect(QPoint(0, 0), initialSize));
+    // The window's own undo stack, on which the editor registers its steps.
+    platform::attachUndoStack(window);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(factory_(videoURL, projectFolderURL, allowsInitialAutoZoom));
+
+    bringToFront(window);
+    QPointer<QWidget> shown(window);
+    QTimer::singleShot(0, window, [shown] {
+        if (shown) fillVisibleFrame(shown, false);
+    });
+
+    QPointer<QWidget> previous = editorWindow_;
+    editorWindow_ = window;
+    // A window that was closed while it was the last one opened is no longer
+    // reachable once replaced.
+    if (previous && previous->isHidden()) previous->deleteLater();
+}
+
+}  // namespace kestrova

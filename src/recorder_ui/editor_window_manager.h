@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+namespace kestrova {
+
+// Opens the video editor: every call makes a new, independent editor window
+// for one recording or one saved project, brings it to the front and then
+// lets it fill the available area of its screen.
+class EditorWindowManager {
+public:
+    // Builds the editor's view for a window: the movie, the project package
+    // it belongs to (none for a fresh recording) and whether the first showing
+    // may run automatic zoom.
+    using EditorViewFactory = std::function<QWidget*(const std::filesystem::path& videoURL,
+                                                     const std::optional<std::filesystem::path>& projectFolderURL,
+                                                     bool allowsInitialAutoZoom)>;
+
+    static EditorWindowManager& shared();
+    EditorWindowManager();
+
+    // The view the windows host; until the editor is installed here, a view
+    // that names what was opened.
+    void setEditorViewFactory(EditorViewFactory factory);
+
+    void openEditorWindow(const std::filesystem::path& videoURL,
+                          const std::optional<std::filesystem::path>& projectFolderURL, bool allowsInitialAutoZoom);
+
+    // The editor window opened last. Earlier windows stay open on their own.
+    QWidget* editorWindow() const { return editorWindow_; }
+
+private:
+    EditorViewFactory factory_;
+    QPointer<QWidget> editorWindow_;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,15 @@
+#include "recorder_ui/window_activation.h"
+
+#include <QWidget>
+
+namespace kestrova {
+
+void bringToFront(QWidget* window) {
+    if (window == nullptr) return;
+    if (window->isMinimized()) window->showNormal();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+}  // namespace kestrova
