@@ -223,10 +223,8 @@ std::shared_ptr<RecordingSession> RecordingCoordinator::currentSession() const {
 }
 
 int64_t RecordingCoordinator::frameCount() const {
-    auto session = currentSession();
-    if (!session) return 0;
-    std::lock_guard lock(session->videoPath);
-    return session->frameCount;
+    std::lock_guard lock(sessionMutex_);
+    return writers_ ? writers_->frameCount.load() : 0;
 }
 
 std::shared_ptr<VideoEncoder> RecordingCoordinator::videoEncoder() const {
@@ -861,6 +859,7 @@ QFuture<std::shared_ptr<RecordingCoordinator::ReleasedRecording>> RecordingCoord
         result->keyboardEventTracker = std::move(keyboardEventTracker_);
         result->macMouseEventTracker = std::move(macMouseEventTracker_);
         result->macKeyboardEventTracker = std::move(macKeyboardEventTracker_);
+        result->frameCount = writers->frameCount.load();
         return result;
     });
 }
@@ -891,7 +890,7 @@ void RecordingCoordinator::handleVideoSampleBuffer(const platform::VideoFrame& d
     session->writers->noteVideoSessionStart(frame.time());
     if (!frame.isValid()) return;
 
-    if (session->frameCount == 0) {
+    if (session->writers->frameCount == 0) {
         platform::logLine(QStringLiteral("First recording frame: %1x%2").arg(frame.width()).arg(frame.height()));
         if (!session->writers->main().encoder) {
             initializeDelayedEncoder(*session, frame.width(), frame.height());
@@ -906,7 +905,7 @@ void RecordingCoordinator::handleVideoSampleBuffer(const platform::VideoFrame& d
             camera->appendVideo(cameraFrame);
         }
     }
-    const int64_t count = ++session->frameCount;
+    const int64_t count = ++session->writers->frameCount;
     if (count == 1 || count % manifestRefreshInterval == 0) refreshManifestFrameCount(count);
 }
 

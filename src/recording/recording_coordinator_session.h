@@ -7,6 +7,7 @@
 #include <QFuture>
 #include <QPromise>
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -37,6 +38,9 @@ public:
     double noteVideoSessionStart(double time);
     std::optional<double> videoSessionStart() const;
     double noteMacScreenSessionStart(double time);
+
+    // Screen frames handed to the main writer; written by the frame path only.
+    std::atomic<int64_t> frameCount{0};
 
 private:
     mutable std::mutex mutex_;
@@ -73,9 +77,8 @@ public:
     const std::shared_ptr<RecordingWriters> writers;
     QFuture<void> released() { return released_.future(); }
 
-    // Screen frames of the recorded source; guards frameCount.
+    // Screen frames of the recorded source, one at a time.
     std::mutex videoPath;
-    int64_t frameCount = 0;
     // Frames of the Mac display of a dual recording; guards lastMacScreenWriterAttempt.
     std::mutex macScreenPath;
     std::optional<double> lastMacScreenWriterAttempt;

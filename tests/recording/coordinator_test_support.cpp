@@ -1,0 +1,66 @@
+#include "recording/coordinator_test_support.h"
+
+#include "support/test_environment.h"
+
+#include <QProcess>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace kestrova::testing {
+
+std::vector<double> videoPacketTimes(const std::filesystem::path& movie) {
+    AVFormatContext* context = nullptr;
+    if (avformat_open_input(&context, movie.c_str(), nullptr, nullptr) < 0) {
+        throw std::runtime_error("cannot open " + movie.string());
+    }
+    std::vector<double> times;
+    if (avformat_find_stream_info(context, nullptr) >= 0) {
+        const int stream = av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        AVPacket* packet = av_packet_alloc();
+        while (stream >= 0 && av_read_frame(context, packet) >= 0) {
+            if (packet->stream_index == stream && packet->pts != AV_NOPTS_VALUE) {
+                times.push_back(double(packet->pts) * av_q2d(context->streams[stream]->time_base));
+            }
+            av_packet_unref(packet);
+        }
+        av_packet_free(&packet);
+    }
+    avformat_close_input(&context);
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+int runProgram(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    waitUntil([&] { return process.state() == QProcess::NotRunning; }, std::chrono::seconds(20));
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+RecordingCoordinator::Services servicesWritingTo(const std::filesystem::path& folder, std::optional<int64_t> freeBytes) {
+    RecordingCoordinator::Services services = RecordingCoordinator::Services::system();
+    services.outputFolder = [folder] { return std::optional(folder); };
+    if (freeBytes) services.availableDiskSpace = [bytes = *freeBytes](const std::filesystem::path&) { return bytes; };
+    return services;
+}
+
+template <typename T>
+T awaitResult(QFuture<T> future) {
+    waitUntil([&] { return future.isFinished(); }, std::chrono::seconds(20));
+    return future.result();
+}
+template std::shared_ptr<RecordingCoordinator::ReleasedRecording> awaitResult(
+    QFuture<std::shared_ptr<RecordingCoordinator::ReleasedRecording>>);
+template std::filesystem::path awaitResult(QFuture<std::filesystem::path>);
+
+void awaitDone(QFuture<void> future) {
+    waitUntil([&] { return future.isFinished(); }, std::chrono::seconds(20));
+    future.waitForFinished();
+}
+
+}  // namespace kestrova::testing

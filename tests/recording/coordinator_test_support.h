@@ -1,0 +1,27 @@
+#pragma once
+
+#include "recording/recording_coordinator.h"
+
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <vector>
+
+namespace kestrova::testing {
+
+// Presentation times, in seconds, of the video packets of a movie's first video track.
+std::vector<double> videoPacketTimes(const std::filesystem::path& movie);
+
+// Runs a program to its end while the event loop keeps running; its exit code.
+int runProgram(const QString& program, const QStringList& arguments);
+
+// The system's services with recordings going to `folder` and the given free space.
+RecordingCoordinator::Services servicesWritingTo(const std::filesystem::path& folder,
+                                                 std::optional<int64_t> freeBytes = std::nullopt);
+
+// Waits (spinning the event loop) for a future and rethrows its failure.
+template <typename T>
+T awaitResult(QFuture<T> future);
+void awaitDone(QFuture<void> future);
+
+}  // namespace kestrova::testing
