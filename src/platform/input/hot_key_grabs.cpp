@@ -1,4 +1,5 @@
 #include "platform/input/hot_key_grabs.h"
+#include "platform/screen/xcb_handles.h"
 
 #include "platform/core/dispatch.h"
 #include "platform/input/key_map.h"
@@ -57,8 +58,7 @@ int HotKeyGrabs::grab(uint32_t id, uint16_t virtualKeyCode, uint32_t carbonModif
         for (uint16_t variant : variants) {
             auto cookie = xcb_grab_key_checked(x->connection(), 1, x->root(), variant, keycode,
                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-            std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
-                xcb_request_check(x->connection(), cookie), &std::free);
+            XcbReply<xcb_generic_error_t> error(xcb_request_check(x->connection(), cookie));
             if (error) {
                 status = error->error_code;
                 break;

@@ -1,4 +1,5 @@
 #include "platform/input/x_input_connection.h"
+#include "platform/screen/xcb_handles.h"
 
 #include <xcb/xfixes.h>
 #include <xcb/xinput.h>
@@ -7,18 +8,6 @@
 #include <cstring>
 
 namespace kestrova::platform {
-
-namespace {
-
-template <typename Reply>
-using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <typename Reply>
-ReplyPtr<Reply> own(Reply* reply) {
-    return ReplyPtr<Reply>(reply, &std::free);
-}
-
-}  // namespace
 
 XInputConnection* XInputConnection::shared() {
     static std::unique_ptr<XInputConnection> instance = [] {
@@ -42,12 +31,12 @@ XInputConnection* XInputConnection::shared() {
 XInputConnection::XInputConnection(xcb_connection_t* connection, xcb_screen_t* screen)
     : connection_(connection), root_(screen->root), keySymbols_(xcb_key_symbols_alloc(connection)) {
     if (const auto* fixes = xcb_get_extension_data(connection_, &xcb_xfixes_id); fixes && fixes->present) {
-        auto version = own(xcb_xfixes_query_version_reply(connection_, xcb_xfixes_query_version(connection_, 4, 0),
+        auto version = ownReply(xcb_xfixes_query_version_reply(connection_, xcb_xfixes_query_version(connection_, 4, 0),
                                                           nullptr));
         hasXFixes_ = version && version->major_version >= 2;
     }
     if (const auto* input = xcb_get_extension_data(connection_, &xcb_input_id); input && input->present) {
-        auto version = own(xcb_input_xi_query_version_reply(
+        auto version = ownReply(xcb_input_xi_query_version_reply(
             connection_, xcb_input_xi_query_version(connection_, 2, 2), nullptr));
         xinputOpcode_ = input->major_opcode;
         hasXInput2_ = version && (version->major_version > 2 ||
@@ -113,7 +102,7 @@ std::vector<xcb_keycode_t> XInputConnection::keycodesForKeysym(uint32_t keysym) 
 uint16_t XInputConnection::numLockMask() {
     const std::vector<xcb_keycode_t> numLock = keycodesForKeysym(0xff7f);
     if (numLock.empty()) return 0;
-    auto mapping = own(xcb_get_modifier_mapping_reply(connection_, xcb_get_modifier_mapping(connection_), nullptr));
+    auto mapping = ownReply(xcb_get_modifier_mapping_reply(connection_, xcb_get_modifier_mapping(connection_), nullptr));
     if (!mapping) return 0;
     const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(mapping.get());
     const int perModifier = mapping->keycodes_per_modifier;

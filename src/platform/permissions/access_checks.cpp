@@ -1,4 +1,5 @@
 #include "platform/permissions/access_checks.h"
+#include "platform/screen/xcb_handles.h"
 
 #include <pulse/context.h>
 #include <pulse/error.h>
@@ -18,33 +19,12 @@
 
 namespace kestrova::platform {
 
-namespace {
-
-struct ConnectionCloser {
-    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
-};
-using Connection = std::unique_ptr<xcb_connection_t, ConnectionCloser>;
-
-Connection openDisplay(xcb_screen_t** screen) {
-    int screenNumber = 0;
-    Connection connection(xcb_connect(nullptr, &screenNumber));
-    if (xcb_connection_has_error(connection.get())) return nullptr;
-    auto it = xcb_setup_roots_iterator(xcb_get_setup(connection.get()));
-    for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
-    if (!it.rem) return nullptr;
-    if (screen) *screen = it.data;
-    return connection;
-}
-
-}  // namespace
-
 bool isScreenCaptureAllowed() {
     xcb_screen_t* screen = nullptr;
-    Connection connection = openDisplay(&screen);
+    XcbConnection connection = openXcbConnection(&screen);
     if (!connection) return false;
     auto cookie = xcb_get_image(connection.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, 1, 1, ~0u);
-    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
-        xcb_get_image_reply(connection.get(), cookie, nullptr), &std::free);
+    XcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(connection.get(), cookie, nullptr));
     return reply != nullptr;
 }
 
@@ -97,13 +77,11 @@ bool isMicrophoneAccessAllowed() {
 bool isAccessibilityTrusted() {
     static std::atomic<bool> answered{false};
     if (answered) return true;
-    Connection connection = openDisplay(nullptr);
+    XcbConnection connection = openXcbConnection(nullptr);
     if (!connection) return false;
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection.get(), &xcb_xfixes_id);
     if (!extension || !extension->present) return false;
-    std::unique_ptr<xcb_xfixes_query_version_reply_t, decltype(&std::free)> reply(
-        xcb_xfixes_query_version_reply(connection.get(), xcb_xfixes_query_version(connection.get(), 4, 0), nullptr),
-        &std::free);
+    XcbReply<xcb_xfixes_query_version_reply_t> reply(xcb_xfixes_query_version_reply(connection.get(), xcb_xfixes_query_version(connection.get(), 4, 0), nullptr));
     answered = reply && reply->major_version >= 2;
     return answered;
 }
@@ -111,14 +89,12 @@ bool isAccessibilityTrusted() {
 bool isInputMonitoringAllowed() {
     static std::atomic<bool> answered{false};
     if (answered) return true;
-    Connection connection = openDisplay(nullptr);
+    XcbConnection connection = openXcbConnection(nullptr);
     if (!connection) return false;
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection.get(), &xcb_input_id);
     if (!extension || !extension->present) return false;
-    std::unique_ptr<xcb_input_xi_query_version_reply_t, decltype(&std::free)> reply(
-        xcb_input_xi_query_version_reply(connection.get(), xcb_input_xi_query_version(connection.get(), 2, 2),
-                                         nullptr),
-        &std::free);
+    XcbReply<xcb_input_xi_query_version_reply_t> reply(xcb_input_xi_query_version_reply(connection.get(), xcb_input_xi_query_version(connection.get(), 2, 2),
+                                         nullptr));
     answered = reply && reply->major_version >= 2;
     return answered;
 }

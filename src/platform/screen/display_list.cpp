@@ -1,4 +1,5 @@
 #include "platform/screen/display_list.h"
+#include "platform/screen/xcb_handles.h"
 
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
@@ -11,16 +12,8 @@ namespace kestrova::platform {
 
 namespace {
 
-struct ConnectionCloser {
-    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
-};
-
-template <typename Reply>
-using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
-
 QString atomName(xcb_connection_t* connection, xcb_atom_t atom) {
-    ReplyPointer<xcb_get_atom_name_reply_t> reply(
-        xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, atom), nullptr), &std::free);
+    XcbReply<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, atom), nullptr));
     if (!reply) return {};
     return QString::fromLatin1(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
 }
@@ -28,20 +21,13 @@ QString atomName(xcb_connection_t* connection, xcb_atom_t atom) {
 }  // namespace
 
 std::vector<DisplayInfo> listDisplays() {
-    int screenNumber = 0;
-    std::unique_ptr<xcb_connection_t, ConnectionCloser> connection(xcb_connect(nullptr, &screenNumber));
-    if (!connection || xcb_connection_has_error(connection.get())) return {};
-
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection.get()));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
-    if (screens.rem == 0) return {};
-    const xcb_screen_t* screen = screens.data;
+    xcb_screen_t* screen = nullptr;
+    const XcbConnection connection = openXcbConnection(&screen);
+    if (!connection) return {};
 
     std::vector<DisplayInfo> displays;
-    ReplyPointer<xcb_randr_get_monitors_reply_t> monitors(
-        xcb_randr_get_monitors_reply(connection.get(), xcb_randr_get_monitors(connection.get(), screen->root, 1),
-                                     nullptr),
-        &std::free);
+    XcbReply<xcb_randr_get_monitors_reply_t> monitors(xcb_randr_get_monitors_reply(connection.get(), xcb_randr_get_monitors(connection.get(), screen->root, 1),
+                                     nullptr));
     if (monitors) {
         for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors.get()); it.rem > 0;
              xcb_randr_monitor_info_next(&it)) {

@@ -1,4 +1,5 @@
 #include "platform/screen/window_list.h"
+#include "platform/screen/xcb_handles.h"
 
 #include <QByteArrayList>
 #include <xcb/xcb.h>
@@ -13,14 +14,6 @@
 namespace kestrova::platform {
 
 namespace {
-
-template <typename Reply>
-using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <typename Reply>
-ReplyPtr<Reply> own(Reply* reply) {
-    return ReplyPtr<Reply>(reply, &std::free);
-}
 
 enum Atom {
     clientListStacking,
@@ -94,7 +87,7 @@ private:
             cookies[i] = xcb_intern_atom(connection, 0, uint16_t(std::strlen(kAtomNames[i])), kAtomNames[i]);
         }
         for (size_t i = 0; i < atomCount; ++i) {
-            auto reply = own(xcb_intern_atom_reply(connection, cookies[i], nullptr));
+            auto reply = ownReply(xcb_intern_atom_reply(connection, cookies[i], nullptr));
             atoms_[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         }
         connection_ = connection;
@@ -118,7 +111,7 @@ xcb_get_property_cookie_t requestProperty(xcb_connection_t* c, xcb_window_t wind
 
 template <typename Value>
 std::vector<Value> propertyValues(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
-    auto reply = own(xcb_get_property_reply(c, cookie, nullptr));
+    auto reply = ownReply(xcb_get_property_reply(c, cookie, nullptr));
     if (!reply || reply->format != sizeof(Value) * 8) return {};
     const auto* data = static_cast<const Value*>(xcb_get_property_value(reply.get()));
     const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(Value));
@@ -126,7 +119,7 @@ std::vector<Value> propertyValues(xcb_connection_t* c, xcb_get_property_cookie_t
 }
 
 QByteArray propertyBytes(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
-    auto reply = own(xcb_get_property_reply(c, cookie, nullptr));
+    auto reply = ownReply(xcb_get_property_reply(c, cookie, nullptr));
     if (!reply || reply->format != 8) return {};
     return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
                       xcb_get_property_value_length(reply.get()));
@@ -138,7 +131,7 @@ std::vector<xcb_window_t> stackedWindows(WindowListConnection& x, xcb_connection
         propertyValues<uint32_t>(c, requestProperty(c, x.root(), x.atom(clientListStacking), XCB_ATOM_WINDOW, 65536));
     if (!windows.empty()) return windows;
     // No window manager: the root's children are in stacking order.
-    auto tree = own(xcb_query_tree_reply(c, xcb_query_tree(c, x.root()), nullptr));
+    auto tree = ownReply(xcb_query_tree_reply(c, xcb_query_tree(c, x.root()), nullptr));
     if (!tree) return {};
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     return std::vector<xcb_window_t>(children, children + xcb_query_tree_children_length(tree.get()));
@@ -197,9 +190,9 @@ std::optional<std::vector<WindowListEntry>> listOnScreenWindows() {
 
     std::vector<WindowListEntry> entries;
     for (const PendingWindow& p : pending) {
-        auto attributes = own(xcb_get_window_attributes_reply(c, p.attributes, nullptr));
-        auto geometry = own(xcb_get_geometry_reply(c, p.geometry, nullptr));
-        auto position = own(xcb_translate_coordinates_reply(c, p.position, nullptr));
+        auto attributes = ownReply(xcb_get_window_attributes_reply(c, p.attributes, nullptr));
+        auto geometry = ownReply(xcb_get_geometry_reply(c, p.geometry, nullptr));
+        auto position = ownReply(xcb_translate_coordinates_reply(c, p.position, nullptr));
         const std::vector<uint32_t> pid = propertyValues<uint32_t>(c, p.pid);
         const QByteArray wmClass = propertyBytes(c, p.wmClass);
         const QByteArray netName = propertyBytes(c, p.netName);

@@ -1,4 +1,5 @@
 #include "platform/screen/window_screenshot.h"
+#include "platform/screen/xcb_handles.h"
 
 #include "platform/core/clock.h"
 #include "platform/screen/capture_stream_error.h"
@@ -13,24 +14,15 @@
 
 namespace kestrova::platform {
 
-namespace {
-struct ConnectionCloser {
-    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
-};
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-}  // namespace
-
 VideoFrame captureWindowScreenshot(uint32_t windowID) {
-    std::unique_ptr<xcb_connection_t, ConnectionCloser> owner(xcb_connect(nullptr, nullptr));
+    XcbConnection owner(xcb_connect(nullptr, nullptr));
     xcb_connection_t* connection = owner.get();
     if (xcb_connection_has_error(connection)) throw CaptureStreamException(CaptureStreamError::displayUnavailable);
     const xcb_query_extension_reply_t* composite = xcb_get_extension_data(connection, &xcb_composite_id);
     if (!composite || !composite->present) throw CaptureStreamException(CaptureStreamError::extensionMissing);
     std::free(xcb_composite_query_version_reply(connection, xcb_composite_query_version(connection, 0, 4), nullptr));
 
-    std::unique_ptr<xcb_get_geometry_reply_t, FreeDeleter> geometry(
+    XcbReply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, windowID), nullptr));
     if (!geometry || geometry->width < 1 || geometry->height < 1)
         throw CaptureStreamException(CaptureStreamError::sourceUnavailable);
@@ -45,7 +37,7 @@ VideoFrame captureWindowScreenshot(uint32_t windowID) {
     const int width = geometry->width;
     const int height = geometry->height;
     const int border = geometry->border_width;
-    std::unique_ptr<xcb_get_image_reply_t, FreeDeleter> image(xcb_get_image_reply(
+    XcbReply<xcb_get_image_reply_t> image(xcb_get_image_reply(
         connection,
         xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, int16_t(border), int16_t(border),
                       uint16_t(width), uint16_t(height), ~0u),
