@@ -319,6 +319,13 @@ QFuture<void> RecordingCoordinator::startPreview(const CaptureSource& source, co
     try {
         startPreviewCapture(source, settings);
     } catch (...) {
+        // The previous source's capture was stopped for the switch: nothing is previewed any more.
+        if (lifecycleState_ == State::previewing) {
+            (void)services_.screenCapture->stopCapture();
+            services_.deviceManager->stopIOSDeviceCapture();
+            clearIOSRoute();
+            setLifecycleState(State::idle);
+        }
         return QtFuture::makeExceptionalFuture(std::current_exception());
     }
     setLifecycleState(State::previewing);
