@@ -1,4 +1,5 @@
 #include "platform/camera/camera_enumerator.h"
+#include "platform/camera/v4l2_ioctl.h"
 
 #include <fcntl.h>
 #include <linux/videodev2.h>
@@ -24,14 +25,6 @@ QString readAttribute(const fs::path& file) {
     return QString::fromStdString(line).trimmed();
 }
 
-int xioctl(int fd, unsigned long request, void* argument) {
-    int result;
-    do {
-        result = ioctl(fd, request, argument);
-    } while (result == -1 && errno == EINTR);
-    return result;
-}
-
 long nodeNumber(const std::string& name) { return std::strtol(name.c_str() + 5, nullptr, 10); }
 
 struct NodeQuery {
@@ -47,7 +40,7 @@ std::optional<NodeQuery> queryCaptureNode(const fs::path& node) {
     if (fd < 0) return std::nullopt;
     std::optional<NodeQuery> result;
     v4l2_capability capability{};
-    if (xioctl(fd, VIDIOC_QUERYCAP, &capability) == 0) {
+    if (v4l2Ioctl(fd, VIDIOC_QUERYCAP, &capability) == 0) {
         const uint32_t caps = (capability.capabilities & V4L2_CAP_DEVICE_CAPS) ? capability.device_caps
                                                                                : capability.capabilities;
         if ((caps & V4L2_CAP_VIDEO_CAPTURE) && (caps & V4L2_CAP_STREAMING)) {
@@ -57,7 +50,7 @@ std::optional<NodeQuery> queryCaptureNode(const fs::path& node) {
             query.busInfo = QString::fromUtf8(reinterpret_cast<const char*>(capability.bus_info)).trimmed();
             v4l2_format format{};
             format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-            if (xioctl(fd, VIDIOC_G_FMT, &format) == 0) {
+            if (v4l2Ioctl(fd, VIDIOC_G_FMT, &format) == 0) {
                 query.width = int(format.fmt.pix.width);
                 query.height = int(format.fmt.pix.height);
             }

@@ -1,4 +1,5 @@
 #include "platform/camera/camera_stream.h"
+#include "platform/camera/v4l2_ioctl.h"
 
 #include "platform/camera/camera_error.h"
 #include "platform/camera/camera_frame_decoder.h"
@@ -20,14 +21,6 @@ namespace kestrova::platform {
 namespace {
 
 constexpr unsigned bufferCount = 4;
-
-int xioctl(int fd, unsigned long request, void* argument) {
-    int result;
-    do {
-        result = ioctl(fd, request, argument);
-    } while (result == -1 && errno == EINTR);
-    return result;
-}
 
 bool isSupported(uint32_t fourcc) { return fourcc == V4L2_PIX_FMT_MJPEG || fourcc == V4L2_PIX_FMT_YUYV; }
 
@@ -55,7 +48,7 @@ CameraStream::~CameraStream() {
 
 bool CameraStream::canStream() const {
     v4l2_capability capability{};
-    if (xioctl(fd_, VIDIOC_QUERYCAP, &capability) != 0) return false;
+    if (v4l2Ioctl(fd_, VIDIOC_QUERYCAP, &capability) != 0) return false;
     const uint32_t caps = (capability.capabilities & V4L2_CAP_DEVICE_CAPS) ? capability.device_caps
                                                                            : capability.capabilities;
     return (caps & V4L2_CAP_VIDEO_CAPTURE) && (caps & V4L2_CAP_STREAMING);
@@ -64,13 +57,13 @@ bool CameraStream::canStream() const {
 bool CameraStream::configure() {
     v4l2_format format{};
     format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    if (xioctl(fd_, VIDIOC_G_FMT, &format) != 0) return false;
+    if (v4l2Ioctl(fd_, VIDIOC_G_FMT, &format) != 0) return false;
     if (!isSupported(format.fmt.pix.pixelformat)) {
         for (uint32_t wanted : {V4L2_PIX_FMT_MJPEG, V4L2_PIX_FMT_YUYV}) {
             v4l2_format attempt = format;
             attempt.fmt.pix.pixelformat = wanted;
             attempt.fmt.pix.field = V4L2_FIELD_ANY;
-            if (xioctl(fd_, VIDIOC_S_FMT, &attempt) == 0 && attempt.fmt.pix.pixelformat == wanted) {
+            if (v4l2Ioctl(fd_, VIDIOC_S_FMT, &attempt) == 0 && attempt.fmt.pix.pixelformat == wanted) {
                 format = attempt;
                 break;
             }
@@ -91,7 +84,7 @@ bool CameraStream::start(FrameHandler handler, const std::string& threadName) {
     request.count = bufferCount;
     request.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     request.memory = V4L2_MEMORY_MMAP;
-    if (xioctl(fd_, VIDIOC_REQBUFS, &request) != 0 || request.count == 0) return false;
+    if (v4l2Ioctl(fd_, VIDIOC_REQBUFS, &request) != 0 || request.count == 0) return false;
     bool mapped = true;
     for (unsigned index = 0; index < request.count && mapped; ++index) {
         v4l2_buffer buffer{};
@@ -99,14 +92,14 @@ bool CameraStream::start(FrameHandler handler, const std::string& threadName) {
         buffer.memory = V4L2_MEMORY_MMAP;
         buffer.index = index;
         void* start = MAP_FAILED;
-        if (xioctl(fd_, VIDIOC_QUERYBUF, &buffer) == 0) {
+        if (v4l2Ioctl(fd_, VIDIOC_QUERYBUF, &buffer) == 0) {
             start = mmap(nullptr, buffer.length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, buffer.m.offset);
         }
         if (start != MAP_FAILED) buffers_.push_back({start, buffer.length});
-        mapped = start != MAP_FAILED && xioctl(fd_, VIDIOC_QBUF, &buffer) == 0;
+        mapped = start != MAP_FAILED && v4l2Ioctl(fd_, VIDIOC_QBUF, &buffer) == 0;
     }
     v4l2_buf_type type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    if (!mapped || xioctl(fd_, VIDIOC_STREAMON, &type) != 0) {
+    if (!mapped || v4l2Ioctl(fd_, VIDIOC_STREAMON, &type) != 0) {
         releaseBuffers();
         return false;
     }
@@ -139,11 +132,11 @@ void CameraStream::captureLoop(FrameHandler handler) {
             v4l2_buffer buffer{};
             buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
             buffer.memory = V4L2_MEMORY_MMAP;
-            if (xioctl(fd_, VIDIOC_DQBUF, &buffer) != 0) {
+            if (v4l2Ioctl(fd_, VIDIOC_DQBUF, &buffer) != 0) {
                 deviceGone = errno == ENODEV;
                 break;
             }
-            if (haveNewest) xioctl(fd_, VIDIOC_QBUF, &newest);
+            if (haveNewest) v4l2Ioctl(fd_, VIDIOC_QBUF, &newest);
             newest = buffer;
             haveNewest = true;
         }
@@ -154,7 +147,7 @@ void CameraStream::captureLoop(FrameHandler handler) {
                                          newest.bytesused);
             }
             const double time = bufferTime(newest);
-            xioctl(fd_, VIDIOC_QBUF, &newest);
+            v4l2Ioctl(fd_, VIDIOC_QBUF, &newest);
             if (frame.isValid()) {
                 frame.setTime(time);
                 handler(std::move(frame));
@@ -174,7 +167,7 @@ void CameraStream::stop() {
         uint64_t drained = 0;
         [[maybe_unused]] const auto read = ::read(wakeFd_, &drained, sizeof drained);
         v4l2_buf_type type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-        xioctl(fd_, VIDIOC_STREAMOFF, &type);
+        v4l2Ioctl(fd_, VIDIOC_STREAMOFF, &type);
         releaseBuffers();
     }
     running_ = false;
@@ -188,7 +181,7 @@ void CameraStream::releaseBuffers() {
     request.count = 0;
     request.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     request.memory = V4L2_MEMORY_MMAP;
-    xioctl(fd_, VIDIOC_REQBUFS, &request);
+    v4l2Ioctl(fd_, VIDIOC_REQBUFS, &request);
 }
 
 }  // namespace kestrova::platform
