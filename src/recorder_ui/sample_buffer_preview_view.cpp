@@ -1,0 +1,125 @@
+#include "recorder_ui/sample_buffer_preview_view.h"
+
+#include "platform/core/dispatch.h"
+#include "platform/media/video_converter.h"
+#include "platform/screen/pixel_ops.h"
+
+#include <QPainter>
+#include <QPointer>
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/pixfmt.h>
+}
+
+#include <cstring>
+
+namespace kestrova {
+
+QImage imageOfFrame(const platform::VideoFrame& frame) {
+    if (!frame.isValid() || frame.format() != platform::PixelFormat::bgra) return {};
+    auto* keep = new platform::VideoFrame(frame);
+    return QImage(
+        frame.data(), frame.width(), frame.height(), frame.stride(), QImage::Format_RGB32,
+        [](void* info) { delete static_cast<platform::VideoFrame*>(info); }, keep);
+}
+
+// Converts on its own serial queue; keeps one converter for the last size.
+struct PreviewView::Worker {
+    platform::SerialQueue queue{QStringLiteral("com.tavimar.preview.scale")};
+    std::unique_ptr<platform::VideoConverter> converter;
+    QSize converterSize;
+
+    QImage convert(const platform::VideoFrame& frame, QSize target) {
+        if (!converter || converterSize != target) {
+            converter = std::make_unique<platform::VideoConverter>(target.width(), target.height(), AV_PIX_FMT_BGRA);
+            converterSize = target;
+        }
+        AVFrame* converted = converter->convert(frame);
+        if (converted == nullptr) return {};
+        QImage image(converted->width, converted->height, QImage::Format_RGB32);
+        for (int y = 0; y < converted->height; ++y)
+            std::memcpy(image.scanLine(y), converted->data[0] + y * converted->linesize[0], size_t(converted->width) * 4);
+        av_frame_free(&converted);
+        return image;
+    }
+};
+
+PreviewView::PreviewView(QWidget* parent) : QWidget(parent), worker_(std::make_shared<Worker>()) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+PreviewView::~PreviewView() = default;
+
+void PreviewView::enqueue(const platform::VideoFrame& frame) {
+    if (!frame.isValid() || frame.width() < 1 || frame.height() < 1) return;
+    const qreal scale = devicePixelRatioF();
+    const QSize target = platform::fittedRect(QSize(frame.width(), frame.height()),
+                                              (QSizeF(size()) * scale).toSize().expandedTo(QSize(1, 1)))
+                             .size()
+                             .expandedTo(QSize(1, 1));
+    const bool enlarging = target.width() >= frame.width() && target.height() >= frame.height();
+    if (frame.format() == platform::PixelFormat::bgra && enlarging) {
+        // Cheap path: draw the frame's own pixels, scaled while painting.
+        if (waiting_) ++droppedFrames_;
+        waiting_.reset();
+        image_ = imageOfFrame(frame);
+        update();
+        emit frameShown();
+        return;
+    }
+    if (scaling_) {
+        if (waiting_) ++droppedFrames_;
+        waiting_ = frame;
+        return;
+    }
+    startScaling(frame);
+}
+
+void PreviewView::startScaling(const platform::VideoFrame& frame) {
+    scaling_ = true;
+    const qreal scale = devicePixelRatioF();
+    const QRect fitted = platform::fittedRect(QSize(frame.width(), frame.height()),
+                                              (QSizeF(size()) * scale).toSize().expandedTo(QSize(1, 1)));
+    const QSize target = fitted.size().expandedTo(QSize(2, 2));
+    QPointer<PreviewView> view(this);
+    std::shared_ptr<Worker> worker = worker_;
+    worker->queue.async([view, worker, frame, target] {
+        QImage image;
+        try {
+            image = worker->convert(frame, QSize(target.width() & ~1, target.height() & ~1));
+        } catch (const std::exception&) {
+            // An unconvertible frame is dropped; the last picture stays.
+        }
+        platform::runOnMain([view, image = std::move(image)]() mutable {
+            if (view) view->scaled(std::move(image));
+        });
+    });
+}
+
+void PreviewView::scaled(QImage image) {
+    scaling_ = false;
+    if (!image.isNull()) {
+        image_ = std::move(image);
+        update();
+        emit frameShown();
+    }
+    if (waiting_) {
+        const platform::VideoFrame next = *waiting_;
+        waiting_.reset();
+        startScaling(next);
+    }
+}
+
+void PreviewView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (image_.isNull()) return;
+    const QSizeF fitted = QSizeF(image_.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
+    const QRectF target(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+    // No smoothing when enlarging; the worker already scaled larger frames down.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, fitted.width() < image_.width());
+    painter.drawImage(target, image_);
+}
+
+}  // namespace kestrova
