@@ -1,0 +1,95 @@
+#include "platform/shell/window_undo_stack.h"
+#include "recorder_ui/editor_placeholder_view.h"
+#include "recorder_ui/editor_window_manager.h"
+#include "shell_test_home.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+namespace kestrova {
+namespace {
+
+using testing::waitUntil;
+
+class EditorWindowManagerTest : public ::testing::Test {
+protected:
+    void TearDown() override { testing::destroyWindows(QStringLiteral("editorWindow")); }
+
+    EditorWindowManager manager;
+};
+
+TEST_F(EditorWindowManagerTest, EachOpenMakesANewWindowThatFillsTheVisibleArea) {
+    manager.openEditorWindow("/recordings/Kestrova 2025-03-01 10-00-00.mp4", std::nullopt, true);
+    QWidget* first = manager.editorWindow();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->windowTitle(), "Kestrova - Editor");
+    // Shown first at its initial size, then grown on the next turn.
+    EXPECT_EQ(first->size(), QSize(900, 600));
+    const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(waitUntil([&] { return first->size() == visible.size(); }));
+    EXPECT_NE(platform::windowUndoStack(first), nullptr);
+
+    manager.openEditorWindow("/projects/Demo.kestrova/main.mp4", std::filesystem::path("/projects/Demo.kestrova"),
+                             false);
+    QWidget* second = manager.editorWindow();
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(second->windowTitle(), "Kestrova - Editor");
+    EXPECT_EQ(testing::visibleWindows(QStringLiteral("editorWindow")).size(), 2u);
+
+    auto* recording = first->findChild<EditorPlaceholderView*>();
+    auto* project = second->findChild<EditorPlaceholderView*>();
+    ASSERT_NE(recording, nullptr);
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(recording->text(), "Recording: Kestrova 2025-03-01 10-00-00.mp4");
+    EXPECT_EQ(project->text(), "Project: Demo.kestrova");
+    ASSERT_TRUE(waitUntil([&] { return second->size() == visible.size(); }));
+    testing::saveScreenshot(second, "editor_window");
+}
+
+TEST_F(EditorWindowManagerTest, HostsTheInstalledEditorViewWithTheCallersArguments) {
+    std::filesystem::path video;
+    std::optional<std::filesystem::path> folder;
+    bool autoZoom = false;
+    manager.setEditorViewFactory([&](const std::filesystem::path& v, const std::optional<std::filesystem::path>& f,
+                                     bool zoom) {
+        video = v;
+        folder = f;
+        autoZoom = zoom;
+        auto* view = new QWidget;
+        view->setObjectName(QStringLiteral("installedEditor"));
+        return view;
+    });
+    manager.openEditorWindow("/r/a.mp4", std::nullopt, true);
+    EXPECT_EQ(video, "/r/a.mp4");
+    EXPECT_FALSE(folder);
+    EXPECT_TRUE(autoZoom);
+    EXPECT_NE(manager.editorWindow()->findChild<QWidget*>(QStringLiteral("installedEditor")), nullptr);
+}
+
+TEST_F(EditorWindowManagerTest, ClosedWindowsAreFreedOnlyOnceTheManagerNoLongerNamesThem) {
+    manager.openEditorWindow("/r/a.mp4", std::nullopt, false);
+    QPointer<QWidget> first = manager.editorWindow();
+    manager.openEditorWindow("/r/b.mp4", std::nullopt, false);
+    QPointer<QWidget> second = manager.editorWindow();
+
+    // The last window opened survives its close...
+    second->close();
+    testing::spinEventLoop(std::chrono::milliseconds(50));
+    testing::flushDeferredDeletes();
+    ASSERT_FALSE(second.isNull());
+    EXPECT_TRUE(second->isHidden());
+    // ...and an earlier one, closed, is released.
+    first->close();
+    EXPECT_TRUE(waitUntil([&] { return testing::flushDeferredDeletes(), first.isNull(); }));
+
+    manager.openEditorWindow("/r/c.mp4", std::nullopt, false);
+    EXPECT_TRUE(waitUntil([&] { return testing::flushDeferredDeletes(), second.isNull(); }));
+    EXPECT_TRUE(manager.editorWindow()->isVisible());
+}
+
+}  // namespace
+}  // namespace kestrova

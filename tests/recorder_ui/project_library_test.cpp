@@ -1,0 +1,144 @@
+#include "project/project_store.h"
+#include "recorder_ui/editor_placeholder_view.h"
+#include "recorder_ui/editor_window_manager.h"
+#include "recorder_ui/project_library_view.h"
+#include "recorder_ui/project_library_window_manager.h"
+#include "recorder_ui/project_row.h"
+#include "shell_test_home.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace kestrova {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::utc;
+using testing::waitUntil;
+using testing::writeSavedProject;
+
+// Receives the folders the file manager is asked to show.
+class FileManagerSpy : public QObject {
+    Q_OBJECT
+public:
+    FileManagerSpy() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~FileManagerSpy() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+QStringList rowNames(const ProjectLibraryView& view) {
+    QStringList names;
+    for (ProjectRow* row : view.rows()) names << row->findChild<QLabel*>(QStringLiteral("projectName"))->text();
+    return names;
+}
+
+class ProjectLibraryTest : public ::testing::Test {
+protected:
+    void TearDown() override { testing::destroyWindows(QStringLiteral("editorWindow")); }
+
+    testing::ShellTestHome home;
+    ProjectStore store;
+};
+
+TEST_F(ProjectLibraryTest, ListsSavedProjectsByLatestUpdateAndShowsTheEmptyStateWithout) {
+    ProjectLibraryView view(store);
+    view.resize(720, 520);
+    view.show();
+    EXPECT_TRUE(view.showsEmptyState());
+    testing::saveScreenshot(&view, "project_library_empty");
+
+    // "Older" was created last but updated first: the update date orders.
+    writeSavedProject(home.projects, "Older", utc(20), utc(2));
+    writeSavedProject(home.projects, "Newest", utc(1), utc(10));
+    writeSavedProject(home.projects, "Middle", utc(3), utc(5));
+    view.refreshButton()->click();
+    EXPECT_FALSE(view.showsEmptyState());
+    EXPECT_EQ(rowNames(view), (QStringList{"Newest", "Middle", "Older"}));
+    const auto* updated = view.rows().front()->findChild<QLabel*>(QStringLiteral("projectUpdated"));
+    EXPECT_EQ(updated->text(), ProjectRow::updatedText(utc(10)));
+    EXPECT_TRUE(updated->text().startsWith("Updated: "));
+}
+
+TEST_F(ProjectLibraryTest, DeleteRemovesThePackageAndItsRowAndOpenStartsAnEditor) {
+    const fs::path keep = writeSavedProject(home.projects, "Keep", utc(1), utc(2));
+    const fs::path gone = writeSavedProject(home.projects, "Gone", utc(1), utc(3));
+    ProjectLibraryView view(store);
+    view.show();
+    ASSERT_EQ(rowNames(view), (QStringList{"Gone", "Keep"}));
+
+    view.rows().front()->deleteAction()->trigger();
+    EXPECT_FALSE(fs::exists(gone));
+    EXPECT_TRUE(fs::exists(keep));
+    EXPECT_EQ(rowNames(view), (QStringList{"Keep"}));
+    EXPECT_FALSE(view.errorMessage());
+
+    view.rows().front()->openButton()->click();
+    QWidget* editor = EditorWindowManager::shared().editorWindow();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->findChild<EditorPlaceholderView*>()->text(), "Project: Keep.kestrova");
+
+    FileManagerSpy fileManager;
+    view.rows().front()->revealAction()->trigger();
+    ASSERT_EQ(fileManager.opened.size(), 1);
+    EXPECT_EQ(fileManager.opened.front(), QUrl::fromLocalFile(QString::fromStdString(home.projects.string())));
+}
+
+TEST_F(ProjectLibraryTest, FailedActionsShowTheErrorAlertAndOpenNoEditor) {
+    const fs::path broken = writeSavedProject(home.projects, "Broken", utc(1), utc(2));
+    ProjectLibraryView view(store);
+    view.show();
+    ASSERT_EQ(view.rows().size(), 1u);
+    // Deleted outside Kestrova: still listed until the next refresh.
+    fs::remove(broken / "project.json");
+    QWidget* before = EditorWindowManager::shared().editorWindow();
+
+    view.rows().front()->openButton()->click();
+    EXPECT_EQ(EditorWindowManager::shared().editorWindow(), before);
+    ASSERT_TRUE(view.errorMessage());
+    ASSERT_NE(view.errorAlert(), nullptr);
+    EXPECT_EQ(view.errorAlert()->windowTitle(), "Error");
+    EXPECT_EQ(view.errorAlert()->text(), *view.errorMessage());
+    EXPECT_TRUE(view.errorMessage()->contains("project.json")) << view.errorMessage()->toStdString();
+    testing::saveScreenshot(view.errorAlert(), "project_library_error");
+
+    // A second failure replaces the text of the alert on screen.
+    QMessageBox* alert = view.errorAlert();
+    view.setErrorMessage(QStringLiteral("second"));
+    EXPECT_EQ(view.errorAlert(), alert);
+    EXPECT_EQ(alert->text(), "second");
+    alert->accept();
+    EXPECT_FALSE(view.errorMessage());
+}
+
+TEST_F(ProjectLibraryTest, WindowIsCreatedOnceAndBroughtBackOnTheNextShow) {
+    writeSavedProject(home.projects, "Tour", utc(1), utc(2));
+    ProjectLibraryWindowManager& manager = ProjectLibraryWindowManager::shared();
+    manager.show();
+    QWidget* window = manager.window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Kestrova Projects");
+    EXPECT_EQ(window->size(), QSize(720, 520));
+    ASSERT_NE(manager.view(), nullptr);
+    EXPECT_EQ(rowNames(*manager.view()), (QStringList{"Tour"}));
+    testing::saveScreenshot(window, "project_library_window");
+
+    window->close();
+    window->move(window->pos() + QPoint(40, 30));
+    const QPoint moved = window->pos();
+    manager.show();
+    EXPECT_EQ(manager.window(), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->pos(), moved);
+}
+
+}  // namespace
+}  // namespace kestrova
+
+#include "project_library_test.moc"

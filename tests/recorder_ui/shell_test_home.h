@@ -1,0 +1,106 @@
+#pragma once
+
+// Helpers shared by the recorder interface and application shell tests: a
+// private home with its own projects folder, saved project packages, window
+// lookups and screenshots.
+
+#include "project/editor_project.h"
+#include "project/editor_state.h"
+#include "records/app_preferences.h"
+#include "support/test_environment.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace kestrova::testing {
+
+// Preferences, defaults and the projects folder of one test, all private.
+class ShellTestHome {
+public:
+    ShellTestHome() : projects(home.root() / "Projects") {
+        std::filesystem::create_directories(projects);
+        AppPreferences::shared().setDefaultProjectSaveLocation(QString::fromStdString(projects.string()));
+    }
+
+    ScopedXdgHome home;
+    std::filesystem::path projects;
+};
+
+inline void writeText(const std::filesystem::path& file, const std::string& text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// A saved project package "<folderName>" in `root` whose main video is "main.mp4".
+inline std::filesystem::path writeSavedProject(const std::filesystem::path& root, const QString& name,
+                                               const QDateTime& createdAt, const QDateTime& updatedAt,
+                                               const QString& folderName = {}) {
+    const std::filesystem::path folder =
+        root / (folderName.isEmpty() ? name + QStringLiteral(".kestrova") : folderName).toStdString();
+    const EditorProject project =
+        EditorProject::editStateFromEditor(QUuid::createUuid(), name, createdAt, updatedAt, QStringLiteral("main.mp4"),
+                                           std::nullopt, std::nullopt, std::nullopt, std::nullopt, EditorState{}, {});
+    writeText(folder / "project.json", project.encode());
+    writeText(folder / "main.mp4", "video");
+    return folder;
+}
+
+inline QDateTime utc(int day, int hour = 12) { return QDateTime(QDate(2025, 3, day), QTime(hour, 0), Qt::UTC); }
+
+// The visible top-level windows named `objectName`, oldest first.
+inline std::vector<QWidget*> visibleWindows(const QString& objectName) {
+    std::vector<QWidget*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == objectName && widget->isVisible()) windows.push_back(widget);
+    }
+    return windows;
+}
+
+// Destroys every top-level window named `objectName`.
+inline void destroyWindows(const QString& objectName) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == objectName) delete widget;
+    }
+}
+
+// Accepts every modal message box that comes up while the object lives,
+// noting its text and informative text.
+class ModalAlertCatcher {
+public:
+    struct Alert {
+        QString text;
+        QString informativeText;
+    };
+
+    ModalAlertCatcher() {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                alerts.push_back({box->text(), box->informativeText()});
+                box->accept();
+            }
+        });
+        timer_.start();
+    }
+
+    std::vector<Alert> alerts;
+
+private:
+    QTimer timer_;
+};
+
+// Runs the deletions queued with deleteLater, which spinning the event loop
+// from a test does not.
+inline void flushDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+inline void saveScreenshot(QWidget* window, const QString& name) {
+    window->grab().save(QString::fromStdString((testOutputDirectory() / (name.toStdString() + ".png")).string()));
+}
+
+}  // namespace kestrova::testing
