@@ -113,6 +113,10 @@ public:
     std::shared_ptr<VideoEncoder> cameraEncoder() const;
     std::shared_ptr<VideoEncoder> macScreenEncoder() const;
 
+    // The user-visible failure text; the recorder interface writes its own
+    // failures here and clears the text when the user has seen it.
+    void setError(std::optional<QString> message);
+
     // The frame drawn around the recorded area; none draws nothing.
     void setHighlight(RecordingHighlight* highlight) { highlight_ = highlight; }
 
@@ -174,7 +178,6 @@ signals:
 private:
     struct StartAttempt;
 
-    void setError(std::optional<QString> message);
     void publishPreviewFrame(const platform::VideoFrame& frame);
     void startMousePositionTimer();
     void startDurationTimer();
