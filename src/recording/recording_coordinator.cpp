@@ -65,20 +65,23 @@ std::optional<std::filesystem::path> documentsOutputFolder() {
 void discardWriter(std::shared_ptr<VideoEncoder> writer) {
     if (!writer) return;
     const std::filesystem::path file = writer->outputURL();
-    auto remove = [writer, file] {
+    auto remove = [file] {
         std::error_code ignored;
         std::filesystem::remove(file, ignored);
     };
     if (!writer->isRecording()) {
-        (void)QtConcurrent::run(remove);
+        (void)QtConcurrent::run([remove, last = std::move(writer)] { remove(); });
         return;
     }
-    writer->finish().then([remove](QFuture<std::filesystem::path> done) {
+    // The continuation runs on the writer's own thread, which must not be the
+    // one that destroys it: the last reference goes to the thread pool.
+    QFuture<std::filesystem::path> finished = writer->finish();
+    finished.then([remove, writer = std::move(writer)](QFuture<std::filesystem::path> done) mutable {
         try {
             done.waitForFinished();
         } catch (...) {
         }
-        remove();
+        (void)QtConcurrent::run([remove, last = std::move(writer)] { remove(); });
     });
 }
 
