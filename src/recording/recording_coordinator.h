@@ -256,6 +256,40 @@ private:
     QTimer mouseTrackingTimer_;
     std::unique_ptr<LatestFrameMailbox> previewMailbox_;
     platform::SerialQueue manifestQueue_{QStringLiteral("com.tavimar.recording.manifest")};
+
+    // ---- Stop, completion and the interrupted-recording report --------------
+    // (recording_coordinator_stop.cpp, recording_completion.cpp,
+    // recording_recovery_report.cpp)
+public:
+    // Ends a running or paused recording (main thread). The future gives the
+    // finished movie (the Mac-screen movie of a dual recording, else the main
+    // movie), nothing when no recording ran, or fails with RecordingException
+    // or the writer's EncoderException when no movie came out.
+    QFuture<std::optional<std::filesystem::path>> stopRecording();
+    // Stops the running recording and deletes every file it wrote (movies,
+    // side files), also those of writers that finish after their time-out.
+    QFuture<void> cancelRecording();
+    // Finishes a writer, giving up waiting after encoderStopTimeoutSeconds:
+    // the future then fails with RecordingError::stopTimedOut(label) while the
+    // finish goes on in the background. Nothing without a writer.
+    QFuture<std::optional<std::filesystem::path>> runWithStopTimeout(std::shared_ptr<VideoEncoder> writer,
+                                                                     const QString& label);
+    double encoderStopTimeoutSeconds() const { return encoderStopTimeoutSeconds_; }
+    void setEncoderStopTimeoutSeconds(double seconds) { encoderStopTimeoutSeconds_ = seconds; }
+    // How the stop finishes a writer; VideoEncoder::finish unless replaced.
+    using WriterFinish = std::function<QFuture<std::filesystem::path>(VideoEncoder&)>;
+    void setWriterFinish(WriterFinish finish) { writerFinish_ = std::move(finish); }
+    // At launch: reports a recording that a crash left behind (through error())
+    // and points AppState at its surviving movies; then forgets it.
+    void recoverInterruptedRecordingIfNeeded();
+
+private:
+    struct StopRun;
+
+    double encoderStopTimeoutSeconds_ = 30.0;
+    WriterFinish writerFinish_;
+    // Finishes that outlasted their time-out and still run, with their movie.
+    std::vector<std::pair<QFuture<void>, std::filesystem::path>> lateWriterFinishes_;
 };
 
 }  // namespace kestrova
