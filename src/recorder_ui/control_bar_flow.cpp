@@ -220,10 +220,6 @@ void ControlBarView::finishStartFlow() {
 
 void ControlBarView::stopRecordingAndOpenEditor() {
     if (stopFlowRunning_ || cancelFlowRunning_ || !coordinator_.isRecording()) return;
-    if (!services_.stopRecording) {
-        publishError(QStringLiteral("Stopping a recording is not available."));
-        return;
-    }
     stopFlowRunning_ = true;
     services_.stopRecording().then(this, [this](QFuture<std::optional<std::filesystem::path>> future) {
         std::optional<std::filesystem::path> url;
@@ -257,10 +253,6 @@ void ControlBarView::openEditorForRecording(const std::filesystem::path& url) {
 
 void ControlBarView::cancelRecordingAndDeleteFiles() {
     if (cancelFlowRunning_ || stopFlowRunning_ || !coordinator_.isRecording()) return;
-    if (!services_.stopRecording) {
-        publishError(QStringLiteral("Stopping a recording is not available."));
-        return;
-    }
     cancelFlowRunning_ = true;
     services_.stopRecording().then(this, [this](QFuture<std::optional<std::filesystem::path>> future) {
         std::optional<std::filesystem::path> url;

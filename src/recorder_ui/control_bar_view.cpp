@@ -57,6 +57,10 @@ int textWidth(const QString& text, const QFont& font) { return QFontMetrics(font
 
 ControlBarView::Services defaults(ControlBarView::Services services) {
     if (!services.coordinator) services.coordinator = &RecordingCoordinator::shared();
+    if (!services.stopRecording) {
+        RecordingCoordinator* coordinator = services.coordinator;
+        services.stopRecording = [coordinator] { return coordinator->stopRecording(); };
+    }
     if (!services.permissionsGranted) {
         services.permissionsGranted = [] {
             PermissionsOnboardingManager& permissions = PermissionsOnboardingManager::shared();

@@ -59,7 +59,8 @@ public:
         RecordingCoordinator* coordinator = nullptr;
         // Refreshes the permission states and answers whether all are granted.
         std::function<bool()> permissionsGranted;
-        // Stops the recording: the recorded movie, or none when nothing was kept.
+        // Stops the recording: the recorded movie, or none when nothing was kept
+        // (the coordinator's stop unless replaced).
         std::function<QFuture<std::optional<std::filesystem::path>>()> stopRecording;
         // Opens a recording in a new editor window.
         std::function<void(const std::filesystem::path& videoURL, bool allowsInitialAutoZoom)> openEditor;
