@@ -1,5 +1,6 @@
 #include "records/keyboard_track_data.h"
 
+#include "platform/core/atomic_file.h"
 #include "platform/core/json.h"
 
 #include <QFile>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <system_error>
 
 namespace kestrova {
 
@@ -72,9 +74,11 @@ TrackFileException::TrackFileException(TrackFileError error)
     : std::runtime_error(trackFileErrorMessage(error).toStdString()), error_(error) {}
 
 void writeTrackSideFile(const std::filesystem::path& file, const QByteArray& bytes) {
-    QFile out(QString::fromStdString(file.string()));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+    try {
+        platform::writeFileAtomically(file, std::string_view(bytes.constData(), size_t(bytes.size())));
+    } catch (const std::system_error&) {
         throw TrackFileException(TrackFileError::cannotWriteFile);
+    }
 }
 
 QByteArray readTrackSideFile(const std::filesystem::path& file) {

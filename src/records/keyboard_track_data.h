@@ -34,8 +34,9 @@ private:
     TrackFileError error_;
 };
 
-// Side-file input and output shared by the mouse and keyboard tracks: one
-// plain write replacing any existing file, and a whole-file read.
+// Side-file input and output shared by the mouse and keyboard tracks: an
+// atomic write (temporary file, then rename) replacing any existing file, so
+// a crash never leaves a torn side file, and a whole-file read.
 void writeTrackSideFile(const std::filesystem::path& file, const QByteArray& bytes);
 QByteArray readTrackSideFile(const std::filesystem::path& file);
 
@@ -101,7 +102,7 @@ struct KeyboardTrackData {
     // Strict decoding; throws TrackFileException(malformedFile).
     static KeyboardTrackData decoded(const QByteArray& bytes);
 
-    // Writes the side file in one write replacing any existing file; leaves no
+    // Writes the side file atomically, replacing any existing file; leaves no
     // file when encoding fails. Throws TrackFileException.
     void write(const std::filesystem::path& file) const;
     // Throws TrackFileException (cannotReadFile or malformedFile).

@@ -94,7 +94,7 @@ struct MouseTrackData {
     // Strict decoding; throws TrackFileException(malformedFile).
     static MouseTrackData decoded(const QByteArray& bytes);
 
-    // Writes the side file in one write replacing any existing file. Samples
+    // Writes the side file atomically, replacing any existing file. Samples
     // and clicks that are not finite have no JSON form: they are left out, with
     // one log line, so the rest of the track is kept. Throws TrackFileException.
     void write(const std::filesystem::path& file) const;
