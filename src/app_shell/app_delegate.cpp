@@ -47,7 +47,11 @@ AppDelegate::AppDelegate(Services services, QObject* parent) : QObject(parent), 
     }
     if (!services_.makeControlBarView) services_.makeControlBarView = [] { return new DraggableView; };
     if (!services_.makeOnboardingView) {
-        services_.makeOnboardingView = [this] { return new OnboardingPlaceholderView(*services_.permissions); };
+        services_.makeOnboardingView = [this] {
+            auto* view = new OnboardingPlaceholderView(*services_.permissions);
+            connect(view, &OnboardingPlaceholderView::quitRequested, this, &AppDelegate::onQuit);
+            return view;
+        };
     }
     if (!services_.terminate) services_.terminate = [] { QCoreApplication::quit(); };
 }

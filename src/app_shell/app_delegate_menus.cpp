@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSystemTrayIcon>
+#include <QUrl>
 
 namespace kestrova {
 
@@ -136,7 +137,7 @@ void AppDelegate::rebuildRecentProjectItems(const std::vector<ProjectSummary>& p
     const size_t count = std::min<size_t>(projects.size(), maxRecentProjects);
     for (size_t i = 0; i < count; ++i) {
         auto* item = new QAction(projects[i].name, statusMenu_);
-        item->setData(QString::fromStdString(projects[i].folderURL.string()));
+        item->setData(QUrl::fromLocalFile(QString::fromStdString(projects[i].folderURL.string())));
         connect(item, &QAction::triggered, this, [this, item] { onOpenProjectFromMenu(item); });
         statusMenu_->insertAction(projectsItem_, item);
         recentProjectItems_.push_back(item);

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QMessageBox>
+#include <QUrl>
 
 namespace kestrova {
 
@@ -60,8 +61,8 @@ void AppDelegate::onOpenLastProject() {
 void AppDelegate::onOpenProjectFromMenu(QAction* item) {
     if (item == nullptr) return;
     const QVariant folder = item->data();
-    if (!folder.canConvert<QString>() || folder.toString().isEmpty()) return;
-    openProject(std::filesystem::path(folder.toString().toStdString()));
+    if (folder.typeId() != QMetaType::QUrl || !folder.toUrl().isLocalFile()) return;
+    openProject(std::filesystem::path(folder.toUrl().toLocalFile().toStdString()));
 }
 
 }  // namespace kestrova

@@ -4,7 +4,6 @@
 #include "capture/screen_recording_permission.h"
 #include "platform/core/notification_center.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -44,7 +43,7 @@ OnboardingPlaceholderView::OnboardingPlaceholderView(PermissionsOnboardingManage
     buttons->addWidget(continueButton_);
     layout->addLayout(buttons);
 
-    connect(quitButton_, &QPushButton::clicked, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    connect(quitButton_, &QPushButton::clicked, this, &OnboardingPlaceholderView::quitRequested);
     connect(continueButton_, &QPushButton::clicked, this, [] {
         platform::NotificationCenter::shared().post(commands::permissionsOnboardingCompleted);
     });

@@ -13,7 +13,7 @@ class PermissionsOnboardingManager;
 // Stands in for the onboarding walk-through: lists what Kestrova still lacks,
 // re-reads the permission states every second, and once everything is
 // granted lets the user continue, which posts the onboarding's completed
-// notification. "Quit Kestrova" ends the application.
+// notification. "Quit Kestrova" asks its owner to end the application.
 class OnboardingPlaceholderView : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +25,9 @@ public:
     QStringList listedPermissions() const { return listed_; }
     QPushButton* continueButton() const { return continueButton_; }
     QPushButton* quitButton() const { return quitButton_; }
+
+signals:
+    void quitRequested();
 
 private:
     void showStatus();

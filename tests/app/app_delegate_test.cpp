@@ -1,0 +1,234 @@
+#include "app_test_fixture.h"
+#include "capture/hot_key_manager.h"
+#include "capture/screen_recording_permission.h"
+#include "platform/core/user_defaults.h"
+#include "platform/shell/activation_policy.h"
+#include "recorder_ui/onboarding_placeholder_view.h"
+
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QSystemTrayIcon>
+
+namespace kestrova {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::AppDelegateTest;
+using testing::utc;
+using testing::waitUntil;
+using testing::writeSavedProject;
+
+bool pendingFlag() {
+    return platform::UserDefaults::shared().boolValue(AppDelegate::onboardingPendingKey).value_or(false);
+}
+
+TEST_F(AppDelegateTest, LaunchWithEverythingGrantedStartsIntoTheTrayAndTheControlBar) {
+    // Left over from an onboarding that was interrupted.
+    platform::UserDefaults::shared().setBool(AppDelegate::onboardingPendingKey, true);
+    delegate->applicationDidFinishLaunching();
+
+    EXPECT_TRUE(delegate->didFinishLaunching());
+    EXPECT_TRUE(delegate->didCompletePermissions());
+    EXPECT_FALSE(pendingFlag());
+    EXPECT_EQ(delegate->onboardingWindow(), nullptr);
+
+    QWidget* bar = delegate->controlBarWindow();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->objectName(), "controlBarWindow");
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->size(), QSize(380, 44));
+    const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(bar->pos(), QPoint(visible.x() + (visible.width() - 380) / 2, visible.y() + 20));
+
+    ASSERT_NE(delegate->statusItem(), nullptr);
+    EXPECT_EQ(delegate->statusItem()->contextMenu(), delegate->statusMenu());
+    EXPECT_EQ(hotKeyStarts, 1);
+    EXPECT_EQ(recorder.recoveries, 1);
+    testing::saveScreenshot(bar, "control_bar_window");
+}
+
+TEST_F(AppDelegateTest, DefaultServicesStartTheGlobalHotKeys) {
+    AppDelegate::Services services;
+    services.permissions = &permissions;
+    services.recorder = &recorder;
+    AppDelegate withSystemHotKeys(std::move(services));
+    withSystemHotKeys.applicationDidFinishLaunching();
+    EXPECT_TRUE(HotKeyManager::shared().isStarted());
+}
+
+TEST_F(AppDelegateTest, MissingPermissionOpensOnboardingUntilItCompletesThenStartsUpOnce) {
+    AppPreferences::shared().setShowInDock(false);
+    inputMonitoring = false;
+    delegate->applicationDidFinishLaunching();
+
+    EXPECT_TRUE(pendingFlag());
+    QWidget* onboarding = delegate->onboardingWindow();
+    ASSERT_NE(onboarding, nullptr);
+    EXPECT_TRUE(onboarding->isVisible());
+    EXPECT_EQ(onboarding->windowTitle(), "Set Up Kestrova");
+    EXPECT_EQ(onboarding->size(), QSize(860, 700));
+    EXPECT_FALSE(onboarding->windowFlags() & Qt::WindowCloseButtonHint);
+    auto* view = onboarding->findChild<OnboardingPlaceholderView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->listedPermissions(), QStringList{"Input Monitoring"});
+    // The taskbar entry is forced on while onboarding, whatever the preference says.
+    EXPECT_TRUE(waitUntil([] { return platform::activationPolicy() == platform::ActivationPolicy::regular; }));
+    EXPECT_EQ(delegate->controlBarWindow(), nullptr);
+    EXPECT_EQ(delegate->statusItem(), nullptr);
+    EXPECT_EQ(hotKeyStarts, 0);
+    testing::saveScreenshot(onboarding, "onboarding_window");
+
+    // A request while it is open raises the same window.
+    platform::NotificationCenter::shared().post(commands::permissionsOnboardingRequest);
+    EXPECT_EQ(delegate->onboardingWindow(), onboarding);
+    EXPECT_EQ(testing::visibleWindows(QStringLiteral("onboardingWindow")).size(), 1u);
+
+    inputMonitoring = true;
+    QPointer<QWidget> dropped(onboarding);
+    platform::NotificationCenter::shared().post(commands::permissionsOnboardingCompleted);
+    testing::flushDeferredDeletes();
+    EXPECT_TRUE(dropped.isNull());
+    EXPECT_EQ(delegate->onboardingWindow(), nullptr);
+    EXPECT_FALSE(pendingFlag());
+    EXPECT_EQ(terminations, 0);
+    QWidget* bar = delegate->controlBarWindow();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_NE(delegate->statusItem(), nullptr);
+    EXPECT_EQ(hotKeyStarts, 1);
+    EXPECT_TRUE(waitUntil([] { return platform::activationPolicy() == platform::ActivationPolicy::accessory; }));
+
+    // A second completion creates nothing new.
+    QSystemTrayIcon* item = delegate->statusItem();
+    platform::NotificationCenter::shared().post(commands::permissionsOnboardingCompleted);
+    EXPECT_EQ(delegate->controlBarWindow(), bar);
+    EXPECT_EQ(delegate->statusItem(), item);
+    EXPECT_EQ(hotKeyStarts, 1);
+    EXPECT_EQ(recorder.recoveries, 1);
+    AppPreferences::shared().setShowInDock(true);
+}
+
+TEST_F(AppDelegateTest, ClosingTheOnboardingWindowOrItsQuitButtonQuits) {
+    camera = false;
+    delegate->applicationDidFinishLaunching();
+    ASSERT_NE(delegate->onboardingWindow(), nullptr);
+    delegate->onboardingWindow()->close();
+    EXPECT_EQ(terminations, 1);
+
+    delegate->showOnboardingIfNeeded();
+    ASSERT_TRUE(delegate->onboardingWindow()->isVisible());
+    delegate->onboardingWindow()->findChild<OnboardingPlaceholderView*>()->quitButton()->click();
+    EXPECT_EQ(terminations, 2);
+}
+
+TEST_F(AppDelegateTest, GateRunsOnActivationOnlyWhileNotRecordingAndOnReopen) {
+    delegate->applicationDidFinishLaunching();
+    QWidget* bar = delegate->controlBarWindow();
+    bar->hide();
+
+    microphone = false;
+    recorder.recording = true;
+    delegate->applicationDidBecomeActive();
+    EXPECT_EQ(delegate->onboardingWindow(), nullptr);
+
+    recorder.recording = false;
+    delegate->applicationDidBecomeActive();
+    ASSERT_NE(delegate->onboardingWindow(), nullptr);
+    // Start-up stays in place while onboarding is back.
+    EXPECT_EQ(delegate->controlBarWindow(), bar);
+
+    delegate->onboardingWindow()->hide();
+    EXPECT_TRUE(delegate->applicationShouldHandleReopen());
+    EXPECT_TRUE(delegate->onboardingWindow()->isVisible());
+    EXPECT_FALSE(bar->isVisible());
+
+    microphone = true;
+    EXPECT_TRUE(delegate->applicationShouldHandleReopen());
+    EXPECT_TRUE(bar->isVisible());
+}
+
+TEST_F(AppDelegateTest, ToggleHidesAVisibleBarAlwaysAndShowsAHiddenOneBehindTheGate) {
+    delegate->applicationDidFinishLaunching();
+    QWidget* bar = delegate->controlBarWindow();
+    ASSERT_TRUE(bar->isVisible());
+
+    accessibility = false;
+    platform::NotificationCenter::shared().post(commands::statusBarToggleControlBar);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(delegate->onboardingWindow(), nullptr);
+
+    delegate->toggleControlBar();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_NE(delegate->onboardingWindow(), nullptr);
+
+    accessibility = true;
+    delegate->toggleControlBar();
+    EXPECT_TRUE(bar->isVisible());
+}
+
+TEST_F(AppDelegateTest, PackagesHandedOverBeforeLaunchOpenInOrderOnceStartUpCompletes) {
+    const fs::path first = writeSavedProject(home.projects, "First", utc(1), utc(2));
+    const fs::path second = writeSavedProject(home.projects, "Second", utc(1), utc(3), "Second.KESTROVA");
+    const fs::path third = writeSavedProject(home.projects, "Third", utc(1), utc(4));
+    const fs::path movie = home.projects / "clip.mp4";
+    testing::writeText(movie, "movie");
+
+    delegate->openURLs({first, movie, second});
+    EXPECT_TRUE(delegate->openFile(QString::fromStdString(third.string())));
+    EXPECT_EQ(delegate->pendingOpenURLs().size(), 4u);
+
+    // Onboarding holds them back...
+    screenRecording = false;
+    delegate->applicationDidFinishLaunching();
+    EXPECT_TRUE(openedEditors.empty());
+
+    // ...while one handed over now opens at once.
+    const fs::path now = writeSavedProject(home.projects, "Now", utc(1), utc(5));
+    delegate->openURLs({now});
+    ASSERT_EQ(openedEditors.size(), 1u);
+    EXPECT_EQ(openedEditors[0].folder, now);
+
+    screenRecording = true;
+    platform::NotificationCenter::shared().post(commands::permissionsOnboardingCompleted);
+    EXPECT_TRUE(delegate->pendingOpenURLs().empty());
+    ASSERT_EQ(openedEditors.size(), 4u);
+    EXPECT_EQ(openedEditors[1].folder, first);
+    EXPECT_EQ(openedEditors[2].folder, second);
+    EXPECT_EQ(openedEditors[3].folder, third);
+    for (const auto& opened : openedEditors) {
+        EXPECT_EQ(opened.video, *opened.folder / "main.mp4");
+        EXPECT_FALSE(opened.allowsInitialAutoZoom);
+    }
+    EXPECT_EQ(testing::visibleWindows(QStringLiteral("editorWindow")).size(), 4u);
+}
+
+TEST_F(AppDelegateTest, AProjectThatCannotBeReadShowsAnAlertAndTheNextOneStillOpens) {
+    delegate->applicationDidFinishLaunching();
+    const fs::path missing = writeSavedProject(home.projects, "Missing", utc(1), utc(2));
+    fs::remove(missing / "project.json");
+    const fs::path invalid = writeSavedProject(home.projects, "Invalid", utc(1), utc(2));
+    testing::writeText(invalid / "project.json", R"({"name": "Invalid"})");
+    const fs::path escaping = writeSavedProject(home.projects, "Escaping", utc(1), utc(2));
+    {
+        std::string text = testing::readText(escaping / "project.json");
+        text.replace(text.find("\"main.mp4\""), 10, "\"..\\/..\\/etc\\/passwd\"");
+        testing::writeText(escaping / "project.json", text);
+    }
+    const fs::path good = writeSavedProject(home.projects, "Good", utc(1), utc(2));
+
+    testing::ModalAlertCatcher alerts;
+    delegate->openURLs({missing, invalid, escaping, good});
+    ASSERT_EQ(alerts.alerts.size(), 3u);
+    for (const auto& alert : alerts.alerts) {
+        EXPECT_EQ(alert.text, "Unable to open project");
+        EXPECT_FALSE(alert.informativeText.isEmpty());
+    }
+    EXPECT_TRUE(alerts.alerts[0].informativeText.contains("project.json"));
+    ASSERT_EQ(openedEditors.size(), 1u);
+    EXPECT_EQ(openedEditors[0].folder, good);
+}
+
+}  // namespace
+}  // namespace kestrova
