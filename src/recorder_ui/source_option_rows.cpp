@@ -14,9 +14,10 @@ namespace kestrova {
 namespace {
 
 const QColor systemBlue(0, 122, 255);
-const QColor controlBackground(44, 44, 46);
-const QColor primaryText(235, 235, 245);
-const QColor secondaryText(152, 152, 160);
+// The platform's semantic colours, from the widget's palette.
+QColor controlBackground(const QWidget& widget) { return widget.palette().color(QPalette::Base); }
+QColor primaryText(const QWidget& widget) { return widget.palette().color(QPalette::WindowText); }
+QColor secondaryText(const QWidget& widget) { return widget.palette().color(QPalette::PlaceholderText); }
 
 QFont pixelFont(int pixels, QFont::Weight weight = QFont::Normal) {
     QFont font;
@@ -61,14 +62,14 @@ void SourceOptionRow::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(isSelected_ ? Qt::NoPen : QPen(QColor(128, 128, 128, 51), 1));
-    painter.setBrush(isSelected_ ? systemBlue : controlBackground);
+    painter.setBrush(isSelected_ ? systemBlue : controlBackground(*this));
     painter.drawRoundedRect(card, style_.cornerRadius, style_.cornerRadius);
 
     const QRect leading = leadingRect();
     if (leadingSymbol_) {
         QRectF box(0, 0, leadingSymbolSize_, leadingSymbolSize_);
         box.moveCenter(QRectF(leading).center());
-        drawSymbol(painter, *leadingSymbol_, box, isSelected_ ? Qt::white : secondaryText);
+        drawSymbol(painter, *leadingSymbol_, box, isSelected_ ? Qt::white : secondaryText(*this));
     } else if (!leadingImage_.isNull()) {
         painter.drawImage(QRectF(leading), leadingImage_);
     } else if (leadingWidget_ && isSelected_) {
@@ -84,12 +85,12 @@ void SourceOptionRow::paintEvent(QPaintEvent*) {
     const QFont subtitleFont = pixelFont(style_.subtitleFontPixels);
     const int textHeight = style_.titleFontPixels + 4 + style_.subtitleFontPixels + 4;
     int y = (height() - textHeight) / 2;
-    painter.setPen(isSelected_ ? Qt::white : primaryText);
+    painter.setPen(isSelected_ ? Qt::white : primaryText(*this));
     painter.setFont(titleFont);
     int titleX = x;
     if (titleSymbol_) {
         drawSymbol(painter, *titleSymbol_, QRectF(x, y + 1, style_.titleFontPixels, style_.titleFontPixels),
-                   isSelected_ ? Qt::white : primaryText);
+                   isSelected_ ? Qt::white : primaryText(*this));
         titleX += style_.titleFontPixels + 6;
     }
     const QFontMetrics titleMetrics(titleFont);
@@ -98,7 +99,7 @@ void SourceOptionRow::paintEvent(QPaintEvent*) {
                      titleMetrics.elidedText(title_, Qt::ElideRight, textWidth - (titleX - x)));
     y += style_.titleFontPixels + 4;
     painter.setFont(subtitleFont);
-    painter.setPen(isSelected_ ? QColor(255, 255, 255, 204) : secondaryText);
+    painter.setPen(isSelected_ ? QColor(255, 255, 255, 204) : secondaryText(*this));
     painter.drawText(QRect(x, y, textWidth, style_.subtitleFontPixels + 4), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetrics(subtitleFont).elidedText(subtitle_, Qt::ElideRight, textWidth));
 
@@ -206,34 +207,39 @@ RegionOptionRow::RegionOptionRow(const platform::DisplayInfo& screen, bool isSel
     : QWidget(parent), screen_(screen), isSelected_(isSelected),
       selectButton_(new QPushButton(isSelected ? tr("Selected") : tr("Select"), this)),
       thumbnail_(new ScreenThumbnail(screen.id, this)) {
-    const QSize picture = pictureSize(screen.frame.width(), screen.frame.height()).toSize();
-    const int width = std::max(picture.width(), 300) + 2 * regionPadding;
-    setFixedHeight(2 * regionPadding + regionHeaderHeight + regionSpacing + picture.height());
-    setMinimumWidth(width);
+    picture_ = pictureSize(screen.frame.width(), screen.frame.height()).toSize();
+    setFixedHeight(2 * regionPadding + regionHeaderHeight + regionSpacing + picture_.height());
+    setMinimumWidth(std::max(picture_.width(), 300) + 2 * regionPadding);
     connect(selectButton_, &QPushButton::clicked, this, [onSelectDisplay] {
         if (onSelectDisplay) onSelectDisplay();
     });
     selectButton_->adjustSize();
-    selectButton_->move(width - regionPadding - selectButton_->width(), regionPadding);
-    const QRect pictureRect((width - picture.width()) / 2, regionPadding + regionHeaderHeight + regionSpacing,
-                            picture.width(), picture.height());
-    thumbnail_->setGeometry(pictureRect);
     if (isSelected) {
         overlay_ = new RegionSelectionOverlay(normalizedRect, aspectRatio, std::move(onRectChange), this);
         if (screen.frame.height() > 0) overlay_->setDisplayAspect(double(screen.frame.width()) / screen.frame.height());
-        overlay_->setGeometry(pictureRect);
     } else {
-        (new RegionVeil(this))->setGeometry(pictureRect);
+        veil_ = new RegionVeil(this);
     }
+}
+
+void RegionOptionRow::resizeEvent(QResizeEvent*) {
+    selectButton_->move(width() - regionPadding - selectButton_->width(), regionPadding);
+    const QRect pictureRect((width() - picture_.width()) / 2, regionPadding + regionHeaderHeight + regionSpacing,
+                            picture_.width(), picture_.height());
+    thumbnail_->setGeometry(pictureRect);
+    if (overlay_) overlay_->setGeometry(pictureRect);
+    if (veil_) veil_->setGeometry(pictureRect);
 }
 
 void RegionOptionRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(isSelected_ ? QColor(0, 122, 255, 153) : QColor(255, 255, 255, 20), 1));
-    painter.setBrush(isSelected_ ? QColor(0, 122, 255, 38) : controlBackground);
+    QColor outline = primaryText(*this);
+    outline.setAlphaF(0.08);
+    painter.setPen(QPen(isSelected_ ? QColor(0, 122, 255, 153) : outline, 1));
+    painter.setBrush(isSelected_ ? QColor(0, 122, 255, 38) : controlBackground(*this));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    painter.setPen(primaryText);
+    painter.setPen(primaryText(*this));
     painter.setFont(pixelFont(13, QFont::DemiBold));
     painter.drawText(QRect(regionPadding, regionPadding, width() - 2 * regionPadding - selectButton_->width(),
                            regionHeaderHeight),

@@ -135,10 +135,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     platform::DisplayInfo screen_;
     bool isSelected_;
+    QSize picture_;
+    QWidget* veil_ = nullptr;
     QPushButton* selectButton_;
     ScreenThumbnail* thumbnail_;
     RegionSelectionOverlay* overlay_ = nullptr;
