@@ -1,5 +1,6 @@
 #include "app_shell/app_delegate.h"
 
+#include "app_shell/coordinator_recorder_link.h"
 #include "app_shell/onboarding_window.h"
 #include "app_shell/recorder_link.h"
 #include "capture/hot_key_manager.h"
@@ -8,8 +9,9 @@
 #include "platform/core/log.h"
 #include "platform/core/notification_center.h"
 #include "platform/core/user_defaults.h"
+#include "recording/recording_coordinator.h"
 #include "records/app_preferences.h"
-#include "recorder_ui/draggable_view.h"
+#include "recorder_ui/control_bar_view.h"
 #include "recorder_ui/onboarding_placeholder_view.h"
 #include "recorder_ui/window_activation.h"
 
@@ -33,6 +35,10 @@ AppDelegate::AppDelegate() : AppDelegate(Services{}) {}
 
 AppDelegate::AppDelegate(Services services, QObject* parent) : QObject(parent), services_(std::move(services)) {
     if (services_.permissions == nullptr) services_.permissions = &PermissionsOnboardingManager::shared();
+    if (services_.recorder == nullptr) {
+        ownRecorder_ = std::make_unique<CoordinatorRecorderLink>(RecordingCoordinator::shared());
+        services_.recorder = ownRecorder_.get();
+    }
     if (!services_.startHotKeys) {
         services_.startHotKeys = [this] {
             HotKeyManager& hotKeys = HotKeyManager::shared();
@@ -45,7 +51,7 @@ AppDelegate::AppDelegate(Services services, QObject* parent) : QObject(parent), 
             hotKeys.start();
         };
     }
-    if (!services_.makeControlBarView) services_.makeControlBarView = [] { return new DraggableView; };
+    if (!services_.makeControlBarView) services_.makeControlBarView = [] { return new ControlBarView; };
     if (!services_.makeOnboardingView) {
         services_.makeOnboardingView = [this] {
             auto* view = new OnboardingPlaceholderView(*services_.permissions);
@@ -132,7 +138,7 @@ void AppDelegate::completeStartup() {
     buildControlBarWindow();
     bringToFront(controlBarWindow_);
     setupStatusItem();
-    if (services_.recorder != nullptr) services_.recorder->recoverInterruptedRecordingIfNeeded();
+    services_.recorder->recoverInterruptedRecordingIfNeeded();
     platform::NotificationCenter::shared().observe(commands::statusBarToggleControlBar, this,
                                                    [this](const QVariantMap&) { toggleControlBar(); });
     services_.startHotKeys();
@@ -178,6 +184,6 @@ void AppDelegate::toggleControlBar() {
 
 bool AppDelegate::controlBarIsVisible() const { return controlBarWindow_ && controlBarWindow_->isVisible(); }
 
-bool AppDelegate::isRecording() const { return services_.recorder != nullptr && services_.recorder->isRecording(); }
+bool AppDelegate::isRecording() const { return services_.recorder->isRecording(); }
 
 }  // namespace kestrova

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -32,14 +33,15 @@ public:
     // What the delegate works with. Empty members take the application's own.
     struct Services {
         PermissionsOnboardingManager* permissions = nullptr;
-        // The recording engine; none means nothing is ever recording.
+        // The recording engine; the shared recording coordinator when none.
         RecorderLink* recorder = nullptr;
         // Starts the global hot keys once start-up has completed.
         std::function<void()> startHotKeys;
         // Opens the settings window on its General tab; none until that
         // window exists.
         std::function<void()> showSettings;
-        // The control bar's content and the onboarding window's content.
+        // The control bar's content (the control bar view when none) and the
+        // onboarding window's content.
         std::function<QWidget*()> makeControlBarView;
         std::function<QWidget*()> makeOnboardingView;
         // Ends the application.
@@ -118,6 +120,7 @@ private:
     void rebuildRecentProjectItems(const std::vector<ProjectSummary>& projects);
 
     Services services_;
+    std::unique_ptr<RecorderLink> ownRecorder_;
     QPointer<QWidget> controlBarWindow_;
     QPointer<QWidget> onboardingWindow_;
     QSystemTrayIcon* statusItem_ = nullptr;

@@ -93,9 +93,9 @@ void AppDelegate::setupStatusItem() {
 
 void AppDelegate::updateStatusMenu() {
     if (statusMenu_ == nullptr) return;
-    const bool recording = services_.recorder != nullptr && services_.recorder->isRecording();
-    const bool paused = services_.recorder != nullptr && services_.recorder->isPaused();
-    const bool previewing = services_.recorder != nullptr && services_.recorder->isPreviewing();
+    const bool recording = services_.recorder->isRecording();
+    const bool paused = services_.recorder->isPaused();
+    const bool previewing = services_.recorder->isPreviewing();
 
     firstItemSelectsSource_ = !recording && !previewing;
     if (recording) {

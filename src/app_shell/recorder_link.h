@@ -4,8 +4,8 @@ namespace kestrova {
 
 // What the application shell needs of the recording engine: its three
 // published flags, read when a menu opens or a command runs, and the report
-// of a recording an earlier run left unfinished. The recording coordinator
-// implements it; without one, nothing is ever recording.
+// of a recording an earlier run left unfinished (CoordinatorRecorderLink in
+// the application; fakes in tests).
 class RecorderLink {
 public:
     virtual ~RecorderLink() = default;
