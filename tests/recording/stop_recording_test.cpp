@@ -130,6 +130,10 @@ TEST_F(StopRecordingTest, StopFinishesTheMovieMixesItsTracksWritesSideFilesAndPu
     EXPECT_EQ(AppState::shared().lastRecordingURL(), movie);
     EXPECT_EQ(AppState::shared().lastCameraRecordingURL(), std::nullopt);
     EXPECT_FALSE(RecordingRecoveryStore::shared().loadManifest()) << "a finished recording leaves no manifest";
+    // A frame refresh that arrives after the stop cannot bring it back.
+    awaitDone(coordinator_->updateRecoveryManifest(
+        [](RecordingRecoveryManifest& manifest) { manifest.status = RecordingRecoveryManifest::Status::recording; }));
+    EXPECT_FALSE(RecordingRecoveryStore::shared().loadManifest());
     EXPECT_FALSE(coordinator_->videoEncoder());
 
     // One movie with one mixed track, its video copied packet for packet.

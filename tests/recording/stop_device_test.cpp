@@ -1,0 +1,153 @@
+// Stops of iOS-device recordings, with a fake device that delivers only the
+// frames the test pushes, and the Mac display of a dual recording captured on
+// the test display.
+
+#include "capture/device_fake_provider.h"
+#include "capture/device_manager.h"
+#include "capture/screen_capture_manager.h"
+#include "platform/screen/display_list.h"
+#include "recording/coordinator_test_support.h"
+#include "recording/encoder_error.h"
+#include "recording/mixdown_fixtures.h"
+#include "recording/recording_coordinator.h"
+#include "recording/recording_error.h"
+#include "records/app_state.h"
+#include "records/recording_recovery_store.h"
+#include "support/test_environment.h"
+
+#include <gtest/gtest.h>
+
+namespace kestrova {
+namespace {
+
+using testing::awaitDone;
+using testing::waitUntil;
+using State = RecordingCoordinator::RecordingLifecycleState;
+using OptionalURL = std::optional<std::filesystem::path>;
+
+class StopDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        displays_ = platform::listDisplays();
+        ASSERT_FALSE(displays_.empty());
+        AppState::shared().setAvailableScreens(displays_);
+        folder_ = std::filesystem::path(dir_.path().toStdString());
+
+        CaptureDevice phone;
+        phone.uniqueId = "fake-iphone";
+        phone.localizedName = "iPhone";
+        phone.manufacturer = "Apple Inc.";
+        phone.modelId = "iPhone15,2";
+        phone.activeWidth = 1170;
+        phone.activeHeight = 2532;
+        auto provider = std::make_unique<testing::FakeCaptureDeviceProvider>();
+        fake_ = provider.get();
+        fake_->plugged = {phone};
+        DeviceAccess access;
+        access.cameraAuthorized = [] { return true; };
+        access.microphone.request = [] { return QtFuture::makeReadyFuture(true); };
+        access.microphone.openSettings = [] {};
+        devices_ = std::make_unique<DeviceManager>(std::move(provider), std::move(access));
+        devices_->refreshDevices();
+        ASSERT_EQ(devices_->availableIOSDevices().size(), 1u);
+
+        RecordingCoordinator::Services services = testing::servicesWritingTo(folder_);
+        services.deviceManager = devices_.get();
+        coordinator_ = std::make_unique<RecordingCoordinator>(services);
+    }
+
+    void TearDown() override {
+        coordinator_.reset();
+        awaitDone(ScreenCaptureManager::shared().stopCapture());
+    }
+
+    RecordingSettings settings(bool dual) const {
+        RecordingSettings s;
+        s.frameRate = 30;
+        s.recordSystemAudio = false;
+        s.recordMicrophone = false;
+        s.dualRecordingEnabled = dual;
+        if (dual) s.dualRecordingMacDisplayID = displays_.front().id;
+        return s;
+    }
+
+    // Starts a recording of the phone; with stopAtOnce the stop begins the
+    // moment the recording state is published, before any capture thread can
+    // deliver a recorded frame.
+    QFuture<OptionalURL> recordPhone(bool dual, bool stopAtOnce) {
+        QFuture<OptionalURL> stop;
+        QMetaObject::Connection connection;
+        if (stopAtOnce) {
+            connection = QObject::connect(&AppState::shared(), &AppState::recordingStateChanged, [&] {
+                if (AppState::shared().recordingState() == RecordingState(RecordingState::Kind::recording)) {
+                    stop = coordinator_->stopRecording();
+                }
+            });
+        }
+        awaitDone(coordinator_->startRecording(CaptureSource::iosDevice("fake-iphone", "iPhone"), settings(dual)));
+        QObject::disconnect(connection);
+        return stop;
+    }
+
+    // The stop's outcome: the movie, or the exception it failed with.
+    static std::pair<OptionalURL, std::exception_ptr> outcome(QFuture<OptionalURL> stop) {
+        EXPECT_TRUE(waitUntil([&] { return stop.isFinished(); }, std::chrono::seconds(20)));
+        try {
+            return {stop.result(), nullptr};
+        } catch (...) {
+            return {std::nullopt, std::current_exception()};
+        }
+    }
+
+    static std::optional<RecordingError> recordingError(const std::exception_ptr& error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const RecordingException& e) {
+            return e.error();
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+
+    QTemporaryDir dir_;
+    testing::ScopedXdgHome home_;
+    std::vector<platform::DisplayInfo> displays_;
+    std::filesystem::path folder_;
+    testing::FakeCaptureDeviceProvider* fake_ = nullptr;
+    std::unique_ptr<DeviceManager> devices_;
+    std::unique_ptr<RecordingCoordinator> coordinator_;
+};
+
+TEST_F(StopDeviceTest, ADualRecordingStoppedWithoutFramesAlsoStopsTheMacDisplayCapture) {
+    QFuture<OptionalURL> stop = recordPhone(true, true);
+    ASSERT_TRUE(stop.isValid());
+    auto [movie, error] = outcome(stop);
+    EXPECT_EQ(recordingError(error), RecordingError::noFramesRecorded());
+    EXPECT_EQ(coordinator_->lifecycleState(), State::idle);
+    EXPECT_FALSE(ScreenCaptureManager::shared().isCapturing()) << "the Mac display's capture ended with the stop";
+    EXPECT_TRUE(fake_->lastSession()->wasStopped()) << "the phone's capture ended";
+    EXPECT_FALSE(RecordingRecoveryStore::shared().loadManifest());
+    EXPECT_TRUE(testing::folderEntries(folder_).empty());
+}
+
+TEST_F(StopDeviceTest, AMainWriterThatNeverStartedCountsAsAbsent) {
+    awaitDone(coordinator_->startRecording(CaptureSource::iosDevice("fake-iphone", "iPhone"), settings(false)));
+    ASSERT_EQ(coordinator_->lifecycleState(), State::recording);
+    ASSERT_TRUE(waitUntil([&] { return fake_->lastSession() && fake_->lastSession()->isRunning(); }));
+    // A frame of odd size: the writer cannot be made for it.
+    platform::VideoFrame frame = platform::VideoFrame::allocate(101, 101);
+    frame.setTime(1.0);
+    fake_->lastSession()->pushFrame(frame);
+    ASSERT_TRUE(waitUntil([&] { return coordinator_->error().has_value(); }));
+    EXPECT_TRUE(coordinator_->error()->startsWith("Encoding start failed: "));
+    ASSERT_EQ(coordinator_->frameCount(), 1);
+
+    auto [movie, error] = outcome(coordinator_->stopRecording());
+    // Not the writer's "not recording" failure: with no movie the stop reports the encoder failure.
+    EXPECT_EQ(recordingError(error), RecordingError::encoderFailed());
+    EXPECT_EQ(coordinator_->lifecycleState(), State::idle);
+    EXPECT_TRUE(fake_->lastSession()->wasStopped());
+}
+
+}  // namespace
+}  // namespace kestrova
