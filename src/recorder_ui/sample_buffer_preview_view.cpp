@@ -24,9 +24,19 @@ QImage imageOfFrame(const platform::VideoFrame& frame) {
         [](void* info) { delete static_cast<platform::VideoFrame*>(info); }, keep);
 }
 
-// Converts on its own serial queue; keeps one converter for the last size.
+namespace {
+
+// One queue scales for every preview; it outlives the views, so that the
+// last reference to a view's converter may go away on it.
+platform::SerialQueue& scalingQueue() {
+    static platform::SerialQueue queue(QStringLiteral("com.tavimar.preview.scale"));
+    return queue;
+}
+
+}  // namespace
+
+// A view's converter, kept for the last size and used on the scaling queue only.
 struct PreviewView::Worker {
-    platform::SerialQueue queue{QStringLiteral("com.tavimar.preview.scale")};
     std::unique_ptr<platform::VideoConverter> converter;
     QSize converterSize;
 
@@ -84,7 +94,7 @@ void PreviewView::startScaling(const platform::VideoFrame& frame) {
     const QSize target = fitted.size().expandedTo(QSize(2, 2));
     QPointer<PreviewView> view(this);
     std::shared_ptr<Worker> worker = worker_;
-    worker->queue.async([view, worker, frame, target] {
+    scalingQueue().async([view, worker, frame, target] {
         QImage image;
         try {
             image = worker->convert(frame, QSize(target.width() & ~1, target.height() & ~1));
