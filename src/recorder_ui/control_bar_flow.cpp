@@ -8,6 +8,7 @@
 #include "platform/core/notification_center.h"
 #include "recorder_ui/camera_preview_window_manager.h"
 #include "recorder_ui/countdown_window_manager.h"
+#include "recorder_ui/recording_highlight_window.h"
 #include "recorder_ui/screen_preview_window.h"
 #include "recorder_ui/source_picker_sheet.h"
 #include "recording/recording_coordinator.h"
@@ -17,7 +18,6 @@
 #include "records/keyboard_track_data.h"
 #include "records/mouse_track_data.h"
 
-#include <QApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -207,6 +207,8 @@ void ControlBarView::requestRecording() {
 
 void ControlBarView::failStart(const QString& message) {
     CountdownWindowManager::shared().hideCountdown();
+    RecordingHighlightWindowManager& highlight = RecordingHighlightWindowManager::shared();
+    if (highlight.highlightWindow()) highlight.hideHighlight();
     publishError(message);
     showScreenPreview();
     finishStartFlow();

@@ -8,6 +8,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -88,8 +89,41 @@ QPointF defaultCenter(QSizeF bubble, QSizeF view) {
 
 }  // namespace camera_bubble
 
+namespace {
+
+// The bubble's rounded outline: white and 3 points wide, blue and 4 points
+// wide while it is dragged.
+class CameraOutline : public QWidget {
+public:
+    explicit CameraOutline(const PreviewContainerView& container, QWidget* parent)
+        : QWidget(parent), container_(container) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const bool dragging = container_.isDraggingCamera();
+        const double width = dragging ? 4 : 3;
+        painter.setPen(QPen(dragging ? QColor(0, 122, 255) : QColor(Qt::white), width));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 12, 12);
+    }
+
+public:
+    static constexpr double inset = 4;
+
+private:
+    const PreviewContainerView& container_;
+};
+
+}  // namespace
+
 PreviewContainerView::PreviewContainerView(QWidget* parent)
-    : QWidget(parent), main_(new PreviewView(this)), camera_(new PreviewView(this)) {
+    : QWidget(parent), main_(new PreviewView(this)), camera_(new PreviewView(this)),
+      cameraOutline_(new CameraOutline(*this, this)) {
     setMinimumSize(400, 225);
     camera_->setAttribute(Qt::WA_TransparentForMouseEvents);
     main_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -116,8 +150,10 @@ void PreviewContainerView::frameChanged() {
 void PreviewContainerView::cameraFrameChanged() {
     const std::optional<platform::VideoFrame>& frame = DeviceManager::shared().latestCameraFrame();
     camera_->setVisible(frame.has_value());
+    cameraOutline_->setVisible(frame.has_value());
     if (frame) camera_->enqueue(*frame);
     camera_->raise();
+    cameraOutline_->raise();
     update();
 }
 
@@ -139,7 +175,17 @@ QRectF PreviewContainerView::bubbleRect() const {
     return rect;
 }
 
-void PreviewContainerView::placeBubble() { camera_->setGeometry(bubbleRect().toRect()); }
+void PreviewContainerView::placeBubble() {
+    const QRect bubble = bubbleRect().toRect();
+    camera_->setGeometry(bubble);
+    // Clipped to the rounded rectangle of radius 12.
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(bubble.size())), 12, 12);
+    camera_->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
+    const int inset = int(CameraOutline::inset);
+    cameraOutline_->setGeometry(bubble.adjusted(-inset, -inset, inset, inset));
+    cameraOutline_->update();
+}
 
 void PreviewContainerView::resizeEvent(QResizeEvent*) {
     main_->setGeometry(rect());
@@ -199,6 +245,7 @@ void PreviewContainerView::mouseMoveEvent(QMouseEvent* event) {
 void PreviewContainerView::mouseReleaseEvent(QMouseEvent*) {
     pressPoint_.reset();
     interaction_.reset();
+    cameraOutline_->update();
     update();
 }
 

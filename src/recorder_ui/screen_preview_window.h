@@ -45,6 +45,8 @@ public:
     QSizeF cameraSize() const { return cameraSize_; }
     // The bubble's centre on screen now.
     QPointF effectiveCameraCenter() const;
+    // Whether a drag on the bubble is in progress (its outline turns blue).
+    bool isDraggingCamera() const { return interaction_.has_value(); }
     // The text shown while no picture has arrived; empty while one shows.
     QString hintText() const;
     PreviewView* mainPreview() const { return main_; }
@@ -72,6 +74,7 @@ private:
 
     PreviewView* main_;
     PreviewView* camera_;
+    QWidget* cameraOutline_;
     QPointF cameraCenter_{0, 0};
     QSizeF cameraSize_ = camera_bubble::defaultSize;
     std::optional<Interaction> interaction_;
