@@ -9,6 +9,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <system_error>
 
 namespace kestrova {
@@ -131,10 +132,6 @@ void RecordingCoordinator::StopRun::deleteRecordingFiles() {
 
 void RecordingCoordinator::StopRun::settle(OptionalURL result, std::exception_ptr error) {
     RecordingCoordinator& c = coordinator;
-    auto finish = [self = shared_from_this(), result, error] {
-        self->promise.setException(error);
-        self->promise.finish();
-    };
     if (cancelling) {
         deleteRecordingFiles();
         c.clearRecoveryManifest().then(&c, [self = shared_from_this()] {
@@ -157,9 +154,10 @@ void RecordingCoordinator::StopRun::settle(OptionalURL result, std::exception_pt
             }
         }();
         QFuture<void> cleared = framesRecorded ? QtFuture::makeReadyFuture() : c.clearRecoveryManifest();
-        cleared.then(&c, [self = shared_from_this(), finish] {
+        cleared.then(&c, [self = shared_from_this(), error] {
             self->coordinator.setLifecycleState(State::idle);
-            finish();
+            self->promise.setException(error);
+            self->promise.finish();
         });
         return;
     }
