@@ -22,6 +22,6 @@ if [ -z "${KESTROVA_SKIP_TSAN:-}" ] && [ -d tests/recording ]; then
   tsan_dir="$build_dir-tsan"
   cmake -S . -B "$tsan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_TSAN=ON -DKESTROVA_BENCHMARKS=OFF >/dev/null
   cmake --build "$tsan_dir" --parallel "$jobs" --target recording_tests
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan-suppressions.txt" \
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$PWD/scripts/tsan-suppressions.txt" \
     ./scripts/test-session "$tsan_dir/tests/recording_tests"
 fi

@@ -73,15 +73,15 @@ void discardWriter(std::shared_ptr<VideoEncoder> writer) {
         (void)QtConcurrent::run([remove, last = std::move(writer)] { remove(); });
         return;
     }
-    // The continuation runs on the writer's own thread, which must not be the
-    // one that destroys it: the last reference goes to the thread pool.
+    // The file goes once the finish is done, on the writer's own thread, which
+    // then also lets go of the writer.
     QFuture<std::filesystem::path> finished = writer->finish();
-    finished.then([remove, writer = std::move(writer)](QFuture<std::filesystem::path> done) mutable {
+    finished.then([remove, writer = std::move(writer)](QFuture<std::filesystem::path> done) {
         try {
             done.waitForFinished();
         } catch (...) {
         }
-        (void)QtConcurrent::run([remove, last = std::move(writer)] { remove(); });
+        remove();
     });
 }
 

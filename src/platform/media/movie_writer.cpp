@@ -171,7 +171,15 @@ MovieWriter::~MovieWriter() {
     }
     s.wake.notify_all();
     s.room.notify_all();
-    if (s.worker.joinable()) s.worker.join();
+    if (!s.worker.joinable()) return;
+    // The continuations of finish() run on the worker, so the last owner can
+    // let go of the writer there. A thread cannot join itself; the worker holds
+    // the state until it returns, which it does right after finishing.
+    if (s.worker.get_id() == std::this_thread::get_id()) {
+        s.worker.detach();
+    } else {
+        s.worker.join();
+    }
 }
 
 const MovieWriterSettings& MovieWriter::settings() const { return state_->settings; }

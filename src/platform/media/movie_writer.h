@@ -69,7 +69,8 @@ public:
     // MediaError when it cannot (for example when the folder does not exist).
     explicit MovieWriter(MovieWriterSettings settings);
     // Stops the worker; an unfinished movie is closed as it is (without the
-    // final rewrite), so it stays playable.
+    // final rewrite), so it stays playable. Safe inside a continuation of
+    // finish(), which runs on the worker thread.
     ~MovieWriter();
     MovieWriter(const MovieWriter&) = delete;
     MovieWriter& operator=(const MovieWriter&) = delete;
