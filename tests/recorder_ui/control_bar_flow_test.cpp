@@ -207,6 +207,27 @@ TEST_F(FlowFixture, TheCameraMovieOfTheCancelledRecordingGoesWithIt) {
     EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
+TEST_F(FlowFixture, ACancelDuringTheCountdownStartsNothing) {
+    AppPreferences::shared().setRecordingCountdown(CountdownOption::oneSecond);
+    AppState::shared().setAvailableScreens({platform::DisplayInfo{1, QStringLiteral("D"), QRect(0, 0, 64, 64), true}});
+    coordinator.setLifecycleState(State::previewing);
+    bar->selectSource(CaptureSource::region(1, QRectF(0, 0, 1, 1)));
+    int starts = 0;
+    int previewStops = 0;
+    QObject::connect(bar.get(), &ControlBarView::startFlowFinished, [&] { ++starts; });
+    QObject::connect(bar.get(), &ControlBarView::stopPreviewFlowFinished, [&] { ++previewStops; });
+    bar->startRecordingWithCountdown();
+    platform::NotificationCenter::shared().post(commands::statusBarCancelRecording);
+    // The preview goes on until the countdown is over.
+    EXPECT_TRUE(coordinator.isPreviewing());
+    ASSERT_TRUE(waitUntil([&] { return starts == 1; }, 3s));
+    EXPECT_EQ(previewStops, 1);
+    EXPECT_FALSE(coordinator.isRecording());
+    EXPECT_FALSE(coordinator.isPreviewing());
+    EXPECT_FALSE(bar->selectedSource());
+    EXPECT_FALSE(coordinator.error());
+}
+
 // The real recorder on the test display: a cancel that arrives while the
 // recording is being prepared cancels the recording once it has started.
 TEST_F(FlowFixture, ACancelWhilePreparingCancelsTheRecordingOnceStarted) {
