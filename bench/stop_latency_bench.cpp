@@ -65,7 +65,7 @@ double seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-double lastMixDownSeconds = 0;
+double meanMixDownSeconds = 0;
 
 void StopLatency(benchmark::State& state) {
     Fixture& f = fixture();
@@ -82,14 +82,16 @@ void StopLatency(benchmark::State& state) {
 
 void MixDown(benchmark::State& state) {
     Fixture& f = fixture();
+    double total = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const auto movie = f.copyOf(f.plain, "mix.mp4");
         state.ResumeTiming();
         const auto started = std::chrono::steady_clock::now();
         RecordingAudioTrackMixer::mixDownAudioTracksNow(movie);
-        lastMixDownSeconds = seconds(started);
+        total += seconds(started);
     }
+    meanMixDownSeconds = total / double(state.iterations());
 }
 
 void FfmpegAmix(benchmark::State& state) {
@@ -98,13 +100,14 @@ void FfmpegAmix(benchmark::State& state) {
     const std::string command = "ffmpeg -v error -y -i '" + f.plain.string() +
                                 "' -filter_complex '[0:a:0][0:a:1]amix=inputs=2:normalize=0[a]' -map 0:v -map '[a]' "
                                 "-c:v copy -c:a aac -b:a 192k -ar 48000 -ac 2 '" + out + "'";
-    double last = 0;
+    double total = 0;
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
         if (std::system(command.c_str()) != 0) state.SkipWithError("ffmpeg failed");
-        last = seconds(started);
+        total += seconds(started);
     }
-    if (last > 0 && lastMixDownSeconds > 0) state.counters["mixDownOverFfmpeg"] = lastMixDownSeconds / last;
+    const double mean = total / double(state.iterations());
+    if (mean > 0 && meanMixDownSeconds > 0) state.counters["mixDownOverFfmpeg"] = meanMixDownSeconds / mean;
 }
 
 }  // namespace
