@@ -38,11 +38,14 @@ bool isTimeOut(const std::exception_ptr& error) {
 template <typename Use>
 void onOutcome(QFuture<OptionalURL> race, QObject* context, Use use) {
     race.then(context, [use = std::move(use)](QFuture<OptionalURL> done) mutable {
+        OptionalURL url;
+        std::exception_ptr error;
         try {
-            use(done.result(), std::exception_ptr());
+            url = done.result();
         } catch (...) {
-            use(OptionalURL(), std::current_exception());
+            error = std::current_exception();
         }
+        use(std::move(url), error);
     });
 }
 
