@@ -1,9 +1,12 @@
+#include "recorder_ui/screen_thumbnail.h"
 #include "recorder_ui/source_option_rows.h"
 #include "recorder_ui/source_picker_sheet.h"
 #include "records/app_state.h"
 #include "support/test_environment.h"
 
 #include <QPushButton>
+#include <QCoreApplication>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace kestrova {
@@ -157,6 +160,41 @@ TEST(PickerRows, TextsOfDevicesAndPictureSizes) {
     WindowOptionRow row(untitled, std::nullopt, false, {});
     EXPECT_EQ(row.title(), QStringLiteral("Untitled"));
     EXPECT_EQ(row.subtitle(), QString());
+}
+
+}  // namespace
+}  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+TEST(PickerThumbnail, ArrivesOffTheMainThreadAndNeverReachesAGoneView) {
+    std::atomic<int> captures{0};
+    std::atomic<bool> onMainThread{false};
+    ScreenThumbnail::setCapturer([&](uint32_t) {
+        ++captures;
+        onMainThread = QThread::currentThread() == qApp->thread();
+        QThread::msleep(100);
+        QImage image(32, 18, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        return image;
+    });
+    auto* gone = new ScreenThumbnail(1);
+    gone->show();
+    delete gone;
+    ScreenThumbnail shown(1);
+    int arrivals = 0;
+    QObject::connect(&shown, &ScreenThumbnail::imageChanged, [&] { ++arrivals; });
+    shown.resize(280, 176);
+    shown.show();
+    EXPECT_TRUE(shown.image().isNull());
+    ASSERT_TRUE(testing::waitUntil([&] { return !shown.image().isNull(); }));
+    testing::spinEventLoop(std::chrono::milliseconds(200));
+    EXPECT_EQ(captures, 2);
+    EXPECT_EQ(arrivals, 1);
+    EXPECT_FALSE(onMainThread);
+    EXPECT_EQ(shown.image().size(), QSize(32, 18));
+    ScreenThumbnail::setCapturer({});
 }
 
 }  // namespace
