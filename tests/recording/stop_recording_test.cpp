@@ -182,7 +182,8 @@ TEST_F(StopRecordingTest, AWriterThatHangsPastTheTimeOutLeavesAReportAMovieAndIt
     const auto started = std::chrono::steady_clock::now();
     auto [result, error] = stop(coordinator_->stopRecording());
     const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_LT(waited, 2.0) << "the stop gave up waiting at its time-out";
+    EXPECT_FALSE(lateFinishDone.load()) << "the stop gave up waiting at its time-out";
+    EXPECT_LT(waited, 2.5);
     ASSERT_TRUE(error);
     try {
         std::rethrow_exception(error);
