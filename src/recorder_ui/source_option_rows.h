@@ -38,6 +38,10 @@ public:
                     QWidget* parent = nullptr);
 
     bool isSelected() const { return isSelected_; }
+    void setSelected(bool selected) {
+        isSelected_ = selected;
+        update();
+    }
     const QString& title() const { return title_; }
     const QString& subtitle() const { return subtitle_; }
     QSize sizeHint() const override;

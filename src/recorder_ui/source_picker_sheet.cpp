@@ -3,6 +3,7 @@
 #include "capture/capture_stream_config.h"
 #include "capture/device_manager.h"
 #include "capture/screen_capture_manager.h"
+#include "recorder_ui/region_selection_overlay.h"
 #include "recorder_ui/source_option_rows.h"
 #include "records/app_state.h"
 
@@ -176,9 +177,25 @@ void SourcePickerSheet::setMode(SourcePickerMode mode) {
 }
 
 void SourcePickerSheet::setPendingSource(std::optional<CaptureSource> source) {
+    const bool wasDevice = pendingSource_ && pendingSource_->as<CaptureSource::IosDevice>();
     pendingSource_ = std::move(source);
     updateConfirmButton();
-    scheduleRebuild();
+    refreshSelection();
+    // The Device tab's dual-recording card shows only for a pending device.
+    const bool isDevice = pendingSource_ && pendingSource_->as<CaptureSource::IosDevice>();
+    if (mode_ == SourcePickerMode::device && wasDevice != isDevice) scheduleRebuild();
+}
+
+void SourcePickerSheet::addSelectable(QVBoxLayout* layout, SourceOptionRow* row,
+                                      std::function<bool(const CaptureSource&)> isSelected) {
+    layout->addWidget(row);
+    selectables_.emplace_back(row, std::move(isSelected));
+}
+
+void SourcePickerSheet::refreshSelection() {
+    for (const auto& [row, isSelected] : selectables_) {
+        if (row) row->setSelected(pendingSource_ && isSelected(*pendingSource_));
+    }
 }
 
 std::optional<double> SourcePickerSheet::displayAspect(uint32_t displayID) const {
@@ -201,14 +218,22 @@ void SourcePickerSheet::applyCaptureAspectRatio(CaptureAspectRatio ratio) {
 }
 
 void SourcePickerSheet::selectRegionDisplay(uint32_t displayID) {
+    if (regionDisplayID_ != displayID) scheduleRebuild();  // the editor moves to that display's row
     regionDisplayID_ = displayID;
     setPendingSource(CaptureSource::region(displayID, regionRect_));
 }
 
 void SourcePickerSheet::changeRegionRect(uint32_t displayID, QRectF rect) {
+    if (regionDisplayID_ != displayID) scheduleRebuild();
     regionRect_ = rect;
     regionDisplayID_ = displayID;
     setPendingSource(CaptureSource::region(displayID, rect));
+    // The editor of the selected row takes the rectangle back as it is.
+    if (content_ && !rebuildScheduled_) {
+        for (RegionOptionRow* row : content_->findChildren<RegionOptionRow*>()) {
+            if (row->overlay()) row->overlay()->setNormalizedRect(rect);
+        }
+    }
 }
 
 void SourcePickerSheet::confirmSelection() {
@@ -241,7 +266,9 @@ void SourcePickerSheet::rebuildNow() {
     content->setObjectName(QStringLiteral("sourcePickerContent"));
     auto* layout = new QVBoxLayout(content);
     layout->setSpacing(12);
+    selectables_.clear();
     buildRows(layout);
+    refreshSelection();
     layout->addStretch(1);
     const int scrollValue = scroll_->verticalScrollBar() ? scroll_->verticalScrollBar()->value() : 0;
     if (QWidget* old = scroll_->takeWidget()) old->deleteLater();
@@ -255,9 +282,13 @@ void SourcePickerSheet::buildRows(QVBoxLayout* layout) {
     switch (mode_) {
     case SourcePickerMode::screen:
         for (const platform::DisplayInfo& display : state.availableScreens()) {
-            const auto* pending = pendingSource_ ? pendingSource_->as<CaptureSource::Screen>() : nullptr;
-            layout->addWidget(new ScreenOptionRow(display, pending && pending->display.id == display.id,
-                                                  [this, display] { setPendingSource(CaptureSource::screen(display)); }));
+            addSelectable(layout, new ScreenOptionRow(display, false, [this, display] {
+                              setPendingSource(CaptureSource::screen(display));
+                          }),
+                          [id = display.id](const CaptureSource& source) {
+                              const auto* screen = source.as<CaptureSource::Screen>();
+                              return screen && screen->display.id == id;
+                          });
         }
         break;
     case SourcePickerMode::window: {
@@ -268,20 +299,27 @@ void SourcePickerSheet::buildRows(QVBoxLayout* layout) {
                 if (candidate.windowID == window.windowID && candidate.owningApplication)
                     owner = candidate.owningApplication->applicationName;
             }
-            const auto* pending = pendingSource_ ? pendingSource_->as<CaptureSource::Window>() : nullptr;
-            layout->addWidget(new WindowOptionRow(window, owner, pending && pending->window.windowID == window.windowID,
-                                                  [this, window] { setPendingSource(CaptureSource::window(window)); }));
+            addSelectable(layout, new WindowOptionRow(window, owner, false, [this, window] {
+                              setPendingSource(CaptureSource::window(window));
+                          }),
+                          [id = window.windowID](const CaptureSource& source) {
+                              const auto* pending = source.as<CaptureSource::Window>();
+                              return pending && pending->window.windowID == id;
+                          });
         }
         break;
     }
     case SourcePickerMode::app:
         for (const AppCaptureTarget& app : state.availableApps()) {
-            const auto* pending = pendingSource_ ? pendingSource_->as<CaptureSource::Application>() : nullptr;
-            layout->addWidget(new AppOptionRow(app, pending && pending->target.processID == app.processID, [this, app] {
-                setPendingSource(CaptureSource::application(
-                    app, displayIDForApplication(app.processID, AppState::shared().availableScreens(),
-                                                 ScreenCaptureManager::shared().allWindows())));
-            }));
+            addSelectable(layout, new AppOptionRow(app, false, [this, app] {
+                              setPendingSource(CaptureSource::application(
+                                  app, displayIDForApplication(app.processID, AppState::shared().availableScreens(),
+                                                               ScreenCaptureManager::shared().allWindows())));
+                          }),
+                          [pid = app.processID](const CaptureSource& source) {
+                              const auto* pending = source.as<CaptureSource::Application>();
+                              return pending && pending->target.processID == pid;
+                          });
         }
         break;
     case SourcePickerMode::region: {
@@ -348,10 +386,13 @@ void SourcePickerSheet::buildDeviceTab(QVBoxLayout* layout) {
         layout->addWidget(empty);
     }
     for (const CaptureDevice& device : devices.availableIOSDevices()) {
-        const auto* pending = pendingSource_ ? pendingSource_->as<CaptureSource::IosDevice>() : nullptr;
-        layout->addWidget(new IOSDeviceOptionRow(device, pending && pending->uniqueID == device.uniqueId, [this, device] {
-            setPendingSource(CaptureSource::iosDevice(device.uniqueId, device.localizedName));
-        }));
+        addSelectable(layout, new IOSDeviceOptionRow(device, false, [this, device] {
+                          setPendingSource(CaptureSource::iosDevice(device.uniqueId, device.localizedName));
+                      }),
+                      [id = device.uniqueId](const CaptureSource& source) {
+                          const auto* pending = source.as<CaptureSource::IosDevice>();
+                          return pending && pending->uniqueID == id;
+                      });
     }
 
     if (!pendingSource_ || !pendingSource_->as<CaptureSource::IosDevice>()) return;

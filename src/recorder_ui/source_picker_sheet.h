@@ -6,6 +6,7 @@
 #include "records/capture_source.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QRectF>
 
 #include <functional>
@@ -18,6 +19,8 @@ class QTabBar;
 class QVBoxLayout;
 
 namespace kestrova {
+
+class SourceOptionRow;
 
 enum class SourcePickerMode { screen, window, app, region, device };
 
@@ -68,6 +71,9 @@ private:
     void buildRows(QVBoxLayout* layout);
     void buildDeviceTab(QVBoxLayout* layout);
     void updateConfirmButton();
+    void addSelectable(QVBoxLayout* layout, SourceOptionRow* row, std::function<bool(const CaptureSource&)> isSelected);
+    // Marks the rows of the pending source without rebuilding them.
+    void refreshSelection();
     std::optional<double> displayAspect(uint32_t displayID) const;
 
     std::optional<CaptureSource>& selectedSource_;
@@ -84,6 +90,7 @@ private:
     QPushButton* cancelButton_;
     QPushButton* confirmButton_;
     bool rebuildScheduled_ = false;
+    std::vector<std::pair<QPointer<SourceOptionRow>, std::function<bool(const CaptureSource&)>>> selectables_;
 };
 
 }  // namespace kestrova
