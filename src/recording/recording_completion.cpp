@@ -126,7 +126,7 @@ void RecordingCoordinator::StopRun::deleteRecordingFiles() {
     // A writer still finishing after its time-out would bring its movie back.
     for (const auto& [finishing, movie] : c.lateWriterFinishes_) {
         if (std::find(recordingMovies.begin(), recordingMovies.end(), movie) == recordingMovies.end()) continue;
-        QFuture<void>(finishing).then(&c, [movie = movie](QFuture<void>) { removeRecordingFile(movie); });
+        QFuture<void>(finishing).then(&c, [movie = movie] { removeRecordingFile(movie); });
     }
 }
 

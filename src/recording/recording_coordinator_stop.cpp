@@ -121,7 +121,11 @@ QFuture<OptionalURL> RecordingCoordinator::runWithStopTimeout(std::shared_ptr<Vi
     } catch (...) {
         finishing = QtFuture::makeExceptionalFuture<std::filesystem::path>(std::current_exception());
     }
-    finishing.then(this, [promise, settled, writer, label](QFuture<std::filesystem::path> done) {
+    // A future takes one continuation: this one, which also keeps the writer
+    // alive until its finish has completed. Whoever waits for a late finish
+    // waits for this continuation.
+    QFuture<void> finished =
+        finishing.then(this, [promise, settled, writer, label](QFuture<std::filesystem::path> done) {
         if (*settled) {
             // The stop went on without this writer; its movie is what it left.
             platform::logLine(QStringLiteral("Warning: ") + label + QStringLiteral(" finished after its stop time-out: ") +
@@ -137,13 +141,13 @@ QFuture<OptionalURL> RecordingCoordinator::runWithStopTimeout(std::shared_ptr<Vi
         promise->finish();
     });
     const int timeout = int(std::clamp(std::llround(encoderStopTimeoutSeconds_ * 1000.0), 0LL, (long long)INT32_MAX));
-    QTimer::singleShot(timeout, this, [this, promise, settled, finishing, label, movie = writer->outputURL()] {
+    QTimer::singleShot(timeout, this, [this, promise, settled, finished, label, movie = writer->outputURL()] {
         if (*settled) return;
         *settled = true;
         // The finish cannot be interrupted: it goes on in the background and
         // its movie stays on disk.
         std::erase_if(lateWriterFinishes_, [](const auto& late) { return late.first.isFinished(); });
-        lateWriterFinishes_.emplace_back(QFuture<void>(finishing), movie);
+        lateWriterFinishes_.emplace_back(finished, movie);
         promise->setException(std::make_exception_ptr(RecordingException(RecordingError::stopTimedOut(label))));
         promise->finish();
     });

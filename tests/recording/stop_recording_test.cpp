@@ -164,6 +164,23 @@ TEST_F(StopRecordingTest, CancelLeavesNoFileOfTheRecording) {
     EXPECT_EQ(coordinator_->lifecycleState(), State::idle);
     EXPECT_EQ(testing::folderEntries(folder_), std::vector<std::string>{"Earlier.mp4"});
     EXPECT_FALSE(RecordingRecoveryStore::shared().loadManifest());
+
+    // A writer that finishes only after its time-out does not bring its movie back.
+    std::atomic<bool> lateFinishDone{false};
+    coordinator_->setEncoderStopTimeoutSeconds(0.2);
+    coordinator_->setWriterFinish([&](VideoEncoder& writer) {
+        return QtConcurrent::run([] { QThread::msleep(1500); }).then([&writer, &lateFinishDone](auto) {
+            const std::filesystem::path movie = writer.finish().result();
+            lateFinishDone = true;
+            return movie;
+        });
+    });
+    record(false, false);
+    awaitDone(coordinator_->cancelRecording());
+    EXPECT_FALSE(lateFinishDone.load());
+    ASSERT_TRUE(waitUntil([&] { return lateFinishDone.load(); }, std::chrono::seconds(20)));
+    testing::spinEventLoop(std::chrono::milliseconds(200));
+    EXPECT_EQ(testing::folderEntries(folder_), std::vector<std::string>{"Earlier.mp4"});
 }
 
 TEST_F(StopRecordingTest, AWriterThatHangsPastTheTimeOutLeavesAReportAMovieAndItsSideFiles) {
