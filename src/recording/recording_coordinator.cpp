@@ -314,7 +314,7 @@ void RecordingCoordinator::clearIOSRoute() {
     iosDeviceCaptureRoute_.reset();
     mirroringRouteActive_ = false;
     std::lock_guard lock(mirroringCropMutex_);
-    mirroringCrop_.clear();
+    mirroringCrop_ = MirroringCropState();  // the window rectangles too, not only the frame cache
 }
 
 QFuture<void> RecordingCoordinator::startPreview(const CaptureSource& source, const RecordingSettings& settings) {
@@ -466,7 +466,7 @@ void RecordingCoordinator::startDirectIOSDeviceCapture(const QString& uniqueID, 
     iosDeviceCaptureRoute_ = IOSDeviceCaptureRoute::directDevice;
     mirroringRouteActive_ = false;
     std::lock_guard lock(mirroringCropMutex_);
-    mirroringCrop_.clear();
+    mirroringCrop_ = MirroringCropState();  // the window rectangles too, not only the frame cache
 }
 
 // MARK: - Start of a recording
