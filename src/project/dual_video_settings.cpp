@@ -32,7 +32,8 @@ DualVideoSettings DualVideoSettings::fromJson(const JsonReader& in) {
     settings.pipShadowEnabled = in.required<bool>("pipShadowEnabled");
     settings.sideBySideRatio = in.required<double>("sideBySideRatio");
     settings.iosDeviceFrameType = in.required<DeviceFrameType>("iosDeviceFrameType");
-    settings.iosDeviceFrameColor = in.required<DeviceFrameColor>("iosDeviceFrameColor");
+    // An unknown finish reads as Deep Space; the frame type stays strict.
+    settings.iosDeviceFrameColor = in.enumeration("iosDeviceFrameColor", DeviceFrameColor::deepSpace);
     return settings;
 }
 

@@ -38,7 +38,8 @@ struct DualVideoSettings {
 
     bool operator==(const DualVideoSettings& other) const = default;
 
-    // Every key is required; unknown layout or frame texts fail the record.
+    // Every key is required; an unknown layout, position or frame type fails the
+    // record, an unknown frame finish reads as Deep Space.
     static DualVideoSettings fromJson(const platform::JsonReader& in);
     platform::Json toJson() const;
 };
