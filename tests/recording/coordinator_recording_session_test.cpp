@@ -109,10 +109,11 @@ TEST(CoordinatorRecordingSession, RecordsDisplayWithAudioTracksInputTracksAndAPa
     EXPECT_EQ(info.audioTracks.size(), 2u);
 
     const std::vector<double> times = testing::videoPacketTimes(movie);
-    ASSERT_GT(times.size(), 30u);
+    // Under ThreadSanitizer a busy machine captures only a few frames a second.
+    ASSERT_GT(times.size(), kInstrumented ? 10u : 30u);
     const auto [gap, gapStart] = largestGap(times);
     EXPECT_GE(gap, 0.9) << "the paused second holds no frame";
-    EXPECT_LE(gap, 1.8);
+    EXPECT_LE(gap, kInstrumented ? 3.0 : 1.8);
     const double recorded = times.back() - times.front() - gap;
     const double rate = double(times.size() - 1) / recorded;
     if (!kInstrumented) {
