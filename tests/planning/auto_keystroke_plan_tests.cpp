@@ -62,6 +62,9 @@ TEST(AutoKeystrokePlan, GroupsShortcutPressesIntoBadges) {
         {"times within the tolerance: fewer keys first",
          {press(5.00005, {"⌘", "⇧", "S"}), press(5, {"⌘", "S"})},
          {{5, {"⌘", "S"}, 0.12}, {5.00005, {"⌘", "⇧", "S"}, 0.12}}},
+        {"times within the tolerance: fewer keys first, even when a little later",
+         {press(5, {"⌘", "⇧", "S"}), press(5.00005, {"⌘", "S"})},
+         {{5.00005, {"⌘", "S"}, 0.12}, {5, {"⌘", "⇧", "S"}, 0.12}}},
     };
     for (const Case& c : cases) expectBadges(AutoKeystrokePlan::groupKeystrokes(c.events, kept), c.expected, c.name);
     EXPECT_TRUE(AutoKeystrokePlan::groupKeystrokes({press(1, copy)}, {}).empty());
