@@ -46,7 +46,8 @@ std::optional<KeyframeBlend> blendAt(const std::vector<Key>& keys, double t) {
     std::iota(order.begin(), order.end(), size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a].time < keys[b].time; });
 
-    if (t <= keys[order.front()].time) return KeyframeBlend{order.front(), order.front(), 0};
+    // "Not after the first key" also catches a time that is not a number.
+    if (!(t > keys[order.front()].time)) return KeyframeBlend{order.front(), order.front(), 0};
     if (keys[order.back()].time <= t) return KeyframeBlend{order.back(), order.back(), 0};
     size_t i = 1;
     while (t > keys[order[i]].time) ++i;

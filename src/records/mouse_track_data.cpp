@@ -34,7 +34,9 @@ bool isFinite(double time, const QPointF& point) {
 
 std::optional<QPointF> MouseTrackData::position(double time) const {
     if (positions.empty()) return std::nullopt;
-    if (time <= positions.front().timestamp) return positions.front().position;
+    // Written as "not after" so that a time that is not a number gives the
+    // first sample instead of reaching past a one-sample track.
+    if (!(time > positions.front().timestamp)) return positions.front().position;
     if (positions.back().timestamp <= time) return positions.back().position;
     const size_t lo = bracketStart(positions, time);
     const MousePositionSample& a = positions[lo];
@@ -48,7 +50,7 @@ std::optional<QPointF> MouseTrackData::position(double time) const {
 
 std::optional<MouseCursorShape> MouseTrackData::cursorShape(double time) const {
     if (positions.empty()) return std::nullopt;
-    if (time <= positions.front().timestamp) return positions.front().cursorShape;
+    if (!(time > positions.front().timestamp)) return positions.front().cursorShape;
     if (positions.back().timestamp <= time) return positions.back().cursorShape;
     if (positions.size() < 3) return positions.front().cursorShape;
     return positions[bracketStart(positions, time)].cursorShape;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace kestrova {
 namespace {
 
@@ -13,7 +15,8 @@ ZoomKeyframe zoomKey(double time, double level, KeyframeEasing easing = Keyframe
 TEST(Keyframes, EmptyListHasNoValueAndOneKeyHoldsEverywhere) {
     EXPECT_FALSE(evaluateKeyframes(std::vector<ZoomKeyframe>{}, 1.0));
     const std::vector<ZoomKeyframe> one{zoomKey(2, 3)};
-    for (double t : {0.0, 2.0, 9.0}) EXPECT_DOUBLE_EQ(evaluateKeyframes(one, t)->zoomLevel, 3);
+    // A time that is not a number must not reach past the one key.
+    for (double t : {0.0, 2.0, 9.0, std::nan("")}) EXPECT_DOUBLE_EQ(evaluateKeyframes(one, t)->zoomLevel, 3);
 }
 
 TEST(Keyframes, EasingOfTheEarlierKeyShapesTheSpan) {

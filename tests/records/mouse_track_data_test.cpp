@@ -33,8 +33,11 @@ TEST(MouseTrackData, PositionInterpolatesAndHoldsAtTheEnds) {
     EXPECT_FALSE(empty.cursorShape(1));
     EXPECT_FALSE(empty.smoothedPosition(1, 0.12));
 
-    const MouseTrackData one = track({sample(1, 5, 6, MouseCursorShape::iBeam)});
-    for (double t : {-1.0, 1.0, 3.0}) {
+    // The storage past the one sample still holds a dropped one, as after a
+    // trim; a time that is not a number must not reach it.
+    MouseTrackData one = track({sample(1, 5, 6, MouseCursorShape::iBeam), sample(2, 500, 600)});
+    one.positions.pop_back();
+    for (double t : {-1.0, 1.0, 3.0, std::numeric_limits<double>::quiet_NaN()}) {
         EXPECT_EQ(one.position(t), QPointF(5, 6));
         EXPECT_EQ(one.cursorShape(t), MouseCursorShape::iBeam);
     }
