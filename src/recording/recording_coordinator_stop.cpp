@@ -162,19 +162,7 @@ QFuture<OptionalURL> RecordingCoordinator::StopRun::begin() {
     for (const auto& movie : {c.outputURL_, c.cameraOutputURL_, c.macScreenOutputURL_}) {
         if (movie) recordingMovies.push_back(*movie);
     }
-    frameCount = c.frameCount();
-    {
-        std::lock_guard lock(c.sessionMutex_);
-        if (c.writers_) {
-            const RecordingWriters::Main main = c.writers_->main();
-            mainAudioTrackCount = int(main.systemAudioTrack.has_value()) + int(main.microphoneTrack.has_value());
-        }
-    }
     c.setLifecycleState(State::stopping);
-    c.updateRecoveryManifest([count = frameCount](RecordingRecoveryManifest& manifest) {
-        manifest.status = RecordingRecoveryManifest::Status::stopping;
-        manifest.frameCount = count;
-    });
     if (c.highlight_) c.highlight_->hideHighlight();
 
     ScreenCaptureManager& capture = *c.services_.screenCapture;
@@ -187,6 +175,12 @@ QFuture<OptionalURL> RecordingCoordinator::StopRun::begin() {
 
     c.stopDurationTimer();
     AppState::shared().stopRecordingTimer();
+
+    frameCount = c.frameCount();
+    c.updateRecoveryManifest([count = frameCount](RecordingRecoveryManifest& manifest) {
+        manifest.status = RecordingRecoveryManifest::Status::stopping;
+        manifest.frameCount = count;
+    });
     platform::logLine(QStringLiteral("Stopping recording. Frames captured: %1").arg(frameCount));
 
     QFuture<OptionalURL> result = promise.future();
@@ -198,10 +192,18 @@ QFuture<OptionalURL> RecordingCoordinator::StopRun::begin() {
 }
 
 void RecordingCoordinator::StopRun::afterRelease() {
-    const std::shared_ptr<VideoEncoder>& main = released->videoEncoder;
-    // A frame still on its way when the count was read may have made the main writer.
-    const bool mainWriterRuns = main && main->isRecording();
-    if (frameCount == 0 && !released->macScreenEncoder && !mainWriterRuns) {
+    RecordingCoordinator& c = coordinator;
+    // No capture thread changes the count or the writers any more: a frame
+    // that was on its way when the stop began is counted now.
+    frameCount = c.frameCount();
+    {
+        std::lock_guard lock(c.sessionMutex_);
+        if (c.writers_) {
+            const RecordingWriters::Main main = c.writers_->main();
+            mainAudioTrackCount = int(main.systemAudioTrack.has_value()) + int(main.microphoneTrack.has_value());
+        }
+    }
+    if (frameCount == 0 && !released->macScreenEncoder) {
         exitWithoutFrames();
     } else {
         finishMainWriter();
