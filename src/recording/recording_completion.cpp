@@ -143,22 +143,10 @@ void RecordingCoordinator::StopRun::settle(OptionalURL result, std::exception_pt
     }
     if (error && !result) {
         // No movie came out: the manifest stays, so the next launch reports
-        // whatever the writers left on disk (a frameless stop leaves nothing to report).
-        const bool framesRecorded = [&] {
-            try {
-                std::rethrow_exception(error);
-            } catch (const RecordingException& e) {
-                return e.error().kind() != RecordingError::Kind::noFramesRecorded;
-            } catch (...) {
-                return true;
-            }
-        }();
-        QFuture<void> cleared = framesRecorded ? QtFuture::makeReadyFuture() : c.clearRecoveryManifest();
-        cleared.then(&c, [self = shared_from_this(), error] {
-            self->coordinator.setLifecycleState(State::idle);
-            self->promise.setException(error);
-            self->promise.finish();
-        });
+        // whatever the writers left on disk.
+        c.setLifecycleState(State::idle);
+        promise.setException(error);
+        promise.finish();
         return;
     }
     // Once the manifest is gone the recording can no longer pass for an interrupted one.

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kestrova {
@@ -227,8 +228,11 @@ void RecordingCoordinator::StopRun::exitWithoutFrames() {
                       DeviceManager& devices = *c.services_.deviceManager;
                       devices.microphone().onSampleBuffer = nullptr;
                       devices.stopMicrophoneCapture();
-                      self->settle(std::nullopt,
-                                   std::make_exception_ptr(RecordingException(RecordingError::noFramesRecorded())));
+                      // Nothing was recorded, so there is nothing to report at the next launch.
+                      c.clearRecoveryManifest().then(&c, [self] {
+                          self->settle(std::nullopt, std::make_exception_ptr(
+                                                         RecordingException(RecordingError::noFramesRecorded())));
+                      });
                   });
     });
 }
