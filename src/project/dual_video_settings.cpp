@@ -33,7 +33,7 @@ DualVideoSettings DualVideoSettings::fromJson(const JsonReader& in) {
     settings.sideBySideRatio = in.required<double>("sideBySideRatio");
     settings.iosDeviceFrameType = in.required<DeviceFrameType>("iosDeviceFrameType");
     // An unknown finish reads as Deep Space; the frame type stays strict.
-    settings.iosDeviceFrameColor = in.enumeration("iosDeviceFrameColor", DeviceFrameColor::deepSpace);
+    settings.iosDeviceFrameColor = deviceFrameColorFromStoredText(in.required<QString>("iosDeviceFrameColor"));
     return settings;
 }
 
