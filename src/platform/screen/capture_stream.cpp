@@ -129,8 +129,9 @@ struct CaptureStream::Impl {
     std::atomic<uint64_t> withoutBuffer{0};
     std::atomic<uint64_t> cpuNanoseconds{0};
 
-    std::recursive_mutex deliveryMutex;
-    bool deliveryOpen = true;
+    // Closed by stop() without waiting: a handler may itself wait for the
+    // main thread, which stop() is usually called on.
+    std::atomic<bool> deliveryOpen{true};
 
     std::mutex stopMutex;
     std::optional<QFuture<void>> stopFuture;
@@ -349,22 +350,15 @@ struct CaptureStream::Impl {
     }
 
     void deliver(const VideoFrame& frame) {
-        std::lock_guard lock(deliveryMutex);
-        if (!deliveryOpen || !frameHandler) return;
+        if (!deliveryOpen.load() || !frameHandler) return;
         frameHandler(frame);
         delivered.fetch_add(1, std::memory_order_relaxed);
     }
 
     void fail(CaptureStreamError error, const std::shared_ptr<Impl>& self) {
         runOnMain([self, error] {
-            ErrorHandler handler;
-            {
-                std::lock_guard lock(self->deliveryMutex);
-                if (!self->deliveryOpen) return;
-                self->deliveryOpen = false;
-                handler = self->errorHandler;
-            }
-            if (handler) handler(error);
+            if (!self->deliveryOpen.exchange(false)) return;
+            if (self->errorHandler) self->errorHandler(error);
         });
     }
 
@@ -431,10 +425,7 @@ void CaptureStream::start() {
 
 QFuture<void> CaptureStream::stop() {
     std::shared_ptr<Impl> impl = impl_;
-    {
-        std::lock_guard lock(impl->deliveryMutex);
-        impl->deliveryOpen = false;
-    }
+    impl->deliveryOpen.store(false);
     impl->stopRequested.store(true);
     std::lock_guard lock(impl->stopMutex);
     if (!impl->stopFuture) {

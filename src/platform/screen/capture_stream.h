@@ -68,8 +68,10 @@ public:
     // CaptureStreamException.
     void start();
 
-    // No frame or error is delivered once stop() returns; the thread is
-    // joined off the calling thread and the future finishes after that.
+    // Never waits for the capture thread: no frame delivery starts and no
+    // error is delivered once stop() returns, while a delivery already under
+    // way finishes on the capture thread. The thread is joined off the calling
+    // thread and the future finishes after that (and so after every delivery).
     QFuture<void> stop();
 
     bool isRunning() const;

@@ -8,11 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace kestrova::platform {
@@ -245,13 +250,59 @@ TEST(CaptureStream, StopDeliversNothingMoreAndLeavesNoThread) {
     QFuture<void> stopped = stream->stop();
     const size_t atStop = collector.count();
     ASSERT_TRUE(waitUntil([&] { return stopped.isFinished(); }));
+    // Only a delivery already under way when stop() was called can still land.
+    const size_t atEnd = collector.count();
+    EXPECT_LE(atEnd, atStop + 1);
     testing::spinEventLoop(std::chrono::milliseconds(50));
-    EXPECT_EQ(collector.count(), atStop);
+    EXPECT_EQ(collector.count(), atEnd);
     EXPECT_EQ(threadsNamed("kestrova-screen"), before);
     // A frame held after the stream is gone stays readable.
     const VideoFrame kept = collector.frame();
     stream.reset();
     EXPECT_EQ(kept.data()[3], 255);
+}
+
+TEST(CaptureStream, StopDoesNotWaitForAFrameHandlerThatWaitsForTheMainThread) {
+    std::atomic<int> entered{0};
+    std::atomic<bool> waitingForMain{false};
+    CaptureStreamConfiguration configuration;
+    configuration.width = 64;
+    configuration.height = 64;
+    configuration.minimumFrameInterval = 1.0 / 60;
+    configuration.sourceRect = QRectF(0, 0, 64, 64);
+    CaptureStream stream(CaptureTarget::display(QRect(0, 0, 1920, 1080)), configuration,
+                         [&](const VideoFrame&) {
+                             if (entered.fetch_add(1) > 0) return;
+                             waitingForMain = true;
+                             // What the recording engine does at its first frame to start its trackers.
+                             QMetaObject::invokeMethod(qApp, [] {}, Qt::BlockingQueuedConnection);
+                         },
+                         {});
+    stream.start();
+    // The main thread is busy elsewhere while the handler waits for it.
+    while (!waitingForMain) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+    std::mutex mutex;
+    std::condition_variable returned;
+    bool stopReturned = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!returned.wait_for(lock, std::chrono::seconds(10), [&] { return stopReturned; })) {
+            std::fprintf(stderr, "CaptureStream::stop() waited for a frame handler that waits for the main thread\n");
+            std::abort();
+        }
+    });
+    QFuture<void> stopped = stream.stop();
+    {
+        std::lock_guard lock(mutex);
+        stopReturned = true;
+    }
+    returned.notify_one();
+    watchdog.join();
+
+    ASSERT_TRUE(waitUntil([&] { return stopped.isFinished(); }));
+    EXPECT_EQ(entered.load(), 1);
 }
 
 TEST(CaptureStream, CursorIsCompositedOnlyWhenShown) {
