@@ -104,8 +104,9 @@ public:
     void configureAndStartStream(const CaptureContentFilter& filter, const RecordingSettings& settings,
                                  std::optional<QRectF> region, QSizeF sourceSize, double scale);
 
-    // Ends the stream at once (nothing more is delivered) and returns to
-    // idle; the future finishes when its threads have ended.
+    // Ends the stream at once (no delivery starts after it returns; one under
+    // way finishes on its capture thread) and returns to idle; the future
+    // finishes when its threads have ended.
     QFuture<void> stopCapture();
 
     // The mirroring window of a phone: the best-scoring window for the hint
