@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPropertyAnimation>
+#include <QWindow>
 #include <QScreen>
 #include <QWidget>
 
@@ -26,7 +27,10 @@ void fillVisibleFrame(QWidget* window, bool animate) {
     if (screen == nullptr && !QGuiApplication::screens().isEmpty()) screen = QGuiApplication::screens().first();
     if (screen == nullptr) return;
 
-    const QRect target = screen->availableGeometry();
+    // The window's frame (title bar and borders included) fills the visible
+    // area, so its client area is that area less the frame margins.
+    const QMargins frame = window->windowHandle() != nullptr ? window->windowHandle()->frameMargins() : QMargins();
+    const QRect target = screen->availableGeometry().marginsRemoved(frame);
     if (!animate) {
         window->setGeometry(target);
         return;

@@ -79,11 +79,11 @@ TEST(FillVisibleFrame, FillsTheAvailableScreenAreaUnlessFullScreen) {
     window.show();
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     fillVisibleFrame(&window, false);
-    EXPECT_EQ(window.geometry(), available);
+    EXPECT_EQ(window.frameGeometry(), available);
 
     window.setGeometry(10, 10, 200, 100);
     fillVisibleFrame(&window, true);
-    EXPECT_TRUE(kestrova::testing::waitUntil([&] { return window.geometry() == available; }));
+    EXPECT_TRUE(kestrova::testing::waitUntil([&] { return window.frameGeometry() == available; }));
 
     QWidget fullScreen;
     fullScreen.showFullScreen();
