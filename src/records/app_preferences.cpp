@@ -159,6 +159,7 @@ bool AppPreferences::loadProjectSaveLocation() {
 }
 
 void AppPreferences::save() {
+    const platform::UserDefaults::Batch batch(defaults_);
     defaults_.setInteger("recordingCountdown", int64_t(recordingCountdown_));
     defaults_.setBool("highlightRecordedArea", highlightRecordedArea_);
     defaults_.setBool("autoZoomEnabled", autoZoomEnabled_);

@@ -78,15 +78,34 @@ const Json* UserDefaults::entry(const QString& key, const char* type) const {
 void UserDefaults::store(const QString& key, const char* type, Json value) {
     std::lock_guard lock(mutex_);
     loadIfNeeded();
-    Json updated = values_;
     if (value.is_null()) {
-        updated.erase(key.toStdString());
+        values_.erase(key.toStdString());
     } else {
         Json typed = Json::object();
         typed[type] = std::move(value);
-        updated[key.toStdString()] = std::move(typed);
+        values_[key.toStdString()] = std::move(typed);
     }
-    values_ = std::move(updated);
+    if (batchDepth_ > 0) {
+        writePending_ = true;
+    } else {
+        writeFile();
+    }
+}
+
+UserDefaults::Batch::Batch(UserDefaults& defaults) : defaults_(defaults) {
+    std::lock_guard lock(defaults_.mutex_);
+    ++defaults_.batchDepth_;
+}
+
+UserDefaults::Batch::~Batch() {
+    std::lock_guard lock(defaults_.mutex_);
+    if (--defaults_.batchDepth_ == 0 && defaults_.writePending_) {
+        defaults_.writePending_ = false;
+        defaults_.writeFile();
+    }
+}
+
+void UserDefaults::writeFile() {
     try {
         std::filesystem::create_directories(file_.parent_path());
         writeFileAtomically(file_, writeJson(values_, JsonKeyOrder::sorted));

@@ -46,18 +46,34 @@ public:
     void setStringList(const QString& key, const QStringList& value);
     void remove(const QString& key);
 
+    // Groups the changes made while it lives into one write of the file, made
+    // when the outermost batch ends (a preferences save sets many keys).
+    class Batch {
+    public:
+        explicit Batch(UserDefaults& defaults);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        UserDefaults& defaults_;
+    };
+
 private:
     UserDefaults();
     // The stored entry {"<type>": value} for `key`, or null.
     const Json* entry(const QString& key, const char* type) const;
     void store(const QString& key, const char* type, Json value);
     void loadIfNeeded() const;
+    void writeFile();
 
     bool followsEnvironment_ = false;
     mutable std::recursive_mutex mutex_;
     mutable std::filesystem::path file_;
     mutable std::filesystem::path loadedFile_;
     mutable Json values_ = Json::object();
+    int batchDepth_ = 0;
+    bool writePending_ = false;
 };
 
 }  // namespace kestrova::platform

@@ -66,3 +66,22 @@ TEST(UserDefaults, UnreadableFileStartsEmptyAndIsKeptAside) {
     kept += ".unreadable";
     EXPECT_TRUE(std::filesystem::exists(kept));
 }
+
+TEST(UserDefaults, ABatchWritesTheFileOnceWhenItEnds) {
+    kestrova::testing::ScopedXdgHome home;
+    const auto file = home.root() / "defaults.json";
+    UserDefaults defaults(file);
+    {
+        const UserDefaults::Batch outer(defaults);
+        defaults.setInteger("a", 1);
+        {
+            const UserDefaults::Batch inner(defaults);
+            defaults.setString("b", "two");
+        }
+        EXPECT_FALSE(std::filesystem::exists(file)) << "nothing is written before the outermost batch ends";
+        EXPECT_EQ(defaults.stringValue("b"), QStringLiteral("two"));
+    }
+    UserDefaults reread(file);
+    EXPECT_EQ(reread.integerValue("a"), 1);
+    EXPECT_EQ(reread.stringValue("b"), QStringLiteral("two"));
+}
