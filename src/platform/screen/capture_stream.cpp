@@ -291,6 +291,8 @@ struct CaptureStream::Impl {
         }
         const bool direct = area.width() == configuration.width && area.height() == configuration.height;
         if (!direct && (!staging || staging->bytes < size_t(area.width()) * size_t(area.height()) * 4)) {
+            // The server lets go of the old scratch segment too; no frame wraps it.
+            if (staging) xcb_shm_detach(connection, staging->segment);
             staging = ShmBuffer::attach(connection, size_t(area.width()) * size_t(area.height()) * 4);
             if (!staging) return {};
         }

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -80,6 +82,21 @@ int threadsNamed(const QString& name) {
     for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm("/proc/self/task/" + task + "/comm");
         if (comm.open(QIODevice::ReadOnly) && QString::fromUtf8(comm.readAll()).trimmed() == name) ++count;
+    }
+    return count;
+}
+
+// Shared-memory segments this process created that still exist (attached
+// here or by the X server).
+int sharedMemorySegmentsOfThisProcess() {
+    QFile table(QStringLiteral("/proc/sysvipc/shm"));
+    if (!table.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray self = QByteArray::number(qint64(getpid()));
+    int count = 0;
+    table.readLine();  // header
+    while (!table.atEnd()) {
+        const QList<QByteArray> columns = table.readLine().simplified().split(' ');
+        if (columns.size() > 4 && columns[4] == self) ++count;
     }
     return count;
 }
@@ -175,6 +192,29 @@ TEST(CaptureStream, WindowCaptureSeesACoveredWindowAndKeepsItsSizeWhenResized) {
         std::lock_guard lock(collector.mutex);
         for (QSize size : collector.sizes) EXPECT_EQ(size, QSize(400, 300));
     }
+    stopAndWait(stream);
+}
+
+TEST(CaptureStream, AGrowingWindowKeepsOneScratchSegmentOnTheServer) {
+    XTestWindow window(300, 300, 100, 100, green);
+    Collector collector;
+    CaptureStreamConfiguration configuration;
+    configuration.width = 100;
+    configuration.height = 100;
+    configuration.queueDepth = 2;
+    configuration.minimumFrameInterval = 1.0 / 60;
+    const int before = sharedMemorySegmentsOfThisProcess();
+    ASSERT_GE(before, 0);
+    CaptureStream stream(CaptureTarget::window(window.id()), configuration, collector.frames(), collector.errors());
+    stream.start();
+    ASSERT_TRUE(collector.frameAfter(monotonicSeconds()).isValid());
+    // Every larger size needs a larger scratch segment for the grab before scaling.
+    for (int side = 120; side <= 200; side += 20) {
+        window.resize(side, side);
+        ASSERT_TRUE(collector.frameAfter(monotonicSeconds() + 0.05).isValid());
+    }
+    // The frame pool and one scratch segment; replaced ones are gone from the server too.
+    EXPECT_LE(sharedMemorySegmentsOfThisProcess() - before, 3);
     stopAndWait(stream);
 }
 
