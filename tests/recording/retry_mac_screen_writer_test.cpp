@@ -54,7 +54,7 @@ TEST_F(RetryMacScreenWriter, AFailedStartIsRetriedAtMostOnceASecond) {
 
     const int failures = countLines(output, "Failed to start Mac screen encoder: ");
     EXPECT_GE(failures, 2) << "the failed start is tried again";
-    EXPECT_LE(failures, int(watched) + 2) << output;
+    EXPECT_LE(failures, int(watched) + 2) << "a start is tried at most once a second";
     ASSERT_TRUE(recovered);
     EXPECT_TRUE(coordinator->macScreenEncoder()->isRecording());
     EXPECT_EQ(coordinator->macScreenEncoder()->outputURL(), blocked);
