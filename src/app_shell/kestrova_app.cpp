@@ -3,6 +3,8 @@
 #include "app_shell/app_delegate.h"
 #include "platform/core/log.h"
 #include "platform/shell/single_instance_channel.h"
+#include "recorder_ui/recording_highlight_window.h"
+#include "recording/recording_coordinator.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,6 +55,9 @@ int KestrovaApp::main(int argc, char** argv) {
         if (platform::SingleInstanceChannel::sendToRunningInstance(socketName, paths)) return 0;
         platform::logLine(QStringLiteral("Warning: Kestrova is already running but did not answer; starting anyway."));
     }
+
+    // The recorded area is outlined on screen while recording.
+    RecordingCoordinator::shared().setHighlight(&RecordingHighlightWindowManager::shared());
 
     AppDelegate delegate;
     KestrovaApp::acceptLaterLaunches(channel, delegate);
