@@ -961,7 +961,9 @@ void RecordingCoordinator::publishWriterStartFailure(const QString& description)
     platform::runOnMain([weak, description] {
         if (!weak) return;
         weak->setError(QStringLiteral("Encoding start failed: ") + description);
-        emit weak->stopRequested();
+        // The recording cannot go on without its movie: stop it, ignoring
+        // how the stop ends (the error above is what the user reads).
+        weak->stopRecording();
     });
 }
 

@@ -172,8 +172,6 @@ signals:
     void recordingDurationChanged();
     void errorChanged();
     void latestSampleBufferChanged();
-    // The main writer could not start: the recording must be stopped.
-    void stopRequested();
 
 private:
     struct StartAttempt;

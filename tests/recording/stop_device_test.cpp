@@ -138,14 +138,17 @@ TEST_F(StopDeviceTest, AMainWriterThatNeverStartedCountsAsAbsent) {
     platform::VideoFrame frame = platform::VideoFrame::allocate(101, 101);
     frame.setTime(1.0);
     fake_->lastSession()->pushFrame(frame);
+    ::testing::internal::CaptureStdout();
     ASSERT_TRUE(waitUntil([&] { return coordinator_->error().has_value(); }));
     EXPECT_TRUE(coordinator_->error()->startsWith("Encoding start failed: "));
-    ASSERT_EQ(coordinator_->frameCount(), 1);
 
-    auto [movie, error] = outcome(coordinator_->stopRecording());
-    // Not the writer's "not recording" failure: with no movie the stop reports the encoder failure.
-    EXPECT_EQ(recordingError(error), RecordingError::encoderFailed());
-    EXPECT_EQ(coordinator_->lifecycleState(), State::idle);
+    // The coordinator stops the recording itself. The writer that never
+    // started counts as absent: no "stop failed" line for it.
+    const bool stopped = waitUntil([&] { return coordinator_->lifecycleState() == State::idle; }, std::chrono::seconds(10));
+    const std::string log = ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(log.find("Encoder stop failed"), std::string::npos) << log;
+    EXPECT_TRUE(coordinator_->error()->startsWith("Encoding start failed: ")) << "the stop keeps the start's message";
     EXPECT_TRUE(fake_->lastSession()->wasStopped());
 }
 
