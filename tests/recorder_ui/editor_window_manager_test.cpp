@@ -29,7 +29,7 @@ TEST_F(EditorWindowManagerTest, EachOpenMakesANewWindowThatFillsTheVisibleArea) 
     // Shown first at its initial size, then grown on the next turn.
     EXPECT_EQ(first->size(), QSize(900, 600));
     const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_TRUE(waitUntil([&] { return first->size() == visible.size(); }));
+    EXPECT_TRUE(waitUntil([&] { return first->frameGeometry() == visible; }));
     EXPECT_NE(platform::windowUndoStack(first), nullptr);
 
     manager.openEditorWindow("/projects/Demo.kestrova/main.mp4", std::filesystem::path("/projects/Demo.kestrova"),
@@ -46,7 +46,7 @@ TEST_F(EditorWindowManagerTest, EachOpenMakesANewWindowThatFillsTheVisibleArea) 
     ASSERT_NE(project, nullptr);
     EXPECT_EQ(recording->text(), "Recording: Kestrova 2025-03-01 10-00-00.mp4");
     EXPECT_EQ(project->text(), "Project: Demo.kestrova");
-    ASSERT_TRUE(waitUntil([&] { return second->size() == visible.size(); }));
+    ASSERT_TRUE(waitUntil([&] { return second->frameGeometry() == visible; }));
     testing::saveScreenshot(second, "editor_window");
 }
 
