@@ -341,7 +341,7 @@ void RecordingCoordinator::startPreviewCapture(const CaptureSource& source, cons
     activeSource_ = source;
     activeSourceIsIOSDevice_ = isIOSDevice(activeSource_);
     if (auto* device = source.as<CaptureSource::IosDevice>()) {
-        startIOSPreview(*device, settings);
+        startIOSCapture(*device, settings, false);
         return;
     }
     // The capture of the previous source ends before the new one starts, so a
@@ -358,10 +358,11 @@ void RecordingCoordinator::startPreviewCapture(const CaptureSource& source, cons
     startMacSourceCapture(source, settings);
 }
 
-void RecordingCoordinator::startIOSPreview(const CaptureSource::IosDevice& device, const RecordingSettings& settings) {
+void RecordingCoordinator::startIOSCapture(const CaptureSource::IosDevice& device, const RecordingSettings& settings,
+                                           bool captureAudio) {
     if (auto candidate = findMirroringWindowCandidate(device.uniqueID, device.name)) {
         try {
-            startMirroringWindowCapture(*candidate, settings, false);
+            startMirroringWindowCapture(*candidate, settings, captureAudio);
             return;
         } catch (const std::exception& error) {
             platform::logLine(
@@ -370,7 +371,7 @@ void RecordingCoordinator::startIOSPreview(const CaptureSource::IosDevice& devic
                 errorDescription(error));
         }
     }
-    startDirectIOSDeviceCapture(device.uniqueID, false, true);
+    startDirectIOSDeviceCapture(device.uniqueID, captureAudio, true);
 }
 
 void RecordingCoordinator::stopPreview() {
@@ -757,18 +758,7 @@ void RecordingCoordinator::startIOSCaptureForRecording(StartAttempt& attempt, co
         startDirectIOSDeviceCapture(device.uniqueID, audio, false);
         return;
     }
-    if (auto candidate = findMirroringWindowCandidate(device.uniqueID, device.name)) {
-        try {
-            startMirroringWindowCapture(*candidate, settings, audio);
-            return;
-        } catch (const std::exception& error) {
-            platform::logLine(
-                QStringLiteral(
-                    "⚠️ Failed to capture iPhone Mirroring window; falling back to direct iOS device capture: ") +
-                errorDescription(error));
-        }
-    }
-    startDirectIOSDeviceCapture(device.uniqueID, audio, true);
+    startIOSCapture(device, settings, audio);
 }
 
 void RecordingCoordinator::enterRecordingState(StartAttempt& attempt) {

@@ -189,7 +189,9 @@ private:
     void clearIOSRoute();
     void startPreviewCapture(const CaptureSource& source, const RecordingSettings& settings);
     void startMacSourceCapture(const CaptureSource& source, const RecordingSettings& settings);
-    void startIOSPreview(const CaptureSource::IosDevice& device, const RecordingSettings& settings);
+    // Through the device's mirroring window when one is found and can be
+    // captured, else from the device directly.
+    void startIOSCapture(const CaptureSource::IosDevice& device, const RecordingSettings& settings, bool captureAudio);
     const platform::DisplayInfo& availableScreen(uint32_t displayID) const;
     platform::ShareableWindow shareableWindow(const CaptureWindow& window) const;
 
