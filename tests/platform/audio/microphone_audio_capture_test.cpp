@@ -57,8 +57,10 @@ Received recordWhilePlaying(const QString& source, const QString& sink) {
     EXPECT_TRUE(capture.isRunning());
     kestrova::testing::TonePlayer tone(sink);
     EXPECT_TRUE(tone.started());
+    // The first buffers may catch the tone's onset at a lower level: wait for
+    // the full tone.
     kestrova::testing::waitUntil([&] { return std::any_of(received.buffers.begin(), received.buffers.end(),
-                                                [](const AudioBuffer& b) { return peak(b) > 0.1; }); },
+                                                [](const AudioBuffer& b) { return peak(b) > 0.3; }); },
                        std::chrono::seconds(5));
     capture.stop();
     EXPECT_FALSE(capture.isRunning());
