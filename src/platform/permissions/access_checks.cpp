@@ -93,9 +93,10 @@ bool isInputMonitoringAllowed() {
     if (!connection) return false;
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection.get(), &xcb_input_id);
     if (!extension || !extension->present) return false;
-    XcbReply<xcb_input_xi_query_version_reply_t> reply(xcb_input_xi_query_version_reply(connection.get(), xcb_input_xi_query_version(connection.get(), 2, 2),
-                                         nullptr));
-    answered = reply && reply->major_version >= 2;
+    XcbReply<xcb_input_xi_query_version_reply_t> reply(
+        xcb_input_xi_query_version_reply(connection.get(), xcb_input_xi_query_version(connection.get(), 2, 2), nullptr));
+    // Raw events from every device, which the input monitor listens to, came with XInput 2.1.
+    answered = reply && (reply->major_version > 2 || (reply->major_version == 2 && reply->minor_version >= 1));
     return answered;
 }
 
