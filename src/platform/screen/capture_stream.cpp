@@ -23,6 +23,13 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SANITIZE_THREAD__)
+// ThreadSanitizer does not see shmat: memory it maps may still carry the
+// access history of whatever the address held before, which it would report
+// as races with threads long gone. This resets that history.
+extern "C" void AnnotateNewMemory(const char* file, int line, const volatile void* memory, size_t size);
+#endif
+
 namespace kestrova::platform {
 
 namespace {
@@ -42,6 +49,9 @@ public:
             shmctl(id, IPC_RMID, nullptr);
             return nullptr;
         }
+#if defined(__SANITIZE_THREAD__)
+        AnnotateNewMemory(__FILE__, __LINE__, memory, bytes);
+#endif
         buffer->memory = static_cast<uint8_t*>(memory);
         buffer->segment = xcb_generate_id(connection);
         xcb_generic_error_t* error =
