@@ -61,6 +61,7 @@ protected:
     }
 
     static CaptureSource phoneSource() { return CaptureSource::iosDevice("phone", "Anna's iPhone"); }
+    std::filesystem::path folderPath() const { return folder.path().toStdString(); }
 
     ScopedXdgHome home;
     QTemporaryDir folder;

@@ -2,11 +2,9 @@
 // frames the test pushes, and the Mac display of a dual recording captured on
 // the test display.
 
-#include "capture/device_fake_provider.h"
-#include "capture/device_manager.h"
 #include "capture/screen_capture_manager.h"
 #include "platform/screen/display_list.h"
-#include "recording/coordinator_test_support.h"
+#include "recording/ios_route_fixture.h"
 #include "recording/encoder_error.h"
 #include "recording/mixdown_fixtures.h"
 #include "recording/recording_coordinator.h"
@@ -25,49 +23,16 @@ using testing::waitUntil;
 using State = RecordingCoordinator::RecordingLifecycleState;
 using OptionalURL = std::optional<std::filesystem::path>;
 
-class StopDeviceTest : public ::testing::Test {
+// The coordinator sees one fake iPhone (see IOSRouteTest).
+class StopDeviceTest : public testing::IOSRouteTest {
 protected:
-    void SetUp() override {
-        displays_ = platform::listDisplays();
-        ASSERT_FALSE(displays_.empty());
-        AppState::shared().setAvailableScreens(displays_);
-        folder_ = std::filesystem::path(dir_.path().toStdString());
-
-        CaptureDevice phone;
-        phone.uniqueId = "fake-iphone";
-        phone.localizedName = "iPhone";
-        phone.manufacturer = "Apple Inc.";
-        phone.modelId = "iPhone15,2";
-        phone.activeWidth = 1170;
-        phone.activeHeight = 2532;
-        auto provider = std::make_unique<testing::FakeCaptureDeviceProvider>();
-        fake_ = provider.get();
-        fake_->plugged = {phone};
-        DeviceAccess access;
-        access.cameraAuthorized = [] { return true; };
-        access.microphone.request = [] { return QtFuture::makeReadyFuture(true); };
-        access.microphone.openSettings = [] {};
-        devices_ = std::make_unique<DeviceManager>(std::move(provider), std::move(access));
-        devices_->refreshDevices();
-        ASSERT_EQ(devices_->availableIOSDevices().size(), 1u);
-
-        RecordingCoordinator::Services services = testing::servicesWritingTo(folder_);
-        services.deviceManager = devices_.get();
-        coordinator_ = std::make_unique<RecordingCoordinator>(services);
-    }
-
-    void TearDown() override {
-        coordinator_.reset();
-        awaitDone(ScreenCaptureManager::shared().stopCapture());
-    }
-
     RecordingSettings settings(bool dual) const {
         RecordingSettings s;
         s.frameRate = 30;
         s.recordSystemAudio = false;
         s.recordMicrophone = false;
         s.dualRecordingEnabled = dual;
-        if (dual) s.dualRecordingMacDisplayID = displays_.front().id;
+        if (dual) s.dualRecordingMacDisplayID = displays.front().id;
         return s;
     }
 
@@ -80,11 +45,11 @@ protected:
         if (stopAtOnce) {
             connection = QObject::connect(&AppState::shared(), &AppState::recordingStateChanged, [&] {
                 if (AppState::shared().recordingState() == RecordingState(RecordingState::Kind::recording)) {
-                    stop = coordinator_->stopRecording();
+                    stop = coordinator->stopRecording();
                 }
             });
         }
-        awaitDone(coordinator_->startRecording(CaptureSource::iosDevice("fake-iphone", "iPhone"), settings(dual)));
+        awaitDone(coordinator->startRecording(phoneSource(), settings(dual)));
         QObject::disconnect(connection);
         return stop;
     }
@@ -109,13 +74,6 @@ protected:
         }
     }
 
-    QTemporaryDir dir_;
-    testing::ScopedXdgHome home_;
-    std::vector<platform::DisplayInfo> displays_;
-    std::filesystem::path folder_;
-    testing::FakeCaptureDeviceProvider* fake_ = nullptr;
-    std::unique_ptr<DeviceManager> devices_;
-    std::unique_ptr<RecordingCoordinator> coordinator_;
 };
 
 TEST_F(StopDeviceTest, ADualRecordingStoppedWithoutFramesAlsoStopsTheMacDisplayCapture) {
@@ -123,33 +81,33 @@ TEST_F(StopDeviceTest, ADualRecordingStoppedWithoutFramesAlsoStopsTheMacDisplayC
     ASSERT_TRUE(stop.isValid());
     auto [movie, error] = outcome(stop);
     EXPECT_EQ(recordingError(error), RecordingError::noFramesRecorded());
-    EXPECT_EQ(coordinator_->lifecycleState(), State::idle);
+    EXPECT_EQ(coordinator->lifecycleState(), State::idle);
     EXPECT_FALSE(ScreenCaptureManager::shared().isCapturing()) << "the Mac display's capture ended with the stop";
-    EXPECT_TRUE(fake_->lastSession()->wasStopped()) << "the phone's capture ended";
+    EXPECT_TRUE(fake->lastSession()->wasStopped()) << "the phone's capture ended";
     EXPECT_FALSE(RecordingRecoveryStore::shared().loadManifest());
-    EXPECT_TRUE(testing::folderEntries(folder_).empty());
+    EXPECT_TRUE(testing::folderEntries(folderPath()).empty());
 }
 
 TEST_F(StopDeviceTest, AMainWriterThatNeverStartedCountsAsAbsent) {
-    awaitDone(coordinator_->startRecording(CaptureSource::iosDevice("fake-iphone", "iPhone"), settings(false)));
-    ASSERT_EQ(coordinator_->lifecycleState(), State::recording);
-    ASSERT_TRUE(waitUntil([&] { return fake_->lastSession() && fake_->lastSession()->isRunning(); }));
+    awaitDone(coordinator->startRecording(phoneSource(), settings(false)));
+    ASSERT_EQ(coordinator->lifecycleState(), State::recording);
+    ASSERT_TRUE(waitUntil([&] { return fake->lastSession() && fake->lastSession()->isRunning(); }));
     // A frame of odd size: the writer cannot be made for it.
     platform::VideoFrame frame = platform::VideoFrame::allocate(101, 101);
     frame.setTime(1.0);
-    fake_->lastSession()->pushFrame(frame);
+    fake->lastSession()->pushFrame(frame);
     ::testing::internal::CaptureStdout();
-    ASSERT_TRUE(waitUntil([&] { return coordinator_->error().has_value(); }));
-    EXPECT_TRUE(coordinator_->error()->startsWith("Encoding start failed: "));
+    ASSERT_TRUE(waitUntil([&] { return coordinator->error().has_value(); }));
+    EXPECT_TRUE(coordinator->error()->startsWith("Encoding start failed: "));
 
     // The coordinator stops the recording itself. The writer that never
     // started counts as absent: no "stop failed" line for it.
-    const bool stopped = waitUntil([&] { return coordinator_->lifecycleState() == State::idle; }, std::chrono::seconds(10));
+    const bool stopped = waitUntil([&] { return coordinator->lifecycleState() == State::idle; }, std::chrono::seconds(10));
     const std::string log = ::testing::internal::GetCapturedStdout();
     ASSERT_TRUE(stopped);
     EXPECT_EQ(log.find("Encoder stop failed"), std::string::npos) << log;
-    EXPECT_TRUE(coordinator_->error()->startsWith("Encoding start failed: ")) << "the stop keeps the start's message";
-    EXPECT_TRUE(fake_->lastSession()->wasStopped());
+    EXPECT_TRUE(coordinator->error()->startsWith("Encoding start failed: ")) << "the stop keeps the start's message";
+    EXPECT_TRUE(fake->lastSession()->wasStopped());
 }
 
 }  // namespace
