@@ -4,6 +4,7 @@
 #include "platform/media/audio_track_encoder.h"
 #include "platform/media/ffmpeg_handles.h"
 #include "platform/media/ffmpeg_log.h"
+#include "platform/media/media_input.h"
 #include "platform/media/media_error.h"
 
 extern "C" {
@@ -106,10 +107,7 @@ private:
 
 void writeMixedMovie(const std::filesystem::path& source, const std::filesystem::path& destination,
                      const MixedAudioSettings& settings) {
-    AVFormatContext* rawInput = nullptr;
-    checkFfmpeg(avformat_open_input(&rawInput, source.c_str(), nullptr, nullptr), "Cannot open " + source.string());
-    ffmpeg::Input input(rawInput);
-    checkFfmpeg(avformat_find_stream_info(input.get(), nullptr), "Cannot read " + source.string());
+    ffmpeg::Input input = ffmpeg::openLocalInput(source);
 
     int videoIndex = -1;
     std::vector<int> mixTrack(input->nb_streams, -1);

@@ -2,6 +2,7 @@
 
 #include "platform/media/ffmpeg_handles.h"
 #include "platform/media/ffmpeg_log.h"
+#include "platform/media/media_input.h"
 #include "platform/media/media_error.h"
 
 extern "C" {
@@ -23,10 +24,7 @@ QSizeF VideoTrackInfo::pixelSize() const {
 
 MovieInfo readMovieInfo(const std::filesystem::path& path) {
     quietFfmpegLogging();
-    AVFormatContext* raw = nullptr;
-    checkFfmpeg(avformat_open_input(&raw, path.c_str(), nullptr, nullptr), "Cannot open " + path.string());
-    ffmpeg::Input input(raw);
-    checkFfmpeg(avformat_find_stream_info(input.get(), nullptr), "Cannot read " + path.string());
+    ffmpeg::Input input = ffmpeg::openLocalInput(path);
 
     MovieInfo info;
     if (input->duration != AV_NOPTS_VALUE) info.duration = double(input->duration) / AV_TIME_BASE;

@@ -2,6 +2,7 @@
 
 #include "platform/media/ffmpeg_handles.h"
 #include "platform/media/ffmpeg_log.h"
+#include "platform/media/media_input.h"
 #include "platform/media/media_error.h"
 
 #include <vector>
@@ -11,11 +12,7 @@ namespace kestrova::platform {
 void remuxToMp4(const std::filesystem::path& source, const std::filesystem::path& destination, int nominalFrameRate,
                 bool fastStart) {
     quietFfmpegLogging();
-    AVFormatContext* rawInput = nullptr;
-    checkFfmpeg(avformat_open_input(&rawInput, source.c_str(), nullptr, nullptr),
-                "Cannot open " + source.string());
-    ffmpeg::Input input(rawInput);
-    checkFfmpeg(avformat_find_stream_info(input.get(), nullptr), "Cannot read " + source.string());
+    ffmpeg::Input input = ffmpeg::openLocalInput(source);
 
     AVFormatContext* rawOutput = nullptr;
     checkFfmpeg(avformat_alloc_output_context2(&rawOutput, nullptr, "mp4", destination.c_str()),

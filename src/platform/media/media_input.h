@@ -1,0 +1,25 @@
+#pragma once
+
+// Opening a media file for reading. Internal to the media layer: every reader
+// (probe, player, frame readers, remuxer, mix-down) opens its input here, so a
+// name taken from a document can reach nothing but a local regular file.
+
+#include "platform/media/ffmpeg_handles.h"
+
+#include <filesystem>
+
+namespace kestrova::platform::ffmpeg {
+
+// Which containers a file may be read as.
+enum class InputFormats {
+    Movies,  // the QuickTime/MP4 family Kestrova records and exports
+    Sounds,  // movies plus the common audio files a user can pick as background sound
+};
+
+// Opens `path` as a local regular file through FFmpeg's `file` protocol only,
+// with the demuxers of `formats` only, and reads its stream information.
+// A name such as "concat:a|b", a URL, a playlist or a folder is refused.
+// Throws MediaError with a readable sentence naming the file.
+Input openLocalInput(const std::filesystem::path& path, InputFormats formats = InputFormats::Movies);
+
+}  // namespace kestrova::platform::ffmpeg
