@@ -1,6 +1,7 @@
 #include "recorder_ui/sample_buffer_preview_view.h"
 
 #include "platform/core/dispatch.h"
+#include "platform/media/frame_image.h"
 #include "platform/media/video_converter.h"
 #include "platform/screen/pixel_ops.h"
 
@@ -15,14 +16,6 @@ extern "C" {
 #include <cstring>
 
 namespace kestrova {
-
-QImage imageOfFrame(const platform::VideoFrame& frame) {
-    if (!frame.isValid() || frame.format() != platform::PixelFormat::bgra) return {};
-    auto* keep = new platform::VideoFrame(frame);
-    return QImage(
-        frame.data(), frame.width(), frame.height(), frame.stride(), QImage::Format_RGB32,
-        [](void* info) { delete static_cast<platform::VideoFrame*>(info); }, keep);
-}
 
 namespace {
 
@@ -73,7 +66,7 @@ void PreviewView::enqueue(const platform::VideoFrame& frame) {
         // Cheap path: draw the frame's own pixels, scaled while painting.
         if (waiting_) ++droppedFrames_;
         waiting_.reset();
-        image_ = imageOfFrame(frame);
+        image_ = platform::imageOfFrame(frame);
         update();
         emit frameShown();
         return;

@@ -46,8 +46,4 @@ private:
     std::shared_ptr<Worker> worker_;
 };
 
-// Wraps a BGRA frame as an image sharing its pixels (the frame is kept alive by
-// the image).
-QImage imageOfFrame(const platform::VideoFrame& frame);
-
 }  // namespace kestrova
