@@ -6,6 +6,7 @@
 #include "app_shell/recorder_link.h"
 #include "capture/screen_recording_permission.h"
 #include "platform/core/notification_center.h"
+#include "platform/style/symbol_icons.h"
 #include "project/project_folder_authorization.h"
 #include "project/project_store.h"
 #include "records/app_preferences.h"
@@ -13,8 +14,6 @@
 
 #include <QIcon>
 #include <QMenu>
-#include <QPainter>
-#include <QPixmap>
 #include <QSystemTrayIcon>
 #include <QUrl>
 
@@ -24,24 +23,12 @@ namespace {
 
 const QString selectSourceTitle = QStringLiteral("Select Source to Record…");
 
-// The tray picture: the "MenuBarIcon" resource, else the theme's record
-// symbol, else a drawn record symbol.
+// The tray picture: the "MenuBarIcon" resource, else the record symbol in the
+// light grey of a panel's symbols.
 QIcon menuBarIcon() {
     QIcon icon(QStringLiteral(":/MenuBarIcon"));
     if (!icon.availableSizes().isEmpty()) return icon;
-    icon = QIcon::fromTheme(QStringLiteral("media-record"));
-    if (!icon.isNull()) return icon;
-    QPixmap pixmap(64, 64);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(230, 230, 230), 6));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(QRectF(5, 5, 54, 54));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(220, 40, 40));
-    painter.drawEllipse(QRectF(18, 18, 28, 28));
-    return QIcon(pixmap);
+    return platform::SymbolIcons::icon(QStringLiteral("record.circle"), QColor(230, 230, 230));
 }
 
 QKeySequence commandKey(Qt::Key key) { return QKeySequence(Qt::META | key); }
@@ -81,9 +68,11 @@ void AppDelegate::setupStatusItem() {
     recentProjectsHeading_->setEnabled(false);
     projectsItem_ = statusMenu_->addAction(QStringLiteral("Projects…"), this, &AppDelegate::onOpenProjects);
     QAction* settings = statusMenu_->addAction(QStringLiteral("Settings…"), this, &AppDelegate::onOpenSettings);
+    settings->setIcon(platform::SymbolIcons::icon(QStringLiteral("gear")));
     settings->setShortcut(commandKey(Qt::Key_Comma));
     statusMenu_->addSeparator();
     QAction* quit = statusMenu_->addAction(QStringLiteral("Quit Kestrova"), this, &AppDelegate::onQuit);
+    quit->setIcon(platform::SymbolIcons::icon(QStringLiteral("power")));
     quit->setShortcut(commandKey(Qt::Key_Q));
 
     statusItem_->setContextMenu(statusMenu_);

@@ -1,12 +1,14 @@
 #include "project_widgets/privacy_mask_image_control.h"
 
+#include "platform/style/symbol_icons.h"
+#include "platform/style/system_colors.h"
+
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolButton>
 
 namespace kestrova {
@@ -16,10 +18,6 @@ namespace {
 constexpr int thumbnailWidth = 44;
 constexpr int thumbnailHeight = 32;
 constexpr double thumbnailRadius = 6;
-
-QIcon photoIcon(const QWidget* widget) {
-    return QIcon::fromTheme(QStringLiteral("image-x-generic"), widget->style()->standardIcon(QStyle::SP_FileIcon));
-}
 
 QString imageFileFilter() {
     QStringList patterns;
@@ -58,11 +56,10 @@ protected:
             painter.drawImage(target, *image_);
             return;
         }
-        QColor fill = palette().color(QPalette::PlaceholderText);
-        fill.setAlphaF(0.16f);
-        painter.fillPath(clip, fill);
-        const QPixmap symbol = photoIcon(this).pixmap(16, 16, QIcon::Disabled);
-        painter.drawPixmap((width() - 16) / 2, (height() - 16) / 2, symbol);
+        const platform::SystemColors colors(palette());
+        painter.fillPath(clip, platform::withOpacity(colors.secondaryLabel(), 0.16));
+        platform::SymbolIcons::draw(painter, u"photo", QRectF((width() - 16) / 2.0, (height() - 16) / 2.0, 16, 16),
+                                    colors.secondaryLabel());
     }
 
 private:
@@ -77,13 +74,12 @@ PrivacyMaskImageControl::PrivacyMaskImageControl(Annotation annotation, UpdateHa
 
     thumbnail_ = new Thumbnail(this);
     thumbnail_->setObjectName(QStringLiteral("thumbnail"));
-    uploadButton_ = new QPushButton(photoIcon(this), QString(), this);
+    uploadButton_ = new QPushButton(platform::SymbolIcons::icon(QStringLiteral("photo")), QString(), this);
     uploadButton_->setObjectName(QStringLiteral("uploadButton"));
     removeButton_ = new QToolButton(this);
     removeButton_->setObjectName(QStringLiteral("removeButton"));
     removeButton_->setAutoRaise(true);
-    removeButton_->setIcon(
-        QIcon::fromTheme(QStringLiteral("user-trash"), style()->standardIcon(QStyle::SP_TrashIcon)));
+    removeButton_->setIcon(platform::SymbolIcons::icon(QStringLiteral("trash")));
     removeButton_->setToolTip(QStringLiteral("Remove Image"));
 
     row->addWidget(thumbnail_, 0, Qt::AlignVCenter);

@@ -6,8 +6,9 @@
 #include "capture/permissions_onboarding_manager.h"
 #include "capture/screen_recording_permission.h"
 #include "platform/core/notification_center.h"
+#include "platform/style/symbol_icons.h"
+#include "platform/style/system_colors.h"
 #include "recorder_ui/camera_preview_window_manager.h"
-#include "recorder_ui/control_bar_symbols.h"
 #include "recorder_ui/editor_window_manager.h"
 #include "recorder_ui/options_menu_button.h"
 #include "recorder_ui/source_picker_sheet.h"
@@ -31,18 +32,6 @@ namespace {
 constexpr int sidePadding = 12;
 constexpr int controlSize = 28;
 constexpr int stackSpacing = 12;
-
-const QColor blue(0, 122, 255);
-const QColor red(255, 59, 48);
-const QColor orange(255, 149, 0);
-const QColor green(52, 199, 89);
-const QColor purple(175, 82, 222);
-const QColor gray(142, 142, 147);
-
-QColor withAlpha(QColor color, double alpha) {
-    color.setAlphaF(alpha);
-    return color;
-}
 
 QFont labelFont(int pixels, QFont::Weight weight, bool monospaced = false) {
     QFont font;
@@ -220,6 +209,10 @@ bool ControlBarView::event(QEvent* event) {
 }
 
 void ControlBarView::paintEvent(QPaintEvent*) {
+    using platform::withOpacity;
+    const platform::SystemColors colors(palette());
+    const QColor blue = colors.blue(), red = colors.red(), orange = colors.orange(), green = colors.green(),
+                 purple = colors.purple(), gray = colors.gray();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -232,13 +225,13 @@ void ControlBarView::paintEvent(QPaintEvent*) {
         painter.setBrush(color);
         painter.drawRoundedRect(QRectF(rect), 6, 6);
     };
-    auto squareSymbol = [&](const QRect& rect, Symbol symbol, const QColor& color, int size = 12) {
+    auto squareSymbol = [&](const QRect& rect, QStringView symbol, const QColor& color, int size = 12) {
         QRectF box(0, 0, size, size);
         box.moveCenter(QRectF(rect).center());
-        drawSymbol(painter, symbol, box, color);
+        platform::SymbolIcons::draw(painter, symbol, box, color);
     };
     // A pill whose content is a symbol, 4 (or 5) points, then a text.
-    auto labelled = [&](const QRect& rect, int padding, Symbol* symbol, bool dot, const QString& text, const QFont& font,
+    auto labelled = [&](const QRect& rect, int padding, QStringView symbol, bool dot, const QString& text, const QFont& font,
                         int symbolSize, int gap) {
         int x = rect.left() + padding;
         const int cy = rect.center().y();
@@ -247,8 +240,9 @@ void ControlBarView::paintEvent(QPaintEvent*) {
             painter.setBrush(Qt::white);
             painter.drawEllipse(QRectF(x, cy - 3.5, 8, 8));
             x += 8;
-        } else if (symbol) {
-            drawSymbol(painter, *symbol, QRectF(x, cy - symbolSize / 2.0 + 0.5, symbolSize, symbolSize), Qt::white);
+        } else if (!symbol.isEmpty()) {
+            platform::SymbolIcons::draw(painter, symbol, QRectF(x, cy - symbolSize / 2.0 + 0.5, symbolSize, symbolSize),
+                                        Qt::white);
             x += symbolSize;
         }
         x += gap;
@@ -262,34 +256,33 @@ void ControlBarView::paintEvent(QPaintEvent*) {
         switch (item) {
         case Item::sourceButton: {
             pill(rect, blue);
-            Symbol symbol = Symbol::recordSource;
-            labelled(rect, 12, &symbol, false, current.sourceTitle, medium, 13, 5);
+            labelled(rect, 12, u"rectangle.dashed.badge.record", false, current.sourceTitle, medium, 13, 5);
             break;
         }
         case Item::systemAudio: {
             const bool on = appState_.settings().recordSystemAudio;
-            pill(rect, on ? withAlpha(green, 0.8) : withAlpha(gray, 0.5));
-            squareSymbol(rect, on ? Symbol::speakerOn : Symbol::speakerOff, on ? Qt::white : withAlpha(Qt::white, 0.5));
+            pill(rect, on ? withOpacity(green, 0.8) : withOpacity(gray, 0.5));
+            squareSymbol(rect, on ? u"speaker.wave.2.fill" : u"speaker.slash.fill", on ? Qt::white : withOpacity(Qt::white, 0.5));
             break;
         }
         case Item::microphone: {
             const bool on = appState_.settings().recordMicrophone;
-            pill(rect, on ? withAlpha(orange, 0.8) : withAlpha(gray, 0.5));
-            squareSymbol(rect, on ? Symbol::micOn : Symbol::micOff, on ? Qt::white : withAlpha(Qt::white, 0.5));
+            pill(rect, on ? withOpacity(orange, 0.8) : withOpacity(gray, 0.5));
+            squareSymbol(rect, on ? u"mic.fill" : u"mic.slash.fill", on ? Qt::white : withOpacity(Qt::white, 0.5));
             break;
         }
         case Item::camera: {
             const bool on = deviceManager_.selectedVideoDevice().has_value();
-            pill(rect, on ? withAlpha(purple, 0.8) : withAlpha(gray, 0.5));
-            squareSymbol(rect, on ? Symbol::videoOn : Symbol::videoOff, on ? Qt::white : withAlpha(Qt::white, 0.5));
+            pill(rect, on ? withOpacity(purple, 0.8) : withOpacity(gray, 0.5));
+            squareSymbol(rect, on ? u"video.fill" : u"video.slash.fill", on ? Qt::white : withOpacity(Qt::white, 0.5));
             break;
         }
         case Item::options:
-            pill(rect, withAlpha(gray, 0.5));
-            squareSymbol(rect, Symbol::ellipsis, withAlpha(Qt::white, 0.8));
+            pill(rect, withOpacity(gray, 0.5));
+            squareSymbol(rect, u"ellipsis", withOpacity(Qt::white, 0.8));
             break;
         case Item::statusIndicator: {
-            pill(rect, withAlpha(Qt::black, 0.5));
+            pill(rect, withOpacity(Qt::black, 0.5));
             const QColor dot = !coordinator_.isRecording() ? green : coordinator_.isPaused() ? orange : red;
             painter.setBrush(dot);
             painter.drawEllipse(QRectF(rect.left() + 10, rect.center().y() - 3.5, 8, 8));
@@ -302,28 +295,26 @@ void ControlBarView::paintEvent(QPaintEvent*) {
             break;
         }
         case Item::pauseResume:
-            pill(rect, withAlpha(blue, 0.7));
-            squareSymbol(rect, coordinator_.isPaused() ? Symbol::play : Symbol::pause, Qt::white);
+            pill(rect, withOpacity(blue, 0.7));
+            squareSymbol(rect, coordinator_.isPaused() ? u"play.fill" : u"pause.fill", Qt::white);
             break;
         case Item::stop: {
             pill(rect, red);
-            Symbol symbol = Symbol::stop;
-            labelled(rect, 10, &symbol, false, tr("Stop"), medium, 10, 4);
+            labelled(rect, 10, u"stop.fill", false, tr("Stop"), medium, 10, 4);
             break;
         }
         case Item::hide:
-            pill(rect, withAlpha(gray, 0.3));
-            squareSymbol(rect, Symbol::eyeSlash, gray);
+            pill(rect, withOpacity(gray, 0.3));
+            squareSymbol(rect, u"eye.slash", gray);
             break;
         case Item::stopSharing: {
-            pill(rect, withAlpha(gray, 0.6));
-            Symbol symbol = Symbol::xmark;
-            labelled(rect, 10, &symbol, false, tr("Stop Sharing"), medium, 10, 4);
+            pill(rect, withOpacity(gray, 0.6));
+            labelled(rect, 10, u"xmark", false, tr("Stop Sharing"), medium, 10, 4);
             break;
         }
         case Item::startRecording:
             pill(rect, red);
-            labelled(rect, 12, nullptr, true, tr("Start Recording"), labelFont(12, QFont::DemiBold), 8, 4);
+            labelled(rect, 12, {}, true, tr("Start Recording"), labelFont(12, QFont::DemiBold), 8, 4);
             break;
         }
     }

@@ -2,7 +2,7 @@
 
 #include "platform/core/dispatch.h"
 #include "platform/screen/display_list.h"
-#include "recorder_ui/control_bar_symbols.h"
+#include "platform/style/symbol_icons.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -94,7 +94,7 @@ void ScreenThumbnail::paintEvent(QPaintEvent*) {
         const double side = std::min(34.0, std::min(width(), height()) * 0.5);
         QRectF box(0, 0, side, side);
         box.moveCenter(QRectF(rect()).center());
-        drawSymbol(painter, Symbol::display, box, Qt::gray);
+        platform::SymbolIcons::draw(painter, u"display", box, Qt::gray);
         return;
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -1,5 +1,7 @@
 #include "recorder_ui/source_option_rows.h"
 
+#include "platform/style/symbol_icons.h"
+#include "platform/style/system_colors.h"
 #include "recorder_ui/region_selection_overlay.h"
 #include "recorder_ui/screen_thumbnail.h"
 #include "records/shared_helpers.h"
@@ -12,12 +14,6 @@
 namespace kestrova {
 
 namespace {
-
-const QColor systemBlue(0, 122, 255);
-// The platform's semantic colours, from the widget's palette.
-QColor controlBackground(const QWidget& widget) { return widget.palette().color(QPalette::Base); }
-QColor primaryText(const QWidget& widget) { return widget.palette().color(QPalette::WindowText); }
-QColor secondaryText(const QWidget& widget) { return widget.palette().color(QPalette::PlaceholderText); }
 
 QFont pixelFont(int pixels, QFont::Weight weight = QFont::Normal) {
     QFont font;
@@ -60,16 +56,17 @@ void SourceOptionRow::resizeEvent(QResizeEvent*) {
 void SourceOptionRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    const platform::SystemColors colors(palette());
     const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(isSelected_ ? Qt::NoPen : QPen(QColor(128, 128, 128, 51), 1));
-    painter.setBrush(isSelected_ ? systemBlue : controlBackground(*this));
+    painter.setBrush(isSelected_ ? colors.blue() : colors.controlBackground());
     painter.drawRoundedRect(card, style_.cornerRadius, style_.cornerRadius);
 
     const QRect leading = leadingRect();
-    if (leadingSymbol_) {
+    if (!leadingSymbol_.isEmpty()) {
         QRectF box(0, 0, leadingSymbolSize_, leadingSymbolSize_);
         box.moveCenter(QRectF(leading).center());
-        drawSymbol(painter, *leadingSymbol_, box, isSelected_ ? Qt::white : secondaryText(*this));
+        platform::SymbolIcons::draw(painter, leadingSymbol_, box, isSelected_ ? Qt::white : colors.secondaryLabel());
     } else if (!leadingImage_.isNull()) {
         painter.drawImage(QRectF(leading), leadingImage_);
     } else if (leadingWidget_ && isSelected_) {
@@ -85,12 +82,13 @@ void SourceOptionRow::paintEvent(QPaintEvent*) {
     const QFont subtitleFont = pixelFont(style_.subtitleFontPixels);
     const int textHeight = style_.titleFontPixels + 4 + style_.subtitleFontPixels + 4;
     int y = (height() - textHeight) / 2;
-    painter.setPen(isSelected_ ? Qt::white : primaryText(*this));
+    painter.setPen(isSelected_ ? Qt::white : colors.label());
     painter.setFont(titleFont);
     int titleX = x;
-    if (titleSymbol_) {
-        drawSymbol(painter, *titleSymbol_, QRectF(x, y + 1, style_.titleFontPixels, style_.titleFontPixels),
-                   isSelected_ ? Qt::white : primaryText(*this));
+    if (!titleSymbol_.isEmpty()) {
+        platform::SymbolIcons::draw(painter, titleSymbol_,
+                                    QRectF(x, y + 1, style_.titleFontPixels, style_.titleFontPixels),
+                                    isSelected_ ? Qt::white : colors.label());
         titleX += style_.titleFontPixels + 6;
     }
     const QFontMetrics titleMetrics(titleFont);
@@ -99,14 +97,14 @@ void SourceOptionRow::paintEvent(QPaintEvent*) {
                      titleMetrics.elidedText(title_, Qt::ElideRight, textWidth - (titleX - x)));
     y += style_.titleFontPixels + 4;
     painter.setFont(subtitleFont);
-    painter.setPen(isSelected_ ? QColor(255, 255, 255, 204) : secondaryText(*this));
+    painter.setPen(isSelected_ ? QColor(255, 255, 255, 204) : colors.secondaryLabel());
     painter.drawText(QRect(x, y, textWidth, style_.subtitleFontPixels + 4), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetrics(subtitleFont).elidedText(subtitle_, Qt::ElideRight, textWidth));
 
     if (isSelected_) {
         const QRectF check(width() - style_.padding - style_.checkmarkSize, (height() - style_.checkmarkSize) / 2.0,
                            style_.checkmarkSize, style_.checkmarkSize);
-        drawSymbol(painter, Symbol::checkmarkCircle, check, Qt::white);
+        platform::SymbolIcons::draw(painter, u"checkmark.circle.fill", check, Qt::white);
     }
 }
 
@@ -134,7 +132,7 @@ ScreenOptionRow::ScreenOptionRow(const platform::DisplayInfo& screen, bool isSel
     : SourceOptionRow(Style{16, 12, 10, QSize(280, 176), 13, 11, 22}, displayNameForDisplayID(screen.id),
                       displaySizeText(screen), isSelected, std::move(onTap), parent),
       thumbnail_(new ScreenThumbnail(screen.id)) {
-    setTitleSymbol(Symbol::display);
+    setTitleSymbol("display");
     setLeadingWidget(thumbnail_);
 }
 
@@ -142,7 +140,7 @@ WindowOptionRow::WindowOptionRow(const CaptureWindow& window, std::optional<QStr
                                  std::function<void()> onTap, QWidget* parent)
     : SourceOptionRow(Style{12, 12, 10, QSize(28, 28), 13, 10, 22}, window.title.value_or(QStringLiteral("Untitled")),
                       applicationName.value_or(QString()), isSelected, std::move(onTap), parent) {
-    setLeadingSymbol(Symbol::window, 20);
+    setLeadingSymbol("macwindow", 20);
 }
 
 AppOptionRow::AppOptionRow(const AppCaptureTarget& app, bool isSelected, std::function<void()> onTap, QWidget* parent)
@@ -154,7 +152,7 @@ AppOptionRow::AppOptionRow(const AppCaptureTarget& app, bool isSelected, std::fu
     if (!icon.isNull()) {
         setLeadingImage(icon.pixmap(44, 44).toImage());
     } else {
-        setLeadingSymbol(Symbol::app, 18);
+        setLeadingSymbol("app.fill", 18);
     }
 }
 
@@ -162,14 +160,14 @@ IOSDeviceOptionRow::IOSDeviceOptionRow(const CaptureDevice& device, bool isSelec
                                        QWidget* parent)
     : SourceOptionRow(Style{12, 12, 10, QSize(28, 28), 13, 10, 22}, device.localizedName, deviceSubtitle(device),
                       isSelected, std::move(onTap), parent) {
-    setLeadingSymbol(deviceLooksLikeIPad(device) ? Symbol::ipad : Symbol::iphone, 20);
+    setLeadingSymbol(deviceLooksLikeIPad(device) ? "ipad" : "iphone", 20);
 }
 
 DualRecordingScreenRow::DualRecordingScreenRow(const platform::DisplayInfo& screen, bool isSelected,
                                                std::function<void()> onTap, QWidget* parent)
     : SourceOptionRow(Style{12, 10, 8, QSize(24, 24), 11, 9, 14}, displayNameForDisplayID(screen.id),
                       displaySizeText(screen), isSelected, std::move(onTap), parent) {
-    setLeadingSymbol(Symbol::display, 16);
+    setLeadingSymbol("display", 16);
 }
 
 namespace {
@@ -234,12 +232,12 @@ void RegionOptionRow::resizeEvent(QResizeEvent*) {
 void RegionOptionRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor outline = primaryText(*this);
-    outline.setAlphaF(0.08);
-    painter.setPen(QPen(isSelected_ ? QColor(0, 122, 255, 153) : outline, 1));
-    painter.setBrush(isSelected_ ? QColor(0, 122, 255, 38) : controlBackground(*this));
+    const platform::SystemColors colors(palette());
+    const QColor outline = platform::withOpacity(colors.label(), 0.08);
+    painter.setPen(QPen(isSelected_ ? platform::withOpacity(colors.blue(), 0.6) : outline, 1));
+    painter.setBrush(isSelected_ ? platform::withOpacity(colors.blue(), 0.15) : colors.controlBackground());
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    painter.setPen(primaryText(*this));
+    painter.setPen(colors.label());
     painter.setFont(pixelFont(13, QFont::DemiBold));
     painter.drawText(QRect(regionPadding, regionPadding, width() - 2 * regionPadding - selectButton_->width(),
                            regionHeaderHeight),

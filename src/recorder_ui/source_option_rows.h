@@ -2,7 +2,6 @@
 
 #include "capture/capture_device.h"
 #include "platform/screen/display_list.h"
-#include "recorder_ui/control_bar_symbols.h"
 #include "records/capture_source.h"
 
 #include <QRectF>
@@ -52,12 +51,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // The leading element: a child widget (placed by the row) or a drawn symbol.
     void setLeadingWidget(QWidget* widget);
-    void setLeadingSymbol(Symbol symbol, double pointSize) {
-        leadingSymbol_ = symbol;
+    void setLeadingSymbol(QString symbolName, double pointSize) {
+        leadingSymbol_ = std::move(symbolName);
         leadingSymbolSize_ = pointSize;
     }
     void setLeadingImage(QImage image) { leadingImage_ = std::move(image); }
-    void setTitleSymbol(Symbol symbol) { titleSymbol_ = symbol; }
+    void setTitleSymbol(QString symbolName) { titleSymbol_ = std::move(symbolName); }
     QRect leadingRect() const;
 
 private:
@@ -67,10 +66,10 @@ private:
     bool isSelected_;
     std::function<void()> onTap_;
     QWidget* leadingWidget_ = nullptr;
-    std::optional<Symbol> leadingSymbol_;
+    QString leadingSymbol_;  // a symbol name
     double leadingSymbolSize_ = 20;
     QImage leadingImage_;
-    std::optional<Symbol> titleSymbol_;
+    QString titleSymbol_;
 };
 
 // "1920 × 1080" of a display.
