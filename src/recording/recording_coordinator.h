@@ -137,14 +137,15 @@ public:
     // buffer being handled has let go of them; nothing when no recording ran.
     QFuture<std::shared_ptr<ReleasedRecording>> releaseRecording();
 
-    // Buffer handlers, called by the receivers on any thread.
+    // Buffer handlers, called by the receivers on any thread
+    // (recording_coordinator_frame_path.cpp).
     void handleVideoSampleBuffer(const platform::VideoFrame& frame);
     void handleSystemAudioSampleBuffer(const platform::AudioBuffer& buffer);
     void handleMacScreenSampleBuffer(const platform::VideoFrame& frame);
     void handleMacScreenAudioSampleBuffer(const platform::AudioBuffer& buffer);
     void handleMicrophoneSampleBuffer(const platform::AudioBuffer& buffer);
 
-    // iOS device routes (main thread).
+    // iOS device routes (main thread; recording_coordinator_ios_routes.cpp).
     std::optional<double> expectedIOSAspectRatio(const QString& uniqueID) const;
     std::optional<IOSMirroringWindowCandidate> findMirroringWindowCandidate(const QString& uniqueID,
                                                                            const QString& name);
@@ -155,7 +156,8 @@ public:
     // Asks once per installed copy for accessibility trust and input monitoring.
     void ensureInputMonitoringPermissions();
 
-    // The recovery manifest, written on the manifest queue in call order.
+    // The recovery manifest, written on the manifest queue in call order
+    // (recording_coordinator_manifest.cpp).
     QFuture<void> createRecoveryManifest(const std::optional<CaptureSource>& source,
                                          const std::filesystem::path& outputURL);
     QFuture<void> updateRecoveryManifest(std::function<void(RecordingRecoveryManifest&)> change);
@@ -176,6 +178,7 @@ signals:
 private:
     struct StartAttempt;
 
+    // Published state, receivers and the preview (recording_coordinator.cpp).
     void publishPreviewFrame(const platform::VideoFrame& frame);
     void startMousePositionTimer();
     void startDurationTimer();
@@ -189,13 +192,15 @@ private:
     void clearIOSRoute();
     void startPreviewCapture(const CaptureSource& source, const RecordingSettings& settings);
     void startMacSourceCapture(const CaptureSource& source, const RecordingSettings& settings);
-    // Through the device's mirroring window when one is found and can be
-    // captured, else from the device directly.
-    void startIOSCapture(const CaptureSource::IosDevice& device, const RecordingSettings& settings, bool captureAudio);
     const platform::DisplayInfo& availableScreen(uint32_t displayID) const;
     platform::ShareableWindow shareableWindow(const CaptureWindow& window) const;
 
-    // The steps of a start.
+    // The iOS device routes (recording_coordinator_ios_routes.cpp): through
+    // the device's mirroring window when one is found and can be captured,
+    // else from the device directly.
+    void startIOSCapture(const CaptureSource::IosDevice& device, const RecordingSettings& settings, bool captureAudio);
+
+    // The steps of a start (recording_coordinator_start.cpp).
     QFuture<void> prepareOutput(StartAttempt& attempt);
     QFuture<void> startMicrophoneIfAsked(StartAttempt& attempt);
     void startCameraWriter(StartAttempt& attempt);
@@ -204,13 +209,15 @@ private:
     void enterRecordingState(StartAttempt& attempt);
     void undoFailedStart(StartAttempt& attempt);
 
-    // The frame path.
+    // The frame path (recording_coordinator_frame_path.cpp).
     platform::VideoFrame mirroringCroppedFrame(const platform::VideoFrame& frame);
     void initializeDelayedEncoder(RecordingSession& session, int width, int height);
     void startMacScreenWriter(RecordingSession& session, int width, int height);
     void startTrackers(const std::shared_ptr<RecordingSession>& session, int width, int height, bool macScreen);
-    void refreshManifestFrameCount(int64_t frameCount);
     void publishWriterStartFailure(const QString& description);
+
+    // The recovery manifest's upkeep (recording_coordinator_manifest.cpp).
+    void refreshManifestFrameCount(int64_t frameCount);
 
     Services services_;
     RecordingHighlight* highlight_ = nullptr;
