@@ -7,6 +7,7 @@ QString audioErrorMessage(AudioError error) {
     case AudioError::serverUnreachable: return QStringLiteral("The audio server could not be reached.");
     case AudioError::sourceNotFound: return QStringLiteral("The audio source was not found.");
     case AudioError::streamFailed: return QStringLiteral("The audio server refused to record.");
+    case AudioError::playbackFailed: return QStringLiteral("The audio server refused to play.");
     }
     return {};
 }

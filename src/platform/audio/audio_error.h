@@ -10,6 +10,7 @@ enum class AudioError {
     serverUnreachable,  // no PulseAudio (or PipeWire pulse) server answers
     sourceNotFound,     // the named source does not exist (any more)
     streamFailed,       // the server refused the record stream
+    playbackFailed,     // the server refused the playback stream
 };
 
 QString audioErrorMessage(AudioError error);

@@ -1,17 +1,13 @@
 #include "platform/media/mixed_audio_movie.h"
 
 #include "platform/media/audio_mixer.h"
+#include "platform/media/audio_stream_decoder.h"
 #include "platform/media/audio_track_encoder.h"
 #include "platform/media/ffmpeg_handles.h"
 #include "platform/media/ffmpeg_log.h"
 #include "platform/media/media_input.h"
 #include "platform/media/media_error.h"
 
-extern "C" {
-#include <libavutil/channel_layout.h>
-}
-
-#include <cmath>
 #include <cstring>
 #include <system_error>
 #include <vector>
@@ -20,98 +16,13 @@ namespace kestrova::platform {
 
 namespace {
 
-// Beyond this the decoder trusts a frame's own time over the running position.
-constexpr double kResyncSeconds = 0.05;
-
-// Decodes one audio stream into interleaved float buffers in the mix format,
-// timed on the movie's clock.
-class AudioStreamDecoder {
-public:
-    AudioStreamDecoder(const AVStream& stream, const MixedAudioSettings& settings)
-        : timeBase_(stream.time_base), settings_(settings) {
-        const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
-        if (!codec) throw MediaError("No decoder for audio codec " + std::string(avcodec_get_name(stream.codecpar->codec_id)));
-        codec_.reset(avcodec_alloc_context3(codec));
-        if (!codec_) throw MediaError("Out of memory for an audio decoder");
-        checkFfmpeg(avcodec_parameters_to_context(codec_.get(), stream.codecpar), "Cannot read the audio track's format");
-        codec_->pkt_timebase = stream.time_base;
-        checkFfmpeg(avcodec_open2(codec_.get(), codec, nullptr), "Cannot open the audio decoder");
-    }
-    ~AudioStreamDecoder() { av_channel_layout_uninit(&swrLayout_); }
-    AudioStreamDecoder(const AudioStreamDecoder&) = delete;
-    AudioStreamDecoder& operator=(const AudioStreamDecoder&) = delete;
-
-    // Sends a packet (null to drain) and hands every decoded buffer to `take`.
-    template <typename Take>
-    void decode(const AVPacket* packet, Take&& take) {
-        const int sent = avcodec_send_packet(codec_.get(), packet);
-        if (sent < 0 && sent != AVERROR_EOF) checkFfmpeg(sent, "Cannot decode audio");
-        while (true) {
-            const int received = avcodec_receive_frame(codec_.get(), frame_.get());
-            if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) break;
-            checkFfmpeg(received, "Cannot decode audio");
-            take(convert(*frame_));
-            av_frame_unref(frame_.get());
-        }
-    }
-
-private:
-    AudioBuffer convert(const AVFrame& frame) {
-        if (!swr_ || swrFormat_ != frame.format || swrRate_ != frame.sample_rate ||
-            av_channel_layout_compare(&swrLayout_, &frame.ch_layout) != 0) {
-            av_channel_layout_uninit(&swrLayout_);
-            checkFfmpeg(av_channel_layout_copy(&swrLayout_, &frame.ch_layout), "Cannot copy a channel layout");
-            AVChannelLayout out{};
-            av_channel_layout_default(&out, settings_.channels);
-            SwrContext* raw = nullptr;
-            checkFfmpeg(swr_alloc_set_opts2(&raw, &out, AV_SAMPLE_FMT_FLT, settings_.sampleRate, &swrLayout_,
-                                            AVSampleFormat(frame.format), frame.sample_rate, 0, nullptr),
-                        "Cannot create the audio resampler");
-            swr_.reset(raw);
-            av_channel_layout_uninit(&out);
-            checkFfmpeg(swr_init(swr_.get()), "Cannot start the audio resampler");
-            swrFormat_ = frame.format;
-            swrRate_ = frame.sample_rate;
-        }
-        AudioBuffer buffer;
-        buffer.sampleRate = settings_.sampleRate;
-        buffer.channels = settings_.channels;
-        const int capacity = swr_get_out_samples(swr_.get(), frame.nb_samples);
-        buffer.samples.resize(size_t(std::max(capacity, 0)) * size_t(settings_.channels));
-        uint8_t* out = reinterpret_cast<uint8_t*>(buffer.samples.data());
-        const int made = checkFfmpeg(
-            swr_convert(swr_.get(), &out, capacity, const_cast<const uint8_t**>(frame.extended_data), frame.nb_samples),
-            "Cannot resample audio");
-        buffer.samples.resize(size_t(made) * size_t(settings_.channels));
-
-        const int64_t stamp = frame.best_effort_timestamp;
-        const double frameTime = stamp != AV_NOPTS_VALUE ? stamp * av_q2d(timeBase_) : nextTime_;
-        if (!started_ || std::abs(frameTime - nextTime_) > kResyncSeconds) nextTime_ = frameTime;
-        started_ = true;
-        buffer.time = nextTime_;
-        nextTime_ += buffer.duration();
-        return buffer;
-    }
-
-    AVRational timeBase_;
-    MixedAudioSettings settings_;
-    ffmpeg::CodecContext codec_;
-    ffmpeg::Frame frame_{av_frame_alloc()};
-    ffmpeg::Swr swr_;
-    int swrFormat_ = -1;
-    int swrRate_ = 0;
-    AVChannelLayout swrLayout_{};
-    bool started_ = false;
-    double nextTime_ = 0;
-};
-
 void writeMixedMovie(const std::filesystem::path& source, const std::filesystem::path& destination,
                      const MixedAudioSettings& settings) {
     ffmpeg::Input input = ffmpeg::openLocalInput(source);
 
     int videoIndex = -1;
     std::vector<int> mixTrack(input->nb_streams, -1);
-    std::vector<std::unique_ptr<AudioStreamDecoder>> decoders;
+    std::vector<std::unique_ptr<ffmpeg::AudioStreamDecoder>> decoders;
     for (unsigned i = 0; i < input->nb_streams; ++i) {
         const AVStream* stream = input->streams[i];
         const AVMediaType type = stream->codecpar->codec_type;
@@ -119,7 +30,7 @@ void writeMixedMovie(const std::filesystem::path& source, const std::filesystem:
             videoIndex = int(i);
         } else if (type == AVMEDIA_TYPE_AUDIO) {
             mixTrack[i] = int(decoders.size());
-            decoders.push_back(std::make_unique<AudioStreamDecoder>(*stream, settings));
+            decoders.push_back(std::make_unique<ffmpeg::AudioStreamDecoder>(*stream, settings.sampleRate, settings.channels));
         }
     }
     if (videoIndex < 0) throw MediaError("No video track in " + source.string());
@@ -179,7 +90,7 @@ void writeMixedMovie(const std::filesystem::path& source, const std::filesystem:
             checkFfmpeg(av_interleaved_write_frame(output.get(), packet.get()), "Cannot write " + destination.string());
         } else if (mixTrack[size_t(index)] >= 0) {
             const int track = mixTrack[size_t(index)];
-            decoders[size_t(track)]->decode(packet.get(), [&](const AudioBuffer& buffer) { mixer.append(track, buffer); });
+            decoders[size_t(track)]->decode(packet.get(), [&](AudioBuffer buffer) { mixer.append(track, buffer); });
             av_packet_unref(packet.get());
             encodeReady();
         } else {
@@ -187,7 +98,7 @@ void writeMixedMovie(const std::filesystem::path& source, const std::filesystem:
         }
     }
     for (size_t track = 0; track < decoders.size(); ++track) {
-        decoders[track]->decode(nullptr, [&](const AudioBuffer& buffer) { mixer.append(int(track), buffer); });
+        decoders[track]->decode(nullptr, [&](AudioBuffer buffer) { mixer.append(int(track), buffer); });
         mixer.endTrack(int(track));
     }
     encodeReady();

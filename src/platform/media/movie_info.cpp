@@ -4,6 +4,8 @@
 #include "platform/media/media_input.h"
 #include "platform/media/movie_description.h"
 
+#include <cmath>
+
 extern "C" {
 #include <libavutil/display.h>
 }
@@ -21,7 +23,17 @@ QSizeF VideoTrackInfo::pixelSize() const {
     return naturalSize;
 }
 
+QSizeF VideoTrackInfo::displaySize() const {
+    const QSizeF size = pixelSize();
+    const bool quarterTurn = std::abs(transform.a) < 0.01 && std::abs(transform.d) < 0.01;
+    return quarterTurn ? size.transposed() : size;
+}
+
 namespace ffmpeg {
+
+InputFormats inputFormats(MediaFileKind kind) {
+    return kind == MediaFileKind::sound ? InputFormats::Sounds : InputFormats::Movies;
+}
 
 VideoTrackInfo describeVideoStream(const AVStream* stream) {
     const AVCodecParameters* par = stream->codecpar;
@@ -73,8 +85,8 @@ MovieInfo describeMovie(const AVFormatContext* input) {
 
 }  // namespace ffmpeg
 
-MovieInfo readMovieInfo(const std::filesystem::path& path) {
-    return ffmpeg::describeMovie(ffmpeg::openLocalInput(path).get());
+MovieInfo readMovieInfo(const std::filesystem::path& path, MediaFileKind kind) {
+    return ffmpeg::describeMovie(ffmpeg::openLocalInput(path, ffmpeg::inputFormats(kind)).get());
 }
 
 }  // namespace kestrova::platform

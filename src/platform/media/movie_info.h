@@ -25,6 +25,10 @@ struct VideoTrackInfo {
 
     // The encoded dimensions when both are positive, else the natural size.
     QSizeF pixelSize() const;
+    // The size the pictures are shown at: the pixel size, with width and
+    // height exchanged when the display matrix turns by a quarter turn (its
+    // a and d entries both below 0.01 in magnitude).
+    QSizeF displaySize() const;
 };
 
 struct AudioTrackInfo {
@@ -41,8 +45,12 @@ struct MovieInfo {
     std::vector<AudioTrackInfo> audioTracks;   // in file order
 };
 
-// Reads the description of a movie file. Throws MediaError when the file
-// cannot be opened or is not a movie.
-MovieInfo readMovieInfo(const std::filesystem::path& path);
+// What a file may be read as: a movie of the QuickTime/MP4 family, or also
+// one of the common sound files a user can pick (WAV, MP3, AIFF, FLAC, ...).
+enum class MediaFileKind { movie, sound };
+
+// Reads the description of a media file. Throws MediaError when the file
+// cannot be opened or is not of the kind asked for.
+MovieInfo readMovieInfo(const std::filesystem::path& path, MediaFileKind kind = MediaFileKind::movie);
 
 }  // namespace kestrova::platform

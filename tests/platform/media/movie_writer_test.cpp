@@ -97,6 +97,7 @@ TEST_F(MovieWriterTest, ReaderDescribesSizeRotationAndAudioTracks) {
     const VideoTrackInfo& video = info.videoTracks[0];
     EXPECT_EQ(video.codec, "hevc");
     EXPECT_EQ(video.pixelSize(), QSizeF(160, 120));
+    EXPECT_EQ(video.displaySize(), QSizeF(120, 160));
     EXPECT_NEAR(video.transform.a, 0, 1e-4);
     EXPECT_NEAR(video.transform.d, 0, 1e-4);
     EXPECT_NEAR(std::abs(video.transform.rotationDegrees()), 90, 1e-3);

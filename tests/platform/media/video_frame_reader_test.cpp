@@ -3,6 +3,7 @@
 #include "platform/media/movie_writer.h"
 #include "platform/media/video_frame_reader.h"
 #include "platform/media/media_probe.h"
+#include "support/generated_media.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -15,36 +16,17 @@ namespace {
 constexpr int kFrames = 45;
 constexpr int kRate = 30;
 
-// The index a frame's picture encodes in its red channel (see writeIndexedMovie).
-int indexOf(const VideoFrame& frame) {
-    const uint8_t* centre = frame.data() + size_t(frame.height() / 2) * size_t(frame.stride()) + 4 * (frame.width() / 2);
-    return int(std::lround(centre[2] / 5.0));
-}
-
-// kFrames frames at kRate, a key frame every 8 frames; frame i is a solid
-// colour with red 5 i.
-void writeIndexedMovie(const std::filesystem::path& path) {
-    MovieWriterSettings settings;
-    settings.path = path;
-    settings.width = 160;
-    settings.height = 120;
-    settings.frameRate = kRate;
-    settings.keyFrameInterval = 8;
-    settings.dropWhenBusy = false;
-    MovieWriter writer(settings);
-    writer.start();
-    writer.startSession(0);
-    for (int i = 0; i < kFrames; ++i) {
-        ASSERT_TRUE(writer.appendVideo(testing::solidFrame(160, 120, uint8_t(5 * i), 40, 200, double(i) / kRate)));
-    }
-    writer.finish().waitForFinished();
-}
+using testing::frameIndexOf;
 
 class VideoFrameReaderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = new QTemporaryDir;
-        writeIndexedMovie(movie());
+        testing::GeneratedMovie spec;
+        spec.frameRate = kRate;
+        spec.frames = kFrames;
+        spec.keyFrameInterval = 8;
+        testing::writeGeneratedMovie(movie(), spec);
     }
     static void TearDownTestSuite() {
         delete dir_;
@@ -69,7 +51,7 @@ TEST_F(VideoFrameReaderTest, ReadsEveryFrameInOrderThenEnds) {
         EXPECT_EQ(frame->format(), PixelFormat::bgra);
         EXPECT_EQ(frame->width(), 160);
         EXPECT_NEAR(frame->time(), double(i) / kRate, 1e-4);
-        EXPECT_EQ(indexOf(*frame), i);
+        EXPECT_EQ(frameIndexOf(*frame), i);
     }
     EXPECT_FALSE(reader.next());
     EXPECT_FALSE(reader.next()) << "the end stays the end";
@@ -91,7 +73,7 @@ TEST_F(VideoFrameReaderTest, FrameAtReturnsTheFrameShownAtEachTimeInAnyOrder) {
     for (const Case& c : cases) {
         const std::optional<VideoFrame> frame = reader.frameAt(c.time);
         ASSERT_TRUE(frame) << "at " << c.time;
-        EXPECT_EQ(indexOf(*frame), c.index) << "at " << c.time;
+        EXPECT_EQ(frameIndexOf(*frame), c.index) << "at " << c.time;
         EXPECT_NEAR(frame->time(), double(c.index) / kRate, 1e-4) << "at " << c.time;
     }
 }
@@ -104,7 +86,7 @@ TEST_F(VideoFrameReaderTest, SeekPositionsNextOnTheFrameShownThenContinues) {
         for (int i = expected; i < expected + 3; ++i) {
             const std::optional<VideoFrame> frame = reader.next();
             ASSERT_TRUE(frame);
-            EXPECT_EQ(indexOf(*frame), i) << "after a seek to " << target;
+            EXPECT_EQ(frameIndexOf(*frame), i) << "after a seek to " << target;
         }
     }
     reader.seek(100);

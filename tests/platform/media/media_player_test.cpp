@@ -1,0 +1,285 @@
+#include "platform/audio/audio_capture.h"
+#include "platform/audio/audio_playback.h"
+#include "platform/audio/audio_sources.h"
+#include "platform/core/clock.h"
+#include "platform/media/media_player.h"
+#include "platform/audio/microphone_tone_player.h"
+#include "support/generated_media.h"
+#include "support/test_environment.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <mutex>
+
+namespace kestrova::platform {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::frameIndexOf;
+using testing::waitUntil;
+
+constexpr int kRate = 30;
+
+class MediaPlayerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new QTemporaryDir;
+        // Three seconds, a key frame every second, a tone from 1 s on.
+        testing::GeneratedMovie spec;
+        spec.frameRate = kRate;
+        spec.frames = 3 * kRate;
+        spec.keyFrameInterval = kRate;
+        spec.toneFrom = 1.0;
+        testing::writeGeneratedMovie(movie(), spec);
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    static std::filesystem::path file(const char* name) { return std::filesystem::path(dir_->path().toStdString()) / name; }
+    static std::filesystem::path movie() { return file("movie.mp4"); }
+
+    static std::unique_ptr<MediaPlayer> readyPlayer(std::unique_ptr<AudioOutput> audio = nullptr,
+                                                    MediaPlayerOptions options = {}) {
+        auto player = std::make_unique<MediaPlayer>(movie(), std::move(audio), options);
+        EXPECT_TRUE(waitUntil([&] { return player->status() != MediaPlayer::Status::loading; }));
+        EXPECT_EQ(player->status(), MediaPlayer::Status::ready) << player->errorMessage().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return player->currentFrame().isValid(); })) << "the first frame is shown";
+        return player;
+    }
+
+    static QTemporaryDir* dir_;
+};
+QTemporaryDir* MediaPlayerTest::dir_ = nullptr;
+
+TEST_F(MediaPlayerTest, PlaysEveryFrameOnTimeAndPausesAtTheEnd) {
+    auto player = readyPlayer();
+    EXPECT_NEAR(player->duration(), 3.0, 0.05);
+    EXPECT_EQ(frameIndexOf(player->currentFrame()), 0);
+    EXPECT_EQ(player->rate(), 0);
+
+    std::vector<std::pair<double, int>> shown;  // clock time, frame index
+    QObject::connect(player.get(), &MediaPlayer::frameChanged,
+                     [&] { shown.emplace_back(player->currentTime(), frameIndexOf(player->currentFrame())); });
+    std::vector<double> observed;
+    player->addPeriodicTimeObserver(MediaPlayer::defaultObserverInterval, [&](double t) { observed.push_back(t); });
+    std::vector<double> rates;
+    QObject::connect(player.get(), &MediaPlayer::rateChanged, [&](double rate) { rates.push_back(rate); });
+    int ends = 0;
+    QObject::connect(player.get(), &MediaPlayer::reachedEnd, [&] { ++ends; });
+
+    player->seek(2.0);
+    ASSERT_TRUE(waitUntil([&] { return !shown.empty() && shown.back().second == 60; }));
+    shown.clear();
+    const double started = monotonicSeconds();
+    player->play();
+    ASSERT_TRUE(waitUntil([&] { return ends == 1; }));
+    const double elapsed = monotonicSeconds() - started;
+
+    EXPECT_NEAR(elapsed, 1.0, 0.15) << "one second of movie takes one second";
+    EXPECT_EQ(rates, (std::vector<double>{1.0, 0.0}));
+    EXPECT_EQ(player->rate(), 0);
+    EXPECT_NEAR(player->currentTime(), player->duration(), 1e-6);
+    ASSERT_GE(shown.size(), 25u) << "nearly every frame of the second is shown";
+    for (const auto& [time, index] : shown) {
+        const int due = int(std::floor(time * kRate + 1e-6));
+        EXPECT_TRUE(index == due || index == due - 1) << "frame " << index << " at " << time;
+    }
+    EXPECT_EQ(shown.back().second, 89);
+    ASSERT_GE(observed.size(), 50u) << "about 60 observations a second";
+    EXPECT_TRUE(std::is_sorted(observed.begin(), observed.end()));
+    EXPECT_EQ(player->stats().framesLate, 0);
+}
+
+TEST_F(MediaPlayerTest, NewerSeekSupersedesAnOlderOneAndLandsOnTheExactFrame) {
+    auto player = readyPlayer();
+    std::vector<std::pair<int, bool>> completions;
+    player->seek(2.5, [&](bool finished) { completions.emplace_back(1, finished); });
+    player->seek(0.1234, [&](bool finished) {
+        completions.emplace_back(2, finished);
+        EXPECT_EQ(frameIndexOf(player->currentFrame()), 3) << "the frame shown at the target is current";
+    });
+    ASSERT_TRUE(waitUntil([&] { return completions.size() == 2; }));
+    EXPECT_EQ(completions, (std::vector<std::pair<int, bool>>{{1, false}, {2, true}}));
+    EXPECT_DOUBLE_EQ(player->currentTime(), 74.0 / 600) << "times are rounded to 1/600 s";
+
+    // Seeks beyond the ends land on them; a seek while playing goes on playing.
+    bool done = false;
+    player->seek(-4, [&](bool) { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_EQ(player->currentTime(), 0);
+    player->play();
+    done = false;
+    player->seek(1.5, [&](bool finished) { done = finished; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_EQ(player->rate(), 1.0);
+    testing::spinEventLoop(200ms);
+    EXPECT_GT(player->currentTime(), 1.6);
+    EXPECT_GE(frameIndexOf(player->currentFrame()), 48);
+}
+
+TEST_F(MediaPlayerTest, RateIsClampedAndHighRatesDropFrames) {
+    auto player = readyPlayer();
+    struct Case {
+        double asked;
+        double rate;
+    };
+    for (const Case c : {Case{0.01, 0.1}, Case{20, 8.0}, Case{2, 2}, Case{-1, 0}}) {
+        player->setRate(c.asked);
+        EXPECT_DOUBLE_EQ(player->rate(), c.rate) << c.asked;
+    }
+
+    player->setRate(2);
+    const double from = player->currentTime();
+    testing::spinEventLoop(500ms);
+    player->pause();
+    EXPECT_NEAR(player->currentTime() - from, 1.0, 0.15) << "half a second at rate 2";
+
+    player->seek(0);
+    ASSERT_TRUE(waitUntil([&] { return player->currentTime() == 0 && frameIndexOf(player->currentFrame()) == 0; }));
+    bool ended = false;
+    QObject::connect(player.get(), &MediaPlayer::reachedEnd, [&] { ended = true; });
+    player->setRate(8);
+    ASSERT_TRUE(waitUntil([&] { return ended; }));
+    const PlaybackStats stats = player->stats();
+    EXPECT_GT(stats.framesDropped, 0) << "240 frames a second cannot all be shown";
+    EXPECT_LT(stats.framesPresented, 60);
+    EXPECT_EQ(frameIndexOf(player->currentFrame()), 89);
+    EXPECT_LE(stats.maxQueuedBytes, size_t(4 + 1) * size_t(player->currentFrame().byteCount()));
+}
+
+TEST_F(MediaPlayerTest, RemovedObserverIsNotCalledAgain) {
+    auto player = readyPlayer();
+    int calls = 0;
+    const int token = player->addPeriodicTimeObserver(1.0 / 60, [&](double) { ++calls; });
+    player->play();
+    ASSERT_TRUE(waitUntil([&] { return calls > 3; }));
+    player->removeTimeObserver(token);
+    player->removeTimeObserver(token);
+    const int before = calls;
+    testing::spinEventLoop(100ms);
+    player->pause();
+    EXPECT_EQ(calls, before);
+    EXPECT_EQ(player->timeObserverCount(), 0);
+}
+
+TEST_F(MediaPlayerTest, UnreadableFileFailsAndAnswersSeeks) {
+    {
+        std::ofstream(file("broken.mp4")) << "not a movie";
+    }
+    MediaPlayer player(file("broken.mp4"), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return player.status() == MediaPlayer::Status::failed; }));
+    EXPECT_FALSE(player.errorMessage().isEmpty());
+    std::optional<bool> finished;
+    player.seek(1, [&](bool f) { finished = f; });
+    ASSERT_TRUE(waitUntil([&] { return finished.has_value(); }));
+    EXPECT_FALSE(*finished);
+    player.play();
+    EXPECT_EQ(player.rate(), 0);
+}
+
+// The sound as the null sink's monitor hears it.
+class MonitorRecording {
+public:
+    MonitorRecording() : capture_(defaultSinkMonitorName()) {
+        capture_.start([this](AudioBuffer buffer) {
+            std::lock_guard guard(mutex_);
+            buffers_.push_back(std::move(buffer));
+        });
+    }
+    // Monotonic time of the first sample louder than `level` after `from`; none when silent.
+    std::optional<double> onset(double from, double level) {
+        std::lock_guard guard(mutex_);
+        for (const AudioBuffer& buffer : buffers_) {
+            for (size_t i = 0; i < buffer.frameCount(); ++i) {
+                const double time = buffer.time + double(i) / buffer.sampleRate;
+                if (time >= from && std::abs(buffer.samples[i * 2]) > level) return time;
+            }
+        }
+        return std::nullopt;
+    }
+    double peak(double from, double to) {
+        std::lock_guard guard(mutex_);
+        double peak = 0;
+        for (const AudioBuffer& buffer : buffers_) {
+            for (size_t i = 0; i < buffer.frameCount(); ++i) {
+                const double time = buffer.time + double(i) / buffer.sampleRate;
+                if (time >= from && time < to) peak = std::max(peak, double(std::abs(buffer.samples[i * 2])));
+            }
+        }
+        return peak;
+    }
+
+private:
+    AudioCapture capture_;
+    std::mutex mutex_;
+    std::vector<AudioBuffer> buffers_;
+};
+
+TEST_F(MediaPlayerTest, SoundIsHeardInStepWithTheClockAtItsVolume) {
+    if (!testing::audioSessionAvailable()) GTEST_SKIP() << "needs the audio server of scripts/test-session";
+    MonitorRecording monitor;
+    auto player = readyPlayer(std::make_unique<AudioPlayback>());
+    testing::spinEventLoop(200ms);
+
+    // The tone starts at 1 s of the movie: it must be heard when the clock gets there.
+    player->play();
+    const double clockAtOne = monotonicSeconds() + 1.0;
+    ASSERT_TRUE(waitUntil([&] { return player->currentTime() > 1.5; }));
+    const std::optional<double> onset = monitor.onset(clockAtOne - 0.9, 0.1);
+    ASSERT_TRUE(onset) << "the null sink's monitor hears the tone";
+    // Within 60 ms, which covers the capture's own timing (about 20 ms late)
+    // and the player's tolerance of 30 ms before it corrects the sound.
+    EXPECT_NEAR(*onset, clockAtOne, 0.06);
+    EXPECT_NEAR(monitor.peak(clockAtOne + 0.1, clockAtOne + 0.4), 0.3, 0.05);
+
+    // Half volume, then muted, then a jump back into silence and forward again.
+    player->setVolume(0.5);
+    testing::spinEventLoop(300ms);
+    const double halfFrom = monotonicSeconds() - 0.15;
+    EXPECT_NEAR(monitor.peak(halfFrom, halfFrom + 0.1), 0.15, 0.04);
+    player->setMuted(true);
+    testing::spinEventLoop(250ms);
+    const double mutedFrom = monotonicSeconds() - 0.12;
+    EXPECT_LT(monitor.peak(mutedFrom, mutedFrom + 0.1), 0.01);
+    player->setMuted(false);
+    player->setVolume(1);
+    std::optional<double> resumed;  // the clock runs on from 0.2 when the seek is done
+    player->seek(0.2, [&](bool) { resumed = monotonicSeconds(); });
+    ASSERT_TRUE(waitUntil([&] { return resumed.has_value(); }));
+    const double silentFrom = *resumed + 0.1;
+    const double toneAgain = *resumed + 0.8;
+    ASSERT_TRUE(waitUntil([&] { return player->currentTime() > 1.3; }));
+    EXPECT_LT(monitor.peak(silentFrom, silentFrom + 0.5), 0.01) << "no stale sound after the jump";
+    const std::optional<double> again = monitor.onset(silentFrom, 0.1);
+    ASSERT_TRUE(again);
+    EXPECT_NEAR(*again, toneAgain, 0.06);
+    player->pause();
+}
+
+TEST_F(MediaPlayerTest, SoundFileIsPlayedWithoutPictures) {
+    testing::writeWav(file("sound.wav"), std::vector<int16_t>(48000 * 2, 0));  // one second of silence
+    MediaPlayerOptions soundOnly;
+    soundOnly.kind = MediaFileKind::sound;
+    soundOnly.video = false;
+    MediaPlayer player(file("sound.wav"), nullptr, soundOnly);
+    ASSERT_TRUE(waitUntil([&] { return player.status() != MediaPlayer::Status::loading; }));
+    ASSERT_EQ(player.status(), MediaPlayer::Status::ready) << player.errorMessage().toStdString();
+    EXPECT_NEAR(player.duration(), 1.0, 0.01);
+    bool ended = false;
+    QObject::connect(&player, &MediaPlayer::reachedEnd, [&] { ended = true; });
+    player.seek(0.7);
+    player.play();
+    ASSERT_TRUE(waitUntil([&] { return ended; }, 2s));
+    EXPECT_FALSE(player.currentFrame().isValid());
+
+    MediaPlayer asMovie(file("sound.wav"), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return asMovie.status() != MediaPlayer::Status::loading; }));
+    EXPECT_EQ(asMovie.status(), MediaPlayer::Status::failed) << "a movie player opens movies only";
+}
+
+}  // namespace
+}  // namespace kestrova::platform

@@ -1,0 +1,112 @@
+#pragma once
+
+// Small media files for tests: movies written with the project's own writer,
+// whose pictures tell which frame they are (frame i is one solid colour
+// encoding i, so a reader or a player can be checked frame by frame), and
+// plain WAV sound files.
+
+#include "platform/media/frame.h"
+#include "platform/media/movie_writer.h"
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <vector>
+
+namespace kestrova::testing {
+
+struct GeneratedMovie {
+    int width = 160;
+    int height = 120;
+    int frameRate = 30;
+    int frames = 60;
+    int keyFrameInterval = 0;  // 0: the writer's default
+    platform::VideoTransform transform;
+    // A stereo sine tone from this time to the end (no sound before it).
+    std::optional<double> toneFrom;
+    double toneFrequency = 440;
+};
+
+// Frame i: red 8 (i mod 32), green 8 (i div 32), blue 128.
+inline platform::VideoFrame indexedFrame(int width, int height, int index, double time) {
+    platform::VideoFrame frame = platform::VideoFrame::allocate(width, height);
+    const auto red = uint8_t(8 * (index % 32));
+    const auto green = uint8_t(8 * (index / 32));
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = frame.data() + size_t(y) * size_t(frame.stride());
+        for (int x = 0; x < width; ++x) {
+            row[4 * x] = 128;
+            row[4 * x + 1] = green;
+            row[4 * x + 2] = red;
+            row[4 * x + 3] = 255;
+        }
+    }
+    frame.setTime(time);
+    return frame;
+}
+
+// The index a frame of indexedFrame encodes, read at its centre.
+inline int frameIndexOf(const platform::VideoFrame& frame) {
+    const uint8_t* p = frame.data() + size_t(frame.height() / 2) * size_t(frame.stride()) + 4 * (frame.width() / 2);
+    return int(std::lround(p[2] / 8.0)) + 32 * int(std::lround(p[1] / 8.0));
+}
+
+inline void writeGeneratedMovie(const std::filesystem::path& path, const GeneratedMovie& movie) {
+    platform::MovieWriterSettings settings;
+    settings.path = path;
+    settings.width = movie.width;
+    settings.height = movie.height;
+    settings.frameRate = movie.frameRate;
+    settings.keyFrameInterval = movie.keyFrameInterval;
+    settings.transform = movie.transform;
+    settings.dropWhenBusy = false;
+    platform::MovieWriter writer(settings);
+    const int track = movie.toneFrom ? writer.addAudioTrack() : -1;
+    writer.start();
+    writer.startSession(0);
+    const double frameTime = 1.0 / movie.frameRate;
+    constexpr int kSampleRate = 48000;
+    for (int i = 0; i < movie.frames; ++i) {
+        const double time = i * frameTime;
+        writer.appendVideo(indexedFrame(movie.width, movie.height, i, time));
+        if (!movie.toneFrom || time + frameTime <= *movie.toneFrom) continue;
+        platform::AudioBuffer tone;
+        tone.sampleRate = kSampleRate;
+        tone.channels = 2;
+        tone.time = std::max(time, *movie.toneFrom);
+        const int first = int(std::lround(tone.time * kSampleRate));
+        const int last = int(std::lround((time + frameTime) * kSampleRate));
+        for (int s = first; s < last; ++s) {
+            const auto value = float(0.3 * std::sin(2 * M_PI * movie.toneFrequency * s / kSampleRate));
+            tone.samples.push_back(value);
+            tone.samples.push_back(value);
+        }
+        writer.appendAudio(tone, track);
+    }
+    writer.finish().waitForFinished();
+}
+
+// A 16-bit PCM WAV file of interleaved samples.
+inline void writeWav(const std::filesystem::path& path, const std::vector<int16_t>& samples, int sampleRate = 48000,
+                     int channels = 2) {
+    std::ofstream wav(path, std::ios::binary);
+    const auto put = [&](uint32_t value, int bytes) { wav.write(reinterpret_cast<const char*>(&value), bytes); };
+    const auto dataBytes = uint32_t(samples.size() * sizeof(int16_t));
+    wav.write("RIFF", 4);
+    put(36 + dataBytes, 4);
+    wav.write("WAVEfmt ", 8);
+    put(16, 4);
+    put(1, 2);
+    put(uint32_t(channels), 2);
+    put(uint32_t(sampleRate), 4);
+    put(uint32_t(sampleRate * channels * 2), 4);
+    put(uint32_t(channels * 2), 2);
+    put(16, 2);
+    wav.write("data", 4);
+    put(dataBytes, 4);
+    wav.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(dataBytes));
+}
+
+}  // namespace kestrova::testing
