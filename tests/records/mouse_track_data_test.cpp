@@ -171,6 +171,7 @@ TEST(MouseTrackData, DecodingIsStrict) {
         R"({"positions":[],"clicks":[{"timestamp":1,"x":2,"y":3}],"frameWidth":10,"frameHeight":10,"sampleRate":60})",
         R"({"positions":[],"clicks":[{"timestamp":1,"x":2,"y":3,"isLeftClick":1}],"frameWidth":10,"frameHeight":10,"sampleRate":60})",
         R"({"positions":[],"clicks":[],"frameWidth":10,"sampleRate":60})",
+        base("[]", (",\"deep\":" + std::string(100'000, '[')).c_str()),
     };
     for (const QByteArray& text : broken) {
         SCOPED_TRACE(text.toStdString());

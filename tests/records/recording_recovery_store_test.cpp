@@ -138,6 +138,8 @@ TEST(RecordingRecoveryStore, AnUndecodableFileIsNotLoadedAndUpdateLeavesIt) {
         replaced("  \"frameCount\" : 3600,\n", ""),
         replaced("2025-03-01T14:05:09Z", "2025-03-01 14:05:09"),
         replaced("3600", "\"3600\""),
+        replaced("2025-03-01T14:05:09Z", "0001-01-01T00:00:00+14:00"),
+        replaced("3600", std::string(100'000, '[')),
         good.substr(0, good.size() / 2),
         "",
     };

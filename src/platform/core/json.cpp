@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <unordered_map>
 
 namespace kestrova::platform {
 
@@ -17,6 +18,7 @@ QString jsonErrorMessage(JsonErrorKind kind) {
     case JsonErrorKind::wrongType: return QStringLiteral("A value has the wrong type.");
     case JsonErrorKind::invalidValue: return QStringLiteral("A value is not valid.");
     case JsonErrorKind::nonFiniteNumber: return QStringLiteral("A number is not finite.");
+    case JsonErrorKind::tooDeep: return QStringLiteral("The data is nested more than 64 levels deep.");
     }
     return {};
 }
@@ -34,10 +36,100 @@ JsonError::JsonError(JsonErrorKind kind, const QString& location)
 
 // MARK: - Parsing
 
+namespace {
+
+// Builds a document from the parser's events. Members are appended to their
+// object directly, with a hash of the keys already seen to find a repeated key
+// (the last value wins), so that parsing stays linear in the input however
+// many keys an object has. Nesting deeper than kJsonMaxDepth stops the parse.
+class DocumentBuilder {
+public:
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    bool null() { return add(nullptr) != nullptr; }
+    bool boolean(bool value) { return add(value) != nullptr; }
+    bool number_integer(number_integer_t value) { return add(value) != nullptr; }
+    bool number_unsigned(number_unsigned_t value) { return add(value) != nullptr; }
+    bool number_float(number_float_t value, const string_t&) { return add(value) != nullptr; }
+    bool string(string_t& value) { return add(std::move(value)) != nullptr; }
+    bool binary(binary_t&) { return false; }  // never produced from text
+    bool start_object(std::size_t) { return open(Json::object()); }
+    bool key(string_t& name) {
+        key_ = std::move(name);
+        return true;
+    }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(Json::array()); }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+    bool tooDeep() const { return tooDeep_; }
+    Json take() { return std::move(root_); }
+
+private:
+    struct Container {
+        Json* value;
+        std::unordered_map<std::string, size_t> memberIndex;  // objects only
+    };
+
+    // Places a value in the innermost open container (or as the root) and
+    // returns where it now lives.
+    Json* add(Json value) {
+        if (open_.empty()) {
+            root_ = std::move(value);
+            return &root_;
+        }
+        Container& parent = open_.back();
+        if (parent.value->is_array()) {
+            auto& array = parent.value->get_ref<Json::array_t&>();
+            array.push_back(std::move(value));
+            return &array.back();
+        }
+        auto& members = parent.value->get_ref<Json::object_t&>();
+        const auto [found, isNew] = parent.memberIndex.try_emplace(key_, members.size());
+        if (!isNew) {
+            Json& member = std::next(members.begin(), std::ptrdiff_t(found->second))->second;
+            member = std::move(value);
+            return &member;
+        }
+        members.emplace_back(std::move(key_), std::move(value));
+        return &members.back().second;
+    }
+
+    bool open(Json container) {
+        if (open_.size() >= size_t(kJsonMaxDepth)) {
+            tooDeep_ = true;
+            return false;
+        }
+        // The parent cannot grow while this container is open, so the
+        // pointer stays valid until it closes.
+        open_.push_back(Container{add(std::move(container)), {}});
+        return true;
+    }
+
+    bool close() {
+        open_.pop_back();
+        return true;
+    }
+
+    Json root_;
+    std::vector<Container> open_;
+    std::string key_;
+    bool tooDeep_ = false;
+};
+
+}  // namespace
+
 Json parseJson(std::string_view text) {
-    Json value = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (value.is_discarded()) throw JsonError(JsonErrorKind::invalidSyntax, {});
-    return value;
+    DocumentBuilder builder;
+    if (!Json::sax_parse(text.begin(), text.end(), &builder)) {
+        throw JsonError(builder.tooDeep() ? JsonErrorKind::tooDeep : JsonErrorKind::invalidSyntax, {});
+    }
+    return builder.take();
 }
 
 QString jsonDateText(const QDateTime& date) {
@@ -48,9 +140,10 @@ std::optional<QDateTime> dateFromJsonText(const QString& text) {
     static const QRegularExpression pattern(
         QStringLiteral(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(Z|[+-]\d{2}:?\d{2})$)"));
     if (!pattern.match(text).hasMatch()) return std::nullopt;
-    QDateTime date = QDateTime::fromString(text, Qt::ISODate);
-    if (!date.isValid()) return std::nullopt;
-    return date.toUTC();
+    const QDateTime date = QDateTime::fromString(text, Qt::ISODate).toUTC();
+    // Only dates that the written form can hold again: a UTC year of 1 to 9999.
+    if (!date.isValid() || date.date().year() < 1 || date.date().year() > 9999) return std::nullopt;
+    return date;
 }
 
 QString jsonUuidText(const QUuid& id) {
@@ -233,21 +326,22 @@ void appendValue(std::string& out, const Json& value, JsonKeyOrder order, Style 
         return;
     }
     case Json::value_t::object: {
-        std::vector<const std::string*> keys;
-        keys.reserve(value.size());
-        for (auto it = value.begin(); it != value.end(); ++it) keys.push_back(&it.key());
+        const auto& object = value.get_ref<const Json::object_t&>();
+        std::vector<const Json::object_t::value_type*> members;
+        members.reserve(object.size());
+        for (const auto& member : object) members.push_back(&member);
         if (order == JsonKeyOrder::sorted) {
-            std::sort(keys.begin(), keys.end(), [](const auto* a, const auto* b) { return *a < *b; });
+            std::sort(members.begin(), members.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
         }
         out += '{';
-        for (size_t i = 0; i < keys.size(); ++i) {
+        for (size_t i = 0; i < members.size(); ++i) {
             if (i > 0) out += ',';
             appendBreak(out, depth + 1, style);
-            appendString(out, *keys[i]);
+            appendString(out, members[i]->first);
             out += style == Style::pretty ? " : " : ":";
-            appendValue(out, value.at(*keys[i]), order, style, depth + 1);
+            appendValue(out, members[i]->second, order, style, depth + 1);
         }
-        if (keys.empty() && style == Style::pretty) out += '\n';
+        if (members.empty() && style == Style::pretty) out += '\n';
         appendBreak(out, depth, style);
         out += '}';
         return;

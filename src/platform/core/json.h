@@ -3,7 +3,8 @@
 // The JSON layer for the files Kestrova writes itself (project documents,
 // the recovery manifest, track side files, stored settings).
 //
-// Reading is strict: every required key must be present with the right type
+// Parsing takes time linear in the text and refuses documents nested more
+// than kJsonMaxDepth deep. Reading is strict: every required key must be present with the right type
 // or the whole record fails with a JsonError; unknown keys are ignored; an
 // optional key may be absent (or null). A record reads itself from a reader:
 //
@@ -52,7 +53,10 @@ namespace kestrova::platform {
 
 using Json = nlohmann::ordered_json;
 
-enum class JsonErrorKind { invalidSyntax, notAnObject, missingKey, wrongType, invalidValue, nonFiniteNumber };
+enum class JsonErrorKind { invalidSyntax, notAnObject, missingKey, wrongType, invalidValue, nonFiniteNumber, tooDeep };
+
+// Documents nested deeper than this (objects and arrays) are refused when read.
+inline constexpr int kJsonMaxDepth = 64;
 
 QString jsonErrorMessage(JsonErrorKind kind);
 
@@ -73,7 +77,8 @@ std::string writeJson(const Json& value, JsonKeyOrder order);
 // The same text rules on one line, keys in insertion order (stored settings).
 std::string writeCompactJson(const Json& value);
 
-// Dates and identities in their stored text form.
+// Dates and identities in their stored text form. A date text whose UTC time
+// falls outside the years 1 to 9999 reads as no date.
 QString jsonDateText(const QDateTime& date);
 std::optional<QDateTime> dateFromJsonText(const QString& text);
 QString jsonUuidText(const QUuid& id);

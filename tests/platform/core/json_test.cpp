@@ -204,3 +204,64 @@ TEST(JsonReader, RejectsInvalidDocuments) {
     EXPECT_THROW(decodeRecord<Point>("[1, 2]"), JsonError);
     EXPECT_THROW(decodeRecord<Point>(""), JsonError);
 }
+
+TEST(JsonReader, RefusesNestingDeeperThanTheLimitWithItsOwnError) {
+    const auto nested = [](int depth, const char* open, const char* close) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += open;
+        text += "1";
+        for (int i = 0; i < depth; ++i) text += close;
+        return text;
+    };
+    EXPECT_NO_THROW(parseJson(nested(kJsonMaxDepth, "[", "]")));
+    EXPECT_NO_THROW(parseJson(nested(kJsonMaxDepth, "{\"a\":", "}")));
+    EXPECT_NO_THROW(parseJson(nested(kJsonMaxDepth / 2, "{\"k\":[", "]}")));
+    for (const std::string& text : {nested(kJsonMaxDepth + 1, "[", "]"), nested(kJsonMaxDepth + 1, "{\"a\":", "}"),
+                                    nested(kJsonMaxDepth / 2 + 1, "{\"k\":[", "]}"), nested(200'000, "[", "]")}) {
+        try {
+            parseJson(text);
+            ADD_FAILURE() << "accepted a document " << text.size() << " bytes deep";
+        } catch (const JsonError& error) {
+            EXPECT_EQ(error.kind(), JsonErrorKind::tooDeep);
+            EXPECT_STREQ(error.what(), "The data is nested more than 64 levels deep.");
+        }
+    }
+    // A broken document stays a syntax error, however deep it got before the fault.
+    try {
+        parseJson("[[[1,]]]");
+        ADD_FAILURE();
+    } catch (const JsonError& error) {
+        EXPECT_EQ(error.kind(), JsonErrorKind::invalidSyntax);
+    }
+}
+
+TEST(JsonReader, KeepsMemberOrderAndTheLastOfRepeatedKeys) {
+    const Json value = parseJson(R"({"b": 1, "a": {"y": [true, null], "x": "s"}, "b": 2, "c": 1.5})");
+    std::vector<std::string> keys;
+    for (const auto& [key, member] : value.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"b", "a", "c"}));
+    EXPECT_EQ(value["b"], 2);
+    EXPECT_EQ(writeCompactJson(value), R"({"b":2,"a":{"y":[true,null],"x":"s"},"c":1.5})");
+    EXPECT_EQ(parseJson("7"), 7);
+    EXPECT_EQ(parseJson("-7"), -7);
+    EXPECT_EQ(parseJson("18446744073709551615").get<uint64_t>(), UINT64_MAX);
+    EXPECT_THROW(parseJson("[1e400]"), JsonError);
+    EXPECT_THROW(parseJson("{} {}"), JsonError);
+}
+
+TEST(JsonReader, RefusesDatesWhoseUtcYearTheWrittenFormCannotHold) {
+    struct Case {
+        const char* text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"0001-01-01T00:00:00Z", true},         {"9999-12-31T23:59:59Z", true},
+        {"0001-01-01T14:00:00+14:00", true},    {"0001-01-01T00:00:00+14:00", false},
+        {"9999-12-31T23:00:00-01:00", false},   {"0000-06-01T00:00:00Z", false},
+    };
+    for (const Case& c : cases) {
+        const auto date = dateFromJsonText(QString::fromLatin1(c.text));
+        EXPECT_EQ(date.has_value(), c.accepted) << c.text;
+        if (date) EXPECT_EQ(dateFromJsonText(jsonDateText(*date)), date) << c.text;
+    }
+}

@@ -55,16 +55,20 @@ TEST(UserDefaults, SharedInstanceFollowsXdgConfigHome) {
 }
 
 TEST(UserDefaults, UnreadableFileStartsEmptyAndIsKeptAside) {
-    kestrova::testing::ScopedXdgHome home;
-    const auto file = home.root() / "defaults.json";
-    std::ofstream(file) << "{ not json";
-    UserDefaults defaults(file);
-    EXPECT_FALSE(defaults.contains("x"));
-    defaults.setBool("x", true);
-    EXPECT_EQ(UserDefaults(file).boolValue("x"), true);
-    auto kept = file;
-    kept += ".unreadable";
-    EXPECT_TRUE(std::filesystem::exists(kept));
+    // Broken, and nested far too deep (which once made every later write
+    // slower and then overflowed the stack).
+    for (const std::string& text : {std::string("{ not json"), "{\"x\": " + std::string(100'000, '[')}) {
+        kestrova::testing::ScopedXdgHome home;
+        const auto file = home.root() / "defaults.json";
+        std::ofstream(file) << text;
+        UserDefaults defaults(file);
+        EXPECT_FALSE(defaults.contains("x"));
+        defaults.setBool("x", true);
+        EXPECT_EQ(UserDefaults(file).boolValue("x"), true);
+        auto kept = file;
+        kept += ".unreadable";
+        EXPECT_TRUE(std::filesystem::exists(kept));
+    }
 }
 
 TEST(UserDefaults, ABatchWritesTheFileOnceWhenItEnds) {
