@@ -3,6 +3,7 @@
 #include "platform/core/log.h"
 #include "platform/core/package_name.h"
 #include "project/gradient_preset.h"
+#include "project/zoom_range.h"
 
 #include <fstream>
 #include <sstream>
@@ -62,8 +63,9 @@ Json EditorProject::CodableGradientPreset::toJson() const {
 }
 
 EditorProject::ZoomKeyframeState EditorProject::ZoomKeyframeState::fromJson(const JsonReader& in) {
-    return {in.required<double>("time"), in.required<double>("zoomLevel"), in.required<double>("centerX"),
-            in.required<double>("centerY"), in.required<QString>("easing")};
+    return {in.required<double>("time"), zoomLevelInRange(in.required<double>("zoomLevel")),
+            zoomCenterInRange(in.required<double>("centerX")), zoomCenterInRange(in.required<double>("centerY")),
+            in.required<QString>("easing")};
 }
 
 Json EditorProject::ZoomKeyframeState::toJson() const {
@@ -81,9 +83,9 @@ EditorProject::Segment EditorProject::Segment::fromJson(const JsonReader& in) {
     s.type = in.required<QString>("type");
     s.startTime = in.required<double>("startTime");
     s.endTime = in.required<double>("endTime");
-    s.zoomLevel = in.required<double>("zoomLevel");
-    s.centerX = in.required<double>("centerX");
-    s.centerY = in.required<double>("centerY");
+    s.zoomLevel = zoomLevelInRange(in.required<double>("zoomLevel"));
+    s.centerX = zoomCenterInRange(in.required<double>("centerX"));
+    s.centerY = zoomCenterInRange(in.required<double>("centerY"));
     s.zoomMode = in.required<QString>("zoomMode");
     s.zoomKeyframes = in.required<std::vector<ZoomKeyframeState>>("zoomKeyframes");
     s.origin = in.optional<QString>("origin");
@@ -110,9 +112,9 @@ EditorProject::TimelineClipState EditorProject::TimelineClipState::fromJson(cons
     c.endTime = in.required<double>("endTime");
     c.speed = in.optional<double>("speed").value_or(1.0);
     c.hasZoom = in.required<bool>("hasZoom");
-    c.zoomLevel = in.required<double>("zoomLevel");
-    c.centerX = in.required<double>("centerX");
-    c.centerY = in.required<double>("centerY");
+    c.zoomLevel = zoomLevelInRange(in.required<double>("zoomLevel"));
+    c.centerX = zoomCenterInRange(in.required<double>("centerX"));
+    c.centerY = zoomCenterInRange(in.required<double>("centerY"));
     return c;
 }
 
@@ -389,7 +391,12 @@ EditorProject EditorProject::read(const std::filesystem::path& packageFolder) {
     return decode(text.str());
 }
 
-std::string EditorProject::encode() const { return platform::encodeRecord(*this, platform::JsonKeyOrder::sorted); }
+std::string EditorProject::encode() const {
+    std::string text = platform::encodeRecord(*this, platform::JsonKeyOrder::sorted);
+    // A document that would not open again must never replace a readable one.
+    decode(text);
+    return text;
+}
 
 EditorProject::CodableColor EditorProject::codableColor(const QColor& color) {
     if (!color.isValid()) return CodableColor{0, 0, 0, 1};

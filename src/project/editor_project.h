@@ -252,7 +252,7 @@ struct EditorProject {
     // platform::JsonError or std::system_error.
     static EditorProject read(const std::filesystem::path& packageFolder);
     // The text of "project.json"; throws platform::JsonError on a NaN or an
-    // infinite number.
+    // infinite number, or when the text would not decode again.
     std::string encode() const;
 
     // Colours: stored as red, green, blue and alpha; an invalid colour is

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 namespace kestrova {
 namespace {
@@ -130,6 +131,80 @@ TEST(EditorProjectDocument, NonFiniteNumbersFailTheEncoding) {
     EditorProject project = sampleProject();
     project.editState.segments[0].zoomLevel = std::nan("");
     EXPECT_THROW(project.encode(), platform::JsonError);
+}
+
+TEST(EditorProjectDocument, DatesOutsideTheWrittenYearsAreRefusedOnReadingAndNeverWritten) {
+    for (const char* date : {"0001-01-01T00:00:00+14:00", "9999-12-31T23:30:00-01:00"}) {
+        EXPECT_THROW(decodeEdited([&](Json& j) { j["createdAt"] = date; }), platform::JsonError) << date;
+        EXPECT_THROW(decodeEdited([&](Json& j) { j["updatedAt"] = date; }), platform::JsonError) << date;
+    }
+    // A document that would not decode again is never produced, so never
+    // replaces a readable project.json.
+    for (const QDate day : {QDate(-1, 12, 31), QDate(10000, 1, 1)}) {
+        EditorProject project = sampleProject();
+        project.createdAt = QDateTime(day, QTime(10, 0), Qt::UTC);
+        EXPECT_THROW(project.encode(), platform::JsonError) << day.year();
+    }
+}
+
+TEST(EditorProjectDocument, ZoomNumbersAreHeldToTheEditorsRangeWhenRead) {
+    struct Case {
+        double stored;
+        double level;
+        double center;
+    };
+    const Case cases[] = {{0, 1, 0},     {-5, 1, 0},     {1e308, 5, 1}, {-1e308, 1, 0},
+                          {2.5, 2.5, 1}, {0.25, 1, 0.25}, {5.5, 5, 1},   {1e-300, 1, 1e-300}};
+    for (const Case& c : cases) {
+        const EditorProject decoded = decodeEdited([&](Json& j) {
+            Json& segment = j["editState"]["segments"][0];
+            for (Json* zoom : {&segment, &segment["zoomKeyframes"][0], &j["editState"]["timelineClips"][0]}) {
+                (*zoom)["zoomLevel"] = c.stored;
+                (*zoom)["centerX"] = c.stored;
+                (*zoom)["centerY"] = c.stored;
+            }
+        });
+        const auto& segment = decoded.editState.segments[0];
+        const auto& key = segment.zoomKeyframes[0];
+        const auto& clip = decoded.editState.timelineClips[0];
+        for (double level : {segment.zoomLevel, key.zoomLevel, clip.zoomLevel}) EXPECT_EQ(level, c.level) << c.stored;
+        for (double center : {segment.centerX, segment.centerY, key.centerX, key.centerY, clip.centerX, clip.centerY}) {
+            EXPECT_EQ(center, c.center) << c.stored;
+        }
+    }
+}
+
+TEST(EditorProjectDocument, DeeplyNestedValuesFailWithTheirOwnError) {
+    std::string deep(100'000, '[');
+    try {
+        EditorProject::decode("{\"editState\": " + deep);
+        ADD_FAILURE();
+    } catch (const platform::JsonError& error) {
+        EXPECT_EQ(error.kind(), platform::JsonErrorKind::tooDeep);
+    }
+}
+
+// Damaged copies of a full document (cut short, bytes changed, bytes left out,
+// parts repeated) either decode or fail with a JsonError; nothing else.
+TEST(EditorProjectDocument, MutatedDocumentsDecodeOrFailCleanly) {
+    const std::string text = sampleProject().encode();
+    std::mt19937 random(20250301);
+    const auto at = [&](size_t size) { return std::uniform_int_distribution<size_t>(0, size - 1)(random); };
+    const std::string replacements[] = {"0", "-5", "1e308", "1e400", "\"", "{", "]", "null", "\"0000-01-01T00:00:00Z\"",
+                                        "\\u0000", "true", ",", ":"};
+    for (int round = 0; round < 400; ++round) {
+        std::string mutated = text;
+        switch (round % 4) {
+        case 0: mutated.resize(at(mutated.size())); break;
+        case 1: mutated[at(mutated.size())] = char(random()); break;
+        case 2: mutated.erase(at(mutated.size()), 1 + at(16)); break;
+        case 3: mutated.insert(at(mutated.size()), replacements[at(std::size(replacements))]); break;
+        }
+        try {
+            EditorProject::decode(mutated);
+        } catch (const platform::JsonError&) {
+        }
+    }
 }
 
 TEST(EditorProjectDocument, ColoursAndGradients) {
