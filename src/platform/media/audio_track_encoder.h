@@ -19,6 +19,9 @@ namespace kestrova::platform {
 // source) is filled with silence so that the track stays in sync with the
 // video; an overlap of more than 50 ms is cut from the buffer. Packets start
 // at time zero: the encoder's priming samples replace the first ones placed.
+// A gap of any length is filled and encoded a few frames at a time, and most
+// of a long one is written as copies of one silent packet, so neither memory
+// nor the time spent grows with the length of a pause.
 class AudioTrackEncoder {
 public:
     using PacketSink = std::function<void(AVPacket*)>;

@@ -6,7 +6,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
+#include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -172,6 +175,62 @@ TEST_F(MovieWriterTest, AudioBeforeTheSessionStartIsCutAndGapsAreKeptInTime) {
     const auto audio = probeStreams(ffprobe(file("gap.mp4"), false), "audio");
     ASSERT_EQ(audio.size(), 1u);
     EXPECT_NEAR(probeNumber(audio[0], "duration"), 24000.0 / 44100 + 1.5, 0.03);
+}
+
+// The process's peak resident memory (VmHWM) in bytes; resetPeakMemory
+// brings it down to what is resident now.
+int64_t peakMemory() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+    }
+    return -1;
+}
+
+void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// Mono 48 kHz PCM of a movie's audio from `start`, for `length` seconds.
+std::vector<float> decodedAudio(const std::filesystem::path& movie, double start, double length) {
+    QProcess process;
+    process.start("ffmpeg", {"-v", "error", "-ss", QString::number(start), "-i", QString::fromStdString(movie.string()),
+                             "-t", QString::number(length), "-map", "0:a", "-ac", "1", "-ar", "48000", "-f", "f32le",
+                             "-"});
+    process.waitForFinished(60000);
+    const QByteArray bytes = process.readAllStandardOutput();
+    std::vector<float> samples(size_t(bytes.size()) / sizeof(float));
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
+    return samples;
+}
+
+TEST_F(MovieWriterTest, HalfAnHourOfPauseTakesLittleMemoryAndTheAudioAfterItStaysInPlace) {
+    constexpr double resume = 1800.5;
+    MovieWriter writer(smallSettings("pause.mp4"));
+    const int track = writer.addAudioTrack();
+    writer.start();
+    writer.startSession(0);
+    ASSERT_TRUE(writer.appendVideo(solidFrame(160, 120, 0, 0, 0, 0)));
+    ASSERT_TRUE(writer.appendAudio(toneBuffer(0, 24000), track));
+    resetPeakMemory();
+    const int64_t before = peakMemory();
+    ASSERT_GT(before, 0);
+    ASSERT_TRUE(writer.appendAudio(toneBuffer(resume, 24000), track));
+    ASSERT_TRUE(writer.appendVideo(solidFrame(160, 120, 0, 0, 0, resume + 0.5)));
+    EXPECT_NO_THROW(writer.finish().waitForFinished());
+    // Filling the gap whole would take 1800 s x 48000 x 2 x 4 bytes, about 690 MB.
+    EXPECT_LT(peakMemory() - before, 32 << 20);
+
+    const auto audio = probeStreams(ffprobe(file("pause.mp4"), false), "audio");
+    ASSERT_EQ(audio.size(), 1u);
+    EXPECT_NEAR(probeNumber(audio[0], "duration"), resume + 0.5, 0.05);
+    // Silence up to the resumed tone, which starts where its time puts it.
+    const std::vector<float> around = decodedAudio(file("pause.mp4"), resume - 1, 1.25);
+    ASSERT_GT(around.size(), 48000u);
+    const auto onset = std::find_if(around.begin(), around.end(), [](float v) { return std::fabs(v) > 0.02f; });
+    ASSERT_NE(onset, around.end());
+    EXPECT_NEAR(double(onset - around.begin()) / 48000, 1.0, 0.005);
+    EXPECT_GT(std::fabs(*std::max_element(around.end() - 4800, around.end(),
+                                         [](float a, float b) { return std::fabs(a) < std::fabs(b); })),
+              0.15f);
 }
 
 TEST_F(MovieWriterTest, RealTimeWriterDropsOnlyWhenItsQueueIsFull) {
