@@ -1,5 +1,7 @@
 #include "platform/camera/camera_frame_decoder.h"
 
+#include "platform/media/media_error.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
@@ -26,10 +28,16 @@ struct CameraFrameDecoder::Impl {
         scaler = sws_getCachedContext(scaler, w, h, source, w, h, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr,
                                       nullptr, nullptr);
         if (!scaler) return {};
-        VideoFrame frame = VideoFrame::allocate(w, h, PixelFormat::bgra);
+        VideoFrame frame;
+        try {
+            frame = VideoFrame::allocate(w, h, PixelFormat::bgra);
+        } catch (const MediaError&) {
+            return {};
+        }
         uint8_t* destination[4] = {frame.data(), nullptr, nullptr, nullptr};
         const int destinationStride[4] = {frame.stride(), 0, 0, 0};
-        sws_scale(scaler, planes, strides, 0, h, destination, destinationStride);
+        // The height of the picture written, or a negative error code.
+        if (sws_scale(scaler, planes, strides, 0, h, destination, destinationStride) != h) return {};
         return frame;
     }
 

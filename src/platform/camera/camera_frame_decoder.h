@@ -22,7 +22,8 @@ public:
     CameraFrameDecoder& operator=(const CameraFrameDecoder&) = delete;
 
     // A new BGRA frame, or an invalid frame when the buffer is truncated or
-    // corrupt (the stream goes on with the next buffer).
+    // corrupt, its picture too large to hold or its conversion fails (the
+    // stream goes on with the next buffer).
     VideoFrame decode(const uint8_t* data, size_t size);
 
 private:

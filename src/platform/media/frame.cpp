@@ -1,26 +1,39 @@
 #include "platform/media/frame.h"
 
+#include "platform/media/media_error.h"
+
 #include <cstdlib>
+#include <limits>
+#include <string>
 
 namespace kestrova::platform {
 
 namespace {
-size_t planeBytes(int stride, int height, PixelFormat format) {
-    const size_t luma = size_t(stride) * size_t(height);
-    return format == PixelFormat::nv12 ? luma + luma / 2 + size_t(stride) : luma;
+size_t planeBytes(size_t stride, size_t height, PixelFormat format) {
+    const size_t luma = stride * height;
+    return format == PixelFormat::nv12 ? luma + luma / 2 + stride : luma;
 }
 }  // namespace
 
 VideoFrame VideoFrame::allocate(int width, int height, PixelFormat format) {
+    if (width <= 0 || height <= 0) return {};
+    // Rows aligned to 64 bytes suit both swscale and SIMD copies. Sizes are
+    // worked out in size_t: 32-bit products of large sides would wrap.
+    const size_t rowBytes = size_t(width) * (format == PixelFormat::bgra ? 4 : 1);
+    const size_t stride = (rowBytes + 63) & ~size_t(63);
+    void* memory = nullptr;
+    if (stride <= size_t(std::numeric_limits<int>::max())) {
+        const size_t bytes = planeBytes(stride, size_t(height), format);
+        memory = std::aligned_alloc(64, (bytes + 63) & ~size_t(63));
+    }
+    if (!memory) {
+        throw MediaError("Cannot allocate a video frame of " + std::to_string(width) + "x" + std::to_string(height));
+    }
     VideoFrame frame;
     frame.width_ = width;
     frame.height_ = height;
     frame.format_ = format;
-    // Rows aligned to 64 bytes suit both swscale and SIMD copies.
-    const int rowBytes = format == PixelFormat::bgra ? width * 4 : width;
-    frame.stride_ = (rowBytes + 63) & ~63;
-    const size_t bytes = planeBytes(frame.stride_, height, format);
-    void* memory = std::aligned_alloc(64, (bytes + 63) & ~size_t(63));
+    frame.stride_ = int(stride);
     frame.storage_ = std::shared_ptr<void>(memory, std::free);
     frame.data_ = static_cast<uint8_t*>(memory);
     return frame;
@@ -44,7 +57,7 @@ uint8_t* VideoFrame::chromaData() const {
 }
 
 size_t VideoFrame::byteCount() const {
-    return data_ ? planeBytes(stride_, height_, format_) : 0;
+    return data_ ? planeBytes(size_t(stride_), size_t(height_), format_) : 0;
 }
 
 }  // namespace kestrova::platform

@@ -18,6 +18,8 @@ public:
     VideoFrame() = default;
 
     // Allocates a frame of the given size; stride is bytes per row of plane 0.
+    // A side of 0 or less gives an invalid frame; throws MediaError when the
+    // memory cannot be had (a size too large for this machine).
     static VideoFrame allocate(int width, int height, PixelFormat format = PixelFormat::bgra);
 
     // Wraps pixel memory owned elsewhere; `keepAlive` holds that memory for the
