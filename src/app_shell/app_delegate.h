@@ -76,6 +76,8 @@ public:
     // Opening project packages.
     void openProjects(const std::vector<std::filesystem::path>& urls);
     void openProject(const std::filesystem::path& url);
+    // The "Unable to open project" alert with the reason.
+    void showOpenFailure(const QString& reason);
 
     // Menu actions.
     void onSelectSource();
@@ -116,8 +118,7 @@ private:
     void buildControlBarWindow();
     bool isRecording() const;
     bool controlBarIsVisible() const;
-    std::vector<ProjectSummary> savedProjects() const;
-    void rebuildRecentProjectItems(const std::vector<ProjectSummary>& projects);
+    void rebuildRecentProjectItems();
 
     Services services_;
     std::unique_ptr<RecorderLink> ownRecorder_;

@@ -45,6 +45,7 @@ void AppDelegate::setupStatusItem() {
     statusMenu_ = new QMenu;
     statusMenu_->setObjectName(QStringLiteral("statusMenu"));
     connect(statusMenu_, &QMenu::aboutToShow, this, &AppDelegate::updateStatusMenu);
+    connect(&ProjectStore::shared(), &ProjectStore::projectsChanged, this, &AppDelegate::rebuildRecentProjectItems);
 
     toggleRecordingItem_ = statusMenu_->addAction(QStringLiteral("Start Recording"), this, [this] {
         if (firstItemSelectsSource_) {
@@ -101,21 +102,14 @@ void AppDelegate::updateStatusMenu() {
     hideControlBarItem_->setEnabled(barVisible);
     showInDockItem_->setChecked(AppPreferences::shared().showInDock());
 
-    const std::vector<ProjectSummary> projects = savedProjects();
+    // The items show the last list at once and follow when the new one arrives.
+    rebuildRecentProjectItems();
+    ProjectStore::shared().refreshProjects();
+}
+
+void AppDelegate::rebuildRecentProjectItems() {
+    const std::vector<ProjectSummary>& projects = ProjectStore::shared().projects();
     openLastProjectItem_->setEnabled(!projects.empty());
-    rebuildRecentProjectItems(projects);
-}
-
-std::vector<ProjectSummary> AppDelegate::savedProjects() const {
-    ProjectFolderAuthorization::shared().resolveAuthorizedFolder();
-    try {
-        return ProjectStore::shared().listProjects();
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
-void AppDelegate::rebuildRecentProjectItems(const std::vector<ProjectSummary>& projects) {
     for (QAction* item : recentProjectItems_) {
         statusMenu_->removeAction(item);
         item->deleteLater();

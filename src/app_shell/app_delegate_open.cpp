@@ -2,6 +2,7 @@
 // launch and by the menu.
 #include "app_shell/app_delegate.h"
 
+#include "platform/core/log.h"
 #include "project/project_store.h"
 #include "recorder_ui/project_package_opening.h"
 
@@ -37,7 +38,13 @@ bool AppDelegate::openFile(const QString& path) {
 
 void AppDelegate::openProjects(const std::vector<std::filesystem::path>& urls) {
     for (const std::filesystem::path& url : urls) {
-        if (hasProjectExtension(url)) openProject(url);
+        if (hasProjectExtension(url)) {
+            openProject(url);
+        } else {
+            // Anything can be named on a command line: say why nothing opens.
+            showOpenFailure(QStringLiteral("“%1” is not a Kestrova project (a folder whose name ends in .kestrova).")
+                                .arg(QString::fromStdString(url.string())));
+        }
     }
 }
 
@@ -45,16 +52,22 @@ void AppDelegate::openProject(const std::filesystem::path& url) {
     try {
         openProjectPackage(url);
     } catch (const std::exception& error) {
-        QMessageBox alert(QMessageBox::Warning, QStringLiteral("Kestrova"), QStringLiteral("Unable to open project"),
-                          QMessageBox::Ok);
-        alert.setObjectName(QStringLiteral("openProjectAlert"));
-        alert.setInformativeText(QString::fromUtf8(error.what()));
-        alert.exec();
+        showOpenFailure(QString::fromUtf8(error.what()));
     }
 }
 
+void AppDelegate::showOpenFailure(const QString& reason) {
+    platform::logLine(QStringLiteral("Error: Unable to open project: ") + reason);
+    QMessageBox alert(QMessageBox::Warning, QStringLiteral("Kestrova"), QStringLiteral("Unable to open project"),
+                      QMessageBox::Ok);
+    alert.setObjectName(QStringLiteral("openProjectAlert"));
+    alert.setInformativeText(reason);
+    alert.exec();
+}
+
 void AppDelegate::onOpenLastProject() {
-    const std::vector<ProjectSummary> projects = savedProjects();
+    // The list the menu showed when this item was chosen.
+    const std::vector<ProjectSummary>& projects = ProjectStore::shared().projects();
     if (!projects.empty()) openProject(projects.front().folderURL);
 }
 

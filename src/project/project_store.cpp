@@ -55,6 +55,35 @@ ProjectSummary summaryOf(const EditorProject& project, const fs::path& folder) {
                           project.updatedAt, folder / project.mainVideoFile.toStdString()};
 }
 
+// The readable packages in `root`, newest update first; none when the folder
+// cannot be listed. Reads every project.json, so it runs off the main thread.
+std::vector<ProjectSummary> projectsIn(const fs::path& root) {
+    std::vector<ProjectSummary> summaries;
+    try {
+        for (const fs::directory_entry& entry : fs::directory_iterator(root)) {
+            if (entry.path().filename().string().starts_with('.')) continue;
+            if (!entry.is_directory()) continue;
+            try {
+                summaries.push_back(summaryOf(EditorProject::read(entry.path()), entry.path()));
+            } catch (const std::exception&) {
+                // Not a readable package: left out of the list.
+            }
+        }
+    } catch (const std::exception&) {
+        return {};
+    }
+    std::stable_sort(summaries.begin(), summaries.end(),
+                     [](const ProjectSummary& a, const ProjectSummary& b) { return a.updatedAt > b.updatedAt; });
+    return summaries;
+}
+
+// What a save hands back to the main thread.
+struct WrittenPackage {
+    QString error;
+    std::optional<ProjectSummary> summary;
+    std::vector<ProjectSummary> projects;  // the list once it was written
+};
+
 SaveSnapshot makeSaveSnapshot(const QUuid& id, const QDateTime& createdAt, const QDateTime& saveTime,
                               const QString& name, const fs::path& mainVideo, const EditorState& editor) {
     SaveSnapshot snapshot;
@@ -107,7 +136,7 @@ SaveSnapshot makeSaveSnapshot(const QUuid& id, const QDateTime& createdAt, const
 
 }  // namespace
 
-ProjectStore::ProjectStore() : saves_(QStringLiteral("com.tavimar.project.save")) {}
+ProjectStore::ProjectStore() : files_(QStringLiteral("com.tavimar.project.files")) {}
 
 ProjectStore::~ProjectStore() = default;
 
@@ -162,30 +191,20 @@ fs::path ProjectStore::uniqueProjectFolderURL(const fs::path& root, const QStrin
     }
 }
 
-std::vector<ProjectSummary> ProjectStore::listProjects() const {
-    const fs::path root = projectsRootFolder();
-    std::vector<ProjectSummary> summaries;
-    for (const fs::directory_entry& entry : fs::directory_iterator(root)) {
-        if (entry.path().filename().string().starts_with('.')) continue;
-        if (!entry.is_directory()) continue;
-        try {
-            summaries.push_back(summaryOf(EditorProject::read(entry.path()), entry.path()));
-        } catch (const std::exception&) {
-            // Not a readable package: left out of the list.
-        }
+QFuture<void> ProjectStore::refreshProjects() {
+    ProjectFolderAuthorization::shared().resolveAuthorizedFolder();
+    std::optional<fs::path> root;
+    try {
+        root = projectsRootFolder();
+    } catch (const std::exception&) {
+        // Cannot be made: published as an empty list.
     }
-    std::stable_sort(summaries.begin(), summaries.end(),
-                     [](const ProjectSummary& a, const ProjectSummary& b) { return a.updatedAt > b.updatedAt; });
-    return summaries;
+    return files_.submit([root] { return root ? projectsIn(*root) : std::vector<ProjectSummary>(); })
+        .then(this, [this](std::vector<ProjectSummary> listed) { publish(std::move(listed)); });
 }
 
-void ProjectStore::refreshProjects() {
-    ProjectFolderAuthorization::shared().resolveAuthorizedFolder();
-    try {
-        projects_ = listProjects();
-    } catch (const std::exception&) {
-        projects_.clear();
-    }
+void ProjectStore::publish(std::vector<ProjectSummary> projects) {
+    projects_ = std::move(projects);
     emit projectsChanged();
 }
 
@@ -219,35 +238,30 @@ QFuture<ProjectSaveResult> ProjectStore::saveProject(const std::optional<fs::pat
     const fs::path target = uniqueProjectFolderURL(root, projectName, kept);
     SaveSnapshot snapshot = makeSaveSnapshot(id, createdAt, saveTime, projectName, mainVideoURL, editor);
 
-    QFuture<QString> written = saves_.submit([existing, target, snapshot = std::move(snapshot)]() -> QString {
-        try {
-            writeProjectPackage(existing, target, snapshot);
-            return {};
-        } catch (const std::exception& error) {
-            return QString::fromUtf8(error.what());
-        }
-    });
-    return written.then(this, [this, target](const QString& error) {
-        if (!error.isEmpty()) return ProjectSaveResult{std::nullopt, error};
-        ProjectSaveResult result;
-        try {
-            result.summary = summaryOf(EditorProject::read(target), target);
-        } catch (const std::exception& readError) {
-            return ProjectSaveResult{std::nullopt, QString::fromUtf8(readError.what())};
-        }
-        refreshProjects();
-        return result;
+    QFuture<WrittenPackage> written =
+        files_.submit([existing, target, root, snapshot = std::move(snapshot)]() -> WrittenPackage {
+            try {
+                writeProjectPackage(existing, target, snapshot);
+                return {{}, summaryOf(EditorProject::read(target), target), projectsIn(root)};
+            } catch (const std::exception& error) {
+                return {QString::fromUtf8(error.what()), std::nullopt, {}};
+            }
+        });
+    return written.then(this, [this](WrittenPackage written) {
+        if (!written.summary) return ProjectSaveResult{std::nullopt, written.error};
+        publish(std::move(written.projects));
+        return ProjectSaveResult{written.summary, {}};
     });
 }
 
-void ProjectStore::deleteProject(const fs::path& folder) {
+QFuture<void> ProjectStore::deleteProject(const fs::path& folder) {
     ProjectFolderAuthorization::shared().resolveAuthorizedFolder();
     if (!entryExists(folder)) {
         throw fs::filesystem_error("The project no longer exists", folder,
                                    std::make_error_code(std::errc::no_such_file_or_directory));
     }
     fs::remove_all(folder);
-    refreshProjects();
+    return refreshProjects();
 }
 
 }  // namespace kestrova

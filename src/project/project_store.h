@@ -23,7 +23,9 @@ struct ProjectSaveResult {
 };
 
 // Owns the folder in which saved projects live: where it is, how packages
-// are named, listing, saving and deleting them. Lives on the main thread.
+// are named, listing, saving and deleting them. Lives on the main thread;
+// packages are listed and written on its own queue, one job at a time, and
+// the results are published back on the main thread.
 class ProjectStore : public QObject {
     Q_OBJECT
 public:
@@ -35,11 +37,11 @@ public:
     // The packages found by the last refresh, newest update first.
     const std::vector<ProjectSummary>& projects() const { return projects_; }
 
-    // Lists the packages again and publishes them (an empty list when the
-    // folder cannot be listed).
-    void refreshProjects();
-    // Throws std::exception (the folder cannot be made or read).
-    std::vector<ProjectSummary> listProjects() const;
+    // Lists the packages again off the main thread and publishes them (an
+    // empty list when the folder cannot be listed): the future finishes on
+    // the main thread once projects() holds the new list and
+    // projectsChanged() was emitted.
+    QFuture<void> refreshProjects();
     // The projects root, created when missing; throws std::filesystem::filesystem_error.
     std::filesystem::path projectsRootFolder() const;
     // The package folder to write for `name`: the existing package when it
@@ -55,16 +57,18 @@ public:
     QFuture<ProjectSaveResult> saveProject(const std::optional<std::filesystem::path>& existing, const QString& name,
                                            const std::filesystem::path& mainVideoURL, const EditorState& editor);
 
-    // Removes a package folder and refreshes the list; throws
-    // std::filesystem::filesystem_error and then changes nothing.
-    void deleteProject(const std::filesystem::path& folder);
+    // Removes a package folder and refreshes the list (the future of that
+    // refresh); throws std::filesystem::filesystem_error and then changes nothing.
+    QFuture<void> deleteProject(const std::filesystem::path& folder);
 
 signals:
     void projectsChanged();
 
 private:
+    void publish(std::vector<ProjectSummary> projects);
+
     std::vector<ProjectSummary> projects_;
-    platform::SerialQueue saves_;
+    platform::SerialQueue files_;
 };
 
 }  // namespace kestrova

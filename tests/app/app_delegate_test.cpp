@@ -175,6 +175,7 @@ TEST_F(AppDelegateTest, PackagesHandedOverBeforeLaunchOpenInOrderOnceStartUpComp
     const fs::path movie = home.projects / "clip.mp4";
     testing::writeText(movie, "movie");
 
+    testing::ModalAlertCatcher alerts;
     delegate->openURLs({first, movie, second});
     EXPECT_TRUE(delegate->openFile(QString::fromStdString(third.string())));
     EXPECT_EQ(delegate->pendingOpenURLs().size(), 4u);
@@ -197,6 +198,12 @@ TEST_F(AppDelegateTest, PackagesHandedOverBeforeLaunchOpenInOrderOnceStartUpComp
     EXPECT_EQ(openedEditors[1].folder, first);
     EXPECT_EQ(openedEditors[2].folder, second);
     EXPECT_EQ(openedEditors[3].folder, third);
+    // The movie is no project: said so, in its turn.
+    ASSERT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_EQ(alerts.alerts[0].text, "Unable to open project");
+    EXPECT_TRUE(alerts.alerts[0].informativeText.contains(QString::fromStdString(movie.string()) +
+                                                          QStringLiteral("” is not a Kestrova project")))
+        << alerts.alerts[0].informativeText.toStdString();
     for (const auto& opened : openedEditors) {
         EXPECT_EQ(opened.video, *opened.folder / "main.mp4");
         EXPECT_FALSE(opened.allowsInitialAutoZoom);

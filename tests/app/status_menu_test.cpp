@@ -1,6 +1,7 @@
 #include "app_test_fixture.h"
 #include "capture/screen_recording_permission.h"
 #include "platform/core/user_defaults.h"
+#include "project/project_store.h"
 #include "recorder_ui/project_library_window_manager.h"
 
 #include <QAction>
@@ -23,8 +24,16 @@ protected:
         ASSERT_NE(delegate->statusMenu(), nullptr);
     }
 
-    // Opening the menu runs its update.
-    void openMenu() { emit delegate->statusMenu()->aboutToShow(); }
+    // Opening the menu runs its update; the project items follow once the
+    // store has listed the projects folder.
+    void openMenu() {
+        int listings = 0;
+        const auto counting =
+            QObject::connect(&ProjectStore::shared(), &ProjectStore::projectsChanged, [&] { ++listings; });
+        emit delegate->statusMenu()->aboutToShow();
+        EXPECT_TRUE(testing::waitUntil([&] { return listings > 0; }));
+        QObject::disconnect(counting);
+    }
 
     QStringList menuTexts() {
         QStringList texts;

@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <set>
+
+#include <sys/stat.h>
 
 namespace kestrova {
 namespace {
@@ -45,6 +48,11 @@ protected:
         EXPECT_TRUE(kestrova::testing::waitUntil([&] { return future.isFinished(); }, std::chrono::seconds(20)));
         return future.result();
     }
+
+    void wait(QFuture<void> future) {
+        EXPECT_TRUE(kestrova::testing::waitUntil([&] { return future.isFinished(); }, std::chrono::seconds(20)));
+    }
+    void refresh() { wait(store.refreshProjects()); }
 
     fs::path savedFolder(const ProjectSaveResult& result) {
         EXPECT_TRUE(result.summary) << result.error.toStdString();
@@ -209,11 +217,26 @@ TEST_F(ProjectStoreTest, ListsReadablePackagesNewestFirst) {
     writeFile(root / "Empty.kestrova" / "notes.txt", "");
     writeFile(root / "x.kestrova", "a file");
 
-    const auto projects = store.listProjects();
+    refresh();
+    const auto& projects = store.projects();
     ASSERT_EQ(projects.size(), 2u);
     EXPECT_EQ(projects[0].name, "Old");
     EXPECT_EQ(projects[0].mainVideoURL, root / "Old" / "main.mov");
     EXPECT_EQ(projects[1].name, "First.kestrova");
+}
+
+TEST_F(ProjectStoreTest, ListingReadsTheDocumentsOffTheMainThread) {
+    // A project.json that holds up whoever reads it until the test writes it.
+    const fs::path stuck = root / "Stuck.kestrova";
+    fs::create_directories(stuck);
+    ASSERT_EQ(mkfifo((stuck / "project.json").c_str(), 0600), 0);
+    QFuture<void> listing = store.refreshProjects();
+    kestrova::testing::spinEventLoop(std::chrono::milliseconds(50));
+    EXPECT_FALSE(listing.isFinished());
+    std::ofstream(stuck / "project.json") << "{}";
+    wait(listing);
+    EXPECT_TRUE(store.projects().empty());
+    fs::remove(stuck / "project.json");
 }
 
 TEST_F(ProjectStoreTest, RefreshPublishesAnEmptyListWhenTheRootIsAFile) {
@@ -221,14 +244,14 @@ TEST_F(ProjectStoreTest, RefreshPublishesAnEmptyListWhenTheRootIsAFile) {
     AppPreferences::shared().setDefaultProjectSaveLocation(QString::fromStdString((root.parent_path() / "NotAFolder").string()));
     int changes = 0;
     QObject::connect(&store, &ProjectStore::projectsChanged, [&] { ++changes; });
-    store.refreshProjects();
+    refresh();
     EXPECT_TRUE(store.projects().empty());
     EXPECT_EQ(changes, 1);
 }
 
 TEST_F(ProjectStoreTest, DeletingRemovesThePackageOrChangesNothing) {
     const fs::path folder = savedFolder(save(std::nullopt, "Demo", video, EditorState{}));
-    store.deleteProject(folder);
+    wait(store.deleteProject(folder));
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_TRUE(store.projects().empty());
 

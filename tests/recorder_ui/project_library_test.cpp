@@ -59,8 +59,8 @@ TEST_F(ProjectLibraryTest, ListsSavedProjectsByLatestUpdateAndShowsTheEmptyState
     writeSavedProject(home.projects, "Newest", utc(1), utc(10));
     writeSavedProject(home.projects, "Middle", utc(3), utc(5));
     view.refreshButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return rowNames(view) == QStringList{"Newest", "Middle", "Older"}; }));
     EXPECT_FALSE(view.showsEmptyState());
-    EXPECT_EQ(rowNames(view), (QStringList{"Newest", "Middle", "Older"}));
     const auto* updated = view.rows().front()->findChild<QLabel*>(QStringLiteral("projectUpdated"));
     EXPECT_EQ(updated->text(), ProjectRow::updatedText(utc(10)));
     EXPECT_TRUE(updated->text().startsWith("Updated: "));
@@ -71,12 +71,12 @@ TEST_F(ProjectLibraryTest, DeleteRemovesThePackageAndItsRowAndOpenStartsAnEditor
     const fs::path gone = writeSavedProject(home.projects, "Gone", utc(1), utc(3));
     ProjectLibraryView view(store);
     view.show();
-    ASSERT_EQ(rowNames(view), (QStringList{"Gone", "Keep"}));
+    ASSERT_TRUE(waitUntil([&] { return rowNames(view) == QStringList{"Gone", "Keep"}; }));
 
     view.rows().front()->deleteAction()->trigger();
     EXPECT_FALSE(fs::exists(gone));
     EXPECT_TRUE(fs::exists(keep));
-    EXPECT_EQ(rowNames(view), (QStringList{"Keep"}));
+    ASSERT_TRUE(waitUntil([&] { return rowNames(view) == QStringList{"Keep"}; }));
     EXPECT_FALSE(view.errorMessage());
 
     view.rows().front()->openButton()->click();
@@ -94,7 +94,7 @@ TEST_F(ProjectLibraryTest, FailedActionsShowTheErrorAlertAndOpenNoEditor) {
     const fs::path broken = writeSavedProject(home.projects, "Broken", utc(1), utc(2));
     ProjectLibraryView view(store);
     view.show();
-    ASSERT_EQ(view.rows().size(), 1u);
+    ASSERT_TRUE(waitUntil([&] { return view.rows().size() == 1; }));
     // Deleted outside Kestrova: still listed until the next refresh.
     fs::remove(broken / "project.json");
     QWidget* before = EditorWindowManager::shared().editorWindow();
@@ -126,7 +126,7 @@ TEST_F(ProjectLibraryTest, WindowIsCreatedOnceAndBroughtBackOnTheNextShow) {
     EXPECT_EQ(window->windowTitle(), "Kestrova Projects");
     EXPECT_EQ(window->size(), QSize(720, 520));
     ASSERT_NE(manager.view(), nullptr);
-    EXPECT_EQ(rowNames(*manager.view()), (QStringList{"Tour"}));
+    EXPECT_TRUE(waitUntil([&] { return rowNames(*manager.view()) == QStringList{"Tour"}; }));
     testing::saveScreenshot(window, "project_library_window");
 
     window->close();
