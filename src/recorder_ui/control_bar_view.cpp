@@ -217,7 +217,7 @@ void ControlBarView::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(28, 28, 30, 215));
-    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+    painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
 
     const QFont medium = labelFont(12, QFont::Medium);
     auto pill = [&](const QRect& rect, const QColor& color) {
@@ -387,12 +387,16 @@ QMenu* ControlBarView::makeMicrophoneMenu() {
 QMenu* ControlBarView::makeCameraMenu() {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("cameraMenu"));
+    // The menu shows the camera as it is: without one, "Off" is ticked and
+    // there is no preview to show or hide.
+    const bool cameraOn = deviceManager_.selectedVideoDevice().has_value();
     QAction* preview = menu->addAction(tr("Camera Preview"));
     preview->setCheckable(true);
-    preview->setChecked(isCameraPreviewVisible_);
+    preview->setChecked(cameraOn && isCameraPreviewVisible_);
+    preview->setEnabled(cameraOn);
     connect(preview, &QAction::toggled, this, &ControlBarView::setCameraPreviewVisible);
     menu->addSeparator();
-    menu->addAction(tr("Off"), this, [this] {
+    QAction* off = menu->addAction(tr("Off"), this, [this] {
         QMetaObject::invokeMethod(
             this,
             [this] {
@@ -402,6 +406,8 @@ QMenu* ControlBarView::makeCameraMenu() {
             },
             Qt::QueuedConnection);
     });
+    off->setCheckable(true);
+    off->setChecked(!cameraOn);
     if (!deviceManager_.availableVideoDevices().empty()) menu->addSeparator();
     for (const CaptureDevice& device : deviceManager_.availableVideoDevices()) {
         QAction* item = menu->addAction(device.localizedName, this, [this, device] { chooseCamera(device); });

@@ -40,6 +40,9 @@ class RecordingCoordinator;
 class ControlBarView : public QWidget {
     Q_OBJECT
 public:
+    // The radius of the bar's rounded outline.
+    static constexpr qreal cornerRadius = 10;
+
     // Parts of the bar, for hit testing and tests.
     enum class Item {
         sourceButton,

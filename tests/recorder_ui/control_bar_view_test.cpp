@@ -88,15 +88,19 @@ TEST_F(BarFixture, DeviceMenusListOffAndTheDevices) {
     microphone->actions().front()->trigger();
     EXPECT_FALSE(AppState::shared().settings().recordMicrophone);
 
+    // No camera runs here: the menu says "Off", and no preview is ticked
+    // although the preview stays on for the next camera.
+    ASSERT_FALSE(DeviceManager::shared().selectedVideoDevice());
     std::unique_ptr<QMenu> camera(bar->makeCameraMenu());
     const QList<QAction*> items = camera->actions();
     ASSERT_GE(items.size(), 3);
     EXPECT_EQ(items[0]->text(), QStringLiteral("Camera Preview"));
-    EXPECT_TRUE(items[0]->isChecked());
+    EXPECT_FALSE(items[0]->isChecked());
+    EXPECT_FALSE(items[0]->isEnabled());
+    EXPECT_TRUE(bar->isCameraPreviewVisible());
     EXPECT_TRUE(items[1]->isSeparator());
     EXPECT_EQ(items[2]->text(), QStringLiteral("Off"));
-    items[0]->setChecked(false);
-    EXPECT_FALSE(bar->isCameraPreviewVisible());
+    EXPECT_TRUE(items[2]->isChecked());
 }
 
 TEST_F(BarFixture, SystemAudioFlipsWithAClick) {
