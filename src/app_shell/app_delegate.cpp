@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/notification_center.h"
 #include "platform/core/user_defaults.h"
+#include "platform/shell/window_shape.h"
 #include "recording/recording_coordinator.h"
 #include "records/app_preferences.h"
 #include "recorder_ui/control_bar_view.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPainterPath>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
@@ -158,6 +160,11 @@ void AppDelegate::buildControlBarWindow() {
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(services_.makeControlBarView());
+
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(controlBarSize)), ControlBarView::cornerRadius,
+                           ControlBarView::cornerRadius);
+    platform::shapeTranslucentWindow(*window, outline);
 
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect visible = screen->availableGeometry();

@@ -18,6 +18,7 @@ constexpr int horizontalInset = 22;
 constexpr int numberMinimumWidth = 80;
 constexpr int numberBottomSpace = 2;
 constexpr qreal cornerRadius = 18;
+QString captionText() { return QStringLiteral("Recording in"); }
 
 QFont captionFont() {
     QFont font;
@@ -44,26 +45,39 @@ CountdownOverlayView::CountdownOverlayView(CountdownWindowManager& model, QWidge
 
 QString CountdownOverlayView::numberText() const { return QString::number(model_.remainingSeconds()); }
 
+CountdownOverlayView::CardLayout CountdownOverlayView::cardLayout() const {
+    const QFontMetrics captionMetrics(captionFont());
+    const QFontMetrics numberMetrics(numberFont());
+    CardLayout layout;
+    layout.captionSize = QSize(captionMetrics.horizontalAdvance(captionText()), captionMetrics.height());
+    layout.numberSize = QSize(std::max(numberMinimumWidth, numberMetrics.horizontalAdvance(numberText())),
+                              numberMetrics.height() + numberBottomSpace);
+    const int stackWidth = std::max(layout.captionSize.width(), layout.numberSize.width());
+    const int stackHeight = layout.captionSize.height() + stackSpacing + layout.numberSize.height();
+    const QSize cardSize(stackWidth + 2 * horizontalInset, stackHeight + 2 * verticalInset);
+    layout.card = QRectF(QPointF((width() - cardSize.width()) / 2.0, (height() - cardSize.height()) / 2.0), cardSize);
+    return layout;
+}
+
+QPainterPath CountdownOverlayView::cardShape() const {
+    QPainterPath shape;
+    shape.addRoundedRect(cardLayout().card.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+    return shape;
+}
+
 void CountdownOverlayView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
 
-    const QString caption = QStringLiteral("Recording in");
+    const CardLayout layout = cardLayout();
+    const QRectF& card = layout.card;
+    const QSize& captionSize = layout.captionSize;
+    const QSize& numberSize = layout.numberSize;
     const QString number = numberText();
-    const QFontMetrics captionMetrics(captionFont());
-    const QFontMetrics numberMetrics(numberFont());
-    const QSize captionSize(captionMetrics.horizontalAdvance(caption), captionMetrics.height());
-    const QSize numberSize(std::max(numberMinimumWidth, numberMetrics.horizontalAdvance(number)),
-                           numberMetrics.height() + numberBottomSpace);
-    const int stackWidth = std::max(captionSize.width(), numberSize.width());
-    const int stackHeight = captionSize.height() + stackSpacing + numberSize.height();
-    const QSize cardSize(stackWidth + 2 * horizontalInset, stackHeight + 2 * verticalInset);
-    const QRectF card(QPointF((width() - cardSize.width()) / 2.0, (height() - cardSize.height()) / 2.0), cardSize);
 
     // A frosted card: translucent dark fill with a faint light outline.
-    QPainterPath shape;
-    shape.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+    const QPainterPath shape = cardShape();
     painter.fillPath(shape, QColor(28, 28, 30, 205));
     painter.setPen(QPen(QColor(255, 255, 255, int(0.18 * 255)), 1));
     painter.drawPath(shape);
@@ -74,7 +88,7 @@ void CountdownOverlayView::paintEvent(QPaintEvent*) {
     QColor captionColor = primary;
     captionColor.setAlphaF(0.9);
     painter.setPen(captionColor);
-    painter.drawText(QRectF(card.left(), top, card.width(), captionSize.height()), Qt::AlignCenter, caption);
+    painter.drawText(QRectF(card.left(), top, card.width(), captionSize.height()), Qt::AlignCenter, captionText());
 
     painter.setFont(numberFont());
     painter.setPen(primary);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPainterPath>
+#include <QRectF>
 #include <QSize>
 #include <QWidget>
 
@@ -17,11 +19,20 @@ public:
     explicit CountdownOverlayView(CountdownWindowManager& model, QWidget* parent = nullptr);
 
     QString numberText() const;
+    // The outline of the card in the view's coordinates.
+    QPainterPath cardShape() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct CardLayout {
+        QRectF card;
+        QSize captionSize;
+        QSize numberSize;
+    };
+    CardLayout cardLayout() const;
+
     CountdownWindowManager& model_;
 };
 

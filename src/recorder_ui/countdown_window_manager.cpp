@@ -1,5 +1,7 @@
 #include "recorder_ui/countdown_window_manager.h"
 
+#include "platform/shell/window_shape.h"
+
 #include "recorder_ui/countdown_overlay_view.h"
 
 #include <QGuiApplication>
@@ -48,6 +50,7 @@ void CountdownWindowManager::showCountdown(int seconds, QWidget* anchor) {
     }
     centerCountdownWindow(anchor);
     window_->show();
+    platform::shapeTranslucentWindow(*window_, hostingView_->cardShape());
     window_->raise();
 }
 

@@ -1,10 +1,12 @@
 #include "recorder_ui/recording_highlight_window.h"
 
 #include "platform/input/pointer_space.h"
+#include "platform/shell/window_shape.h"
 #include "records/app_preferences.h"
 
 #include <QColor>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace kestrova {
@@ -66,6 +68,13 @@ void RecordingHighlightWindowManager::showHighlight(const QRectF& frame) {
     // The recorded area comes in the pointer-location space (y up); windows are placed y down.
     const QRectF onScreen = platform::PointerSpace::current().rectToDisplaySpace(frame);
     highlightWindow_->setGeometry(onScreen.toAlignedRect());
+    // Only the frame is drawn; without a compositor the inside would cover
+    // the recorded area in black.
+    QPainterPath frameOnly;
+    frameOnly.addRect(QRectF(QPointF(0, 0), QSizeF(highlightWindow_->size())));
+    frameOnly.addRect(QRectF(QPointF(0, 0), QSizeF(highlightWindow_->size())).adjusted(kLineWidth, kLineWidth,
+                                                                                       -kLineWidth, -kLineWidth));
+    platform::shapeTranslucentWindow(*highlightWindow_, frameOnly);
     borderView_->update();
     if (highlightWindow_->windowOpacity() != 1.0) highlightWindow_->setWindowOpacity(1.0);
     highlightWindow_->show();
