@@ -13,7 +13,7 @@ namespace kestrova::platform {
 // root window (origin top left, y down).
 struct DisplayInfo {
     uint32_t id = 0;  // the RandR output of the monitor (stable while it is connected)
-    QString name;     // the monitor's name, e.g. "DP-1"
+    QString name;     // the monitor's own name ("DELL U2720Q"), else a readable one ("Display 2")
     QRect frame;
     bool primary = false;
 };
