@@ -42,6 +42,14 @@ TEST_F(AppDelegateTest, LaunchWithEverythingGrantedStartsIntoTheTrayAndTheContro
     EXPECT_EQ(bar->size(), QSize(380, 44));
     const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(bar->pos(), QPoint(visible.x() + (visible.width() - 380) / 2, visible.y() + 20));
+    // No compositor draws the tests: the bar is cut to its rounded outline
+    // (radius 10), so its corners cannot show black.
+    for (const QPoint corner : {QPoint(1, 1), QPoint(378, 1), QPoint(1, 42), QPoint(378, 42)}) {
+        EXPECT_FALSE(bar->mask().contains(corner)) << corner.x() << "," << corner.y();
+    }
+    for (const QPoint inside : {QPoint(4, 4), QPoint(190, 0), QPoint(190, 22), QPoint(375, 39)}) {
+        EXPECT_TRUE(bar->mask().contains(inside)) << inside.x() << "," << inside.y();
+    }
 
     ASSERT_NE(delegate->statusItem(), nullptr);
     EXPECT_EQ(delegate->statusItem()->contextMenu(), delegate->statusMenu());

@@ -39,6 +39,12 @@ TEST(CountdownWindowManager, ShowsTheNumberCentredAndRebuildsThePanelAfterHiding
     auto* view = panel->findChild<CountdownOverlayView*>();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->numberText(), "3");
+    // Without a compositor only the card is left of the translucent panel.
+    const QRect card = view->cardShape().boundingRect().toAlignedRect();
+    EXPECT_TRUE(panel->mask().contains(card.center()));
+    for (const QPoint outside : {QPoint(0, 0), card.topLeft(), card.bottomRight() + QPoint(2, 2)}) {
+        EXPECT_FALSE(panel->mask().contains(outside)) << outside.x() << "," << outside.y();
+    }
     testing::saveScreenshot(panel, "countdown_window");
 
     // Showing again reuses the panel with the new number.
