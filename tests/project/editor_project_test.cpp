@@ -2,11 +2,11 @@
 
 #include "project/editor_state.h"
 #include "project_fixtures.h"
+#include "support/mutated_documents.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 
 namespace kestrova {
 namespace {
@@ -184,27 +184,15 @@ TEST(EditorProjectDocument, DeeplyNestedValuesFailWithTheirOwnError) {
     }
 }
 
-// Damaged copies of a full document (cut short, bytes changed, bytes left out,
-// parts repeated) either decode or fail with a JsonError; nothing else.
+// Damaged copies of a full document either decode or fail with a JsonError;
+// nothing else.
 TEST(EditorProjectDocument, MutatedDocumentsDecodeOrFailCleanly) {
-    const std::string text = sampleProject().encode();
-    std::mt19937 random(20250301);
-    const auto at = [&](size_t size) { return std::uniform_int_distribution<size_t>(0, size - 1)(random); };
-    const std::string replacements[] = {"0", "-5", "1e308", "1e400", "\"", "{", "]", "null", "\"0000-01-01T00:00:00Z\"",
-                                        "\\u0000", "true", ",", ":"};
-    for (int round = 0; round < 400; ++round) {
-        std::string mutated = text;
-        switch (round % 4) {
-        case 0: mutated.resize(at(mutated.size())); break;
-        case 1: mutated[at(mutated.size())] = char(random()); break;
-        case 2: mutated.erase(at(mutated.size()), 1 + at(16)); break;
-        case 3: mutated.insert(at(mutated.size()), replacements[at(std::size(replacements))]); break;
-        }
+    testing::forEachMutation(sampleProject().encode(), 400, [](const std::string& mutated) {
         try {
             EditorProject::decode(mutated);
         } catch (const platform::JsonError&) {
         }
-    }
+    });
 }
 
 TEST(EditorProjectDocument, ColoursAndGradients) {
