@@ -20,7 +20,6 @@ namespace {
 struct FifoFree {
     void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); }
 };
-}  // namespace
 
 // Silence is written to the FIFO this many frames at a time and encoded at
 // once, so that a long gap never sits in memory.
@@ -28,6 +27,7 @@ constexpr int kSilenceChunkFrames = 8;
 // Frames at the end of a gap that are always encoded, so that the encoder has
 // seen silence right before the audio that follows.
 constexpr int64_t kEncodedGapTailFrames = 2;
+}  // namespace
 
 struct AudioTrackEncoder::State {
     ffmpeg::CodecContext codec;
