@@ -1,0 +1,197 @@
+#include "platform/image/gaussian_blur.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace kestrova::platform {
+
+namespace {
+
+// The bytes of an image as rows of `rowBytes` bytes, `channels` bytes a pixel.
+struct Plane {
+    uint8_t* bits;
+    int width;
+    int height;
+    qsizetype stride;
+    int channels;
+
+    int rowBytes() const { return width * channels; }
+    uint8_t* row(int y) const { return bits + qsizetype(y) * stride; }
+};
+
+constexpr int kWeightBits = 14;
+constexpr uint32_t kWeightOne = 1u << kWeightBits;
+
+// The sampled Gaussian over [-r, r], r = ceil(3 sigma), in fixed point summing
+// to exactly kWeightOne.
+std::vector<uint32_t> gaussianKernel(double sigma) {
+    const int radius = std::max(1, int(std::ceil(3 * sigma)));
+    std::vector<double> weights(size_t(2 * radius + 1));
+    double total = 0;
+    for (int k = -radius; k <= radius; ++k) {
+        weights[size_t(k + radius)] = std::exp(-double(k * k) / (2 * sigma * sigma));
+        total += weights[size_t(k + radius)];
+    }
+    std::vector<uint32_t> fixed(weights.size());
+    uint32_t sum = 0;
+    for (size_t i = 0; i < weights.size(); ++i) {
+        fixed[i] = uint32_t(std::lround(weights[i] / total * kWeightOne));
+        sum += fixed[i];
+    }
+    fixed[size_t(radius)] += kWeightOne - sum;  // rounding leftovers go to the centre
+    return fixed;
+}
+
+// One row with `radius` copies of its edge pixels on either side.
+void padRow(const Plane& plane, const uint8_t* row, int radius, std::vector<uint8_t>& padded) {
+    const int c = plane.channels;
+    const int bytes = plane.rowBytes();
+    padded.resize(size_t(bytes + 2 * radius * c));
+    std::memcpy(padded.data() + radius * c, row, size_t(bytes));
+    for (int k = 0; k < radius; ++k) {
+        std::memcpy(padded.data() + k * c, row, size_t(c));
+        std::memcpy(padded.data() + radius * c + bytes + k * c, row + bytes - c, size_t(c));
+    }
+}
+
+// A tightly packed copy of the plane, read by the column passes while they
+// write the image.
+std::vector<uint8_t> packedCopy(const Plane& plane) {
+    const int bytes = plane.rowBytes();
+    std::vector<uint8_t> copy(size_t(bytes) * size_t(plane.height));
+    for (int y = 0; y < plane.height; ++y) std::memcpy(copy.data() + size_t(y) * size_t(bytes), plane.row(y), size_t(bytes));
+    return copy;
+}
+
+void kernelPassRows(const Plane& plane, const std::vector<uint32_t>& kernel) {
+    const int radius = int(kernel.size() / 2);
+    const int c = plane.channels;
+    const int bytes = plane.rowBytes();
+    std::vector<uint8_t> padded;
+    for (int y = 0; y < plane.height; ++y) {
+        uint8_t* row = plane.row(y);
+        padRow(plane, row, radius, padded);
+        for (int i = 0; i < bytes; ++i) {
+            uint32_t sum = kWeightOne / 2;
+            for (size_t k = 0; k < kernel.size(); ++k) sum += kernel[k] * padded[size_t(i) + k * size_t(c)];
+            row[i] = uint8_t(sum >> kWeightBits);
+        }
+    }
+}
+
+void kernelPassColumns(const Plane& plane, const std::vector<uint32_t>& kernel) {
+    const int radius = int(kernel.size() / 2);
+    const int bytes = plane.rowBytes();
+    const std::vector<uint8_t> source = packedCopy(plane);
+    std::vector<uint32_t> sum(size_t(bytes));
+    for (int y = 0; y < plane.height; ++y) {
+        std::fill(sum.begin(), sum.end(), kWeightOne / 2);
+        for (size_t k = 0; k < kernel.size(); ++k) {
+            const int sourceRow = std::clamp(y + int(k) - radius, 0, plane.height - 1);
+            const uint8_t* from = source.data() + size_t(sourceRow) * size_t(bytes);
+            const uint32_t weight = kernel[k];
+            for (int i = 0; i < bytes; ++i) sum[size_t(i)] += weight * from[i];
+        }
+        uint8_t* row = plane.row(y);
+        for (int i = 0; i < bytes; ++i) row[i] = uint8_t(sum[size_t(i)] >> kWeightBits);
+    }
+}
+
+// Box averages divide by a multiplication: (sum * reciprocal) >> 16.
+uint32_t boxReciprocal(int radius) {
+    const uint32_t width = uint32_t(2 * radius + 1);
+    return (65536u + width / 2) / width;
+}
+
+void boxPassRows(const Plane& plane, int radius) {
+    const int c = plane.channels;
+    const uint32_t reciprocal = boxReciprocal(radius);
+    std::vector<uint8_t> padded;
+    for (int y = 0; y < plane.height; ++y) {
+        uint8_t* row = plane.row(y);
+        padRow(plane, row, radius, padded);
+        for (int channel = 0; channel < c; ++channel) {
+            const uint8_t* p = padded.data() + channel;
+            uint32_t sum = 0;
+            for (int k = 0; k <= 2 * radius; ++k) sum += p[k * c];
+            for (int x = 0; x < plane.width; ++x) {
+                row[x * c + channel] = uint8_t((sum * reciprocal + 32768u) >> 16);
+                if (x + 1 < plane.width) sum += uint32_t(p[(x + 2 * radius + 1) * c]) - p[x * c];
+            }
+        }
+    }
+}
+
+void boxPassColumns(const Plane& plane, int radius) {
+    const int bytes = plane.rowBytes();
+    const uint32_t reciprocal = boxReciprocal(radius);
+    const std::vector<uint8_t> source = packedCopy(plane);
+    const auto sourceRow = [&](int y) {
+        return source.data() + size_t(std::clamp(y, 0, plane.height - 1)) * size_t(bytes);
+    };
+    std::vector<uint32_t> sum(size_t(bytes), 0);
+    for (int k = -radius; k <= radius; ++k) {
+        const uint8_t* from = sourceRow(k);
+        for (int i = 0; i < bytes; ++i) sum[size_t(i)] += from[i];
+    }
+    for (int y = 0; y < plane.height; ++y) {
+        uint8_t* row = plane.row(y);
+        for (int i = 0; i < bytes; ++i) row[i] = uint8_t((sum[size_t(i)] * reciprocal + 32768u) >> 16);
+        const uint8_t* entering = sourceRow(y + radius + 1);
+        const uint8_t* leaving = sourceRow(y - radius);
+        for (int i = 0; i < bytes; ++i) sum[size_t(i)] += uint32_t(entering[i]) - leaving[i];
+    }
+}
+
+// Radii of three successive box blurs whose variances add up to sigma squared
+// as closely as odd box widths allow.
+std::array<int, 3> boxRadii(double sigma) {
+    constexpr int passes = 3;
+    const double idealWidth = std::sqrt(12 * sigma * sigma / passes + 1);
+    int lower = int(std::floor(idealWidth));
+    if (lower % 2 == 0) --lower;
+    const double smallerCount =
+        (12 * sigma * sigma - passes * lower * lower - 4 * passes * lower - 3 * passes) / (-4.0 * lower - 4);
+    const int m = int(std::lround(smallerCount));
+    std::array<int, 3> radii{};
+    for (int i = 0; i < passes; ++i) radii[size_t(i)] = ((i < m ? lower : lower + 2) - 1) / 2;
+    return radii;
+}
+
+}  // namespace
+
+void gaussianBlur(QImage& image, double sigma) {
+    if (image.isNull() || !(sigma > 0)) return;
+    int channels = 4;
+    switch (image.format()) {
+    case QImage::Format_Alpha8:
+    case QImage::Format_Grayscale8:
+        channels = 1;
+        break;
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        break;
+    default:
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        break;
+    }
+    const Plane plane{image.bits(), image.width(), image.height(), image.bytesPerLine(), channels};
+    if (sigma < 2) {
+        const std::vector<uint32_t> kernel = gaussianKernel(sigma);
+        kernelPassRows(plane, kernel);
+        kernelPassColumns(plane, kernel);
+        return;
+    }
+    const std::array<int, 3> radii = boxRadii(sigma);
+    for (int radius : radii) boxPassRows(plane, radius);
+    for (int radius : radii) boxPassColumns(plane, radius);
+}
+
+}  // namespace kestrova::platform

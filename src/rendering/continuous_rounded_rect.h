@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QPainterPath>
+#include <QRectF>
+
+namespace kestrova {
+
+// A rounded rectangle with continuous corners: each corner is a circular arc
+// of `radius` eased into the straight edges by two cubic curves, so the
+// curvature grows smoothly instead of jumping at the tangent points. A corner
+// takes 1.6 × radius of each edge; on a rectangle too small for that the easing
+// shrinks first and then the radius, down to half the shorter side (a capsule
+// with plain circular ends). A radius of 0 or less gives the plain rectangle.
+//
+// The path runs clockwise on screen (y down) from the top edge and is closed.
+QPainterPath continuousRoundedRectPath(const QRectF& rect, double radius);
+
+}  // namespace kestrova

@@ -1,0 +1,105 @@
+#include "rendering/drop_shadow.h"
+
+#include "platform/image/gaussian_blur.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <array>
+#include <cmath>
+
+namespace kestrova {
+
+namespace {
+
+double sigmaOf(const DropShadow& shadow) { return std::max(shadow.radius, 0.0) / 2; }
+
+// How far a blur reaches beyond the shape it blurs.
+int blurMargin(const DropShadow& shadow) { return int(std::ceil(3 * sigmaOf(shadow))) + 1; }
+
+QPointF deviceOffset(const DropShadow& shadow, const QTransform& toDevice) {
+    return toDevice.map(shadow.offset) - toDevice.map(QPointF(0, 0));
+}
+
+// Blurs an alpha mask and turns it into premultiplied pixels of the shadow's
+// colour and opacity.
+QImage tintedShadow(QImage mask, const DropShadow& shadow) {
+    platform::gaussianBlur(mask, sigmaOf(shadow));
+    const QColor color = shadow.color.toRgb();
+    const double alpha = color.alphaF() * std::clamp(shadow.opacity, 0.0, 1.0);
+    std::array<uint32_t, 256> lookup{};
+    for (int m = 0; m < 256; ++m) {
+        const double a = alpha * m / 255.0;
+        const auto channel = [a](double value) { return uint32_t(std::lround(value * a * 255)); };
+        lookup[size_t(m)] = channel(1) << 24 | channel(color.redF()) << 16 | channel(color.greenF()) << 8 |
+                            channel(color.blueF());
+    }
+    QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    if (tinted.isNull()) return {};
+    for (int y = 0; y < mask.height(); ++y) {
+        const uchar* from = mask.constScanLine(y);
+        auto* to = reinterpret_cast<uint32_t*>(tinted.scanLine(y));
+        for (int x = 0; x < mask.width(); ++x) to[x] = lookup[from[x]];
+    }
+    return tinted;
+}
+
+}  // namespace
+
+ShadowImage renderPathShadow(const QPainterPath& shape, const QTransform& toDevice, const DropShadow& shadow,
+                             const QRect& deviceClip) {
+    if (!shadow.isVisible() || shape.isEmpty()) return {};
+    const QPainterPath devicePath = toDevice.map(shape).translated(deviceOffset(shadow, toDevice));
+    const int margin = blurMargin(shadow);
+    // Render the mask a blur's reach beyond what shows, so the visible part
+    // is blurred exactly.
+    const QRect area = devicePath.boundingRect().toAlignedRect().adjusted(-margin, -margin, margin, margin) &
+                       deviceClip.adjusted(-margin, -margin, margin, margin);
+    if (area.isEmpty()) return {};
+    QImage mask(area.size(), QImage::Format_Alpha8);
+    if (mask.isNull()) return {};
+    mask.fill(0);
+    {
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-area.topLeft());
+        painter.fillPath(devicePath, Qt::black);
+    }
+    return {tintedShadow(std::move(mask), shadow), area.topLeft()};
+}
+
+ShadowImage renderImageShadow(const QImage& picture, QPoint topLeft, const QTransform& toDevice,
+                              const DropShadow& shadow, const QRect& deviceClip) {
+    if (!shadow.isVisible() || picture.isNull()) return {};
+    const QPointF offset = deviceOffset(shadow, toDevice);
+    const int margin = blurMargin(shadow);
+    const QRect placed(topLeft + offset.toPoint(), picture.size());
+    const QRect area = placed.adjusted(-margin, -margin, margin, margin) &
+                       deviceClip.adjusted(-margin, -margin, margin, margin);
+    if (area.isEmpty()) return {};
+    QImage mask(area.size(), QImage::Format_Alpha8);
+    if (mask.isNull()) return {};
+    mask.fill(0);
+    {
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        // Drawing onto an alpha mask keeps only the picture's alpha.
+        painter.drawImage(QPointF(topLeft) + offset - QPointF(area.topLeft()), picture);
+    }
+    return {tintedShadow(std::move(mask), shadow), area.topLeft()};
+}
+
+void drawShadowImage(QPainter& painter, const ShadowImage& shadow) {
+    if (shadow.isNull()) return;
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(shadow.topLeft, shadow.image);
+    painter.restore();
+}
+
+void drawPathShadow(QPainter& painter, const QPainterPath& shape, const DropShadow& shadow) {
+    const QRect clip = painter.device() ? QRect(0, 0, painter.device()->width(), painter.device()->height()) : QRect();
+    drawShadowImage(painter, renderPathShadow(shape, painter.deviceTransform(), shadow, clip));
+}
+
+}  // namespace kestrova

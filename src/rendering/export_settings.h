@@ -1,0 +1,84 @@
+#pragma once
+
+#include "project/annotation.h"
+#include "project/canvas_enums.h"
+#include "project/dual_video_settings.h"
+#include "project/edit_segment.h"
+#include "project/timeline_clip.h"
+#include "records/cursor_style.h"
+#include "records/device_frame.h"
+#include "records/export_options.h"
+#include "records/keyboard_track_data.h"
+#include "records/mouse_track_data.h"
+#include "records/video_crop_region.h"
+#include "rendering/export_background.h"
+
+#include <QColor>
+#include <QSize>
+#include <QString>
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace kestrova {
+
+// A chapter marker of an export: a time on the recording and its title.
+struct ExportMarker {
+    double time = 0;
+    QString title;
+};
+
+// Everything one export needs: a snapshot of the editor's state taken when the
+// export starts, so later edits never reach a running export. The renderers
+// read it on their worker threads; it is a plain value, copied freely.
+//
+// Lengths the editor authors (cursor size factor aside) are points of its
+// preview canvas, whose size travels in sourcePreviewWidth/Height; each
+// renderer scales them to output pixels.
+struct ExportSettings {
+    CursorStyle cursorStyle = CursorStyle::automatic;
+    double cursorSize = 1;                // the cursor's size factor
+    ClickEffect clickEffect = ClickEffect::none;
+    QColor ringColor{QColor::fromRgb(0, 122, 255)};
+    std::optional<MouseTrackData> mouseTrackData;
+    std::optional<KeyboardTrackData> keyboardTrackData;
+    double cursorSmoothing = 0.5;
+    std::vector<EditSegment> zoomSegments;  // sorted
+    std::vector<EditSegment> trimSegments;  // in the editor's order
+    std::vector<TimelineClip> timelineClips;
+    double headTrim = 0;
+    double tailTrim = 0;
+    std::vector<Annotation> annotations;  // in drawing order
+
+    double outputScale = 1;                  // GIF frame scale
+    std::optional<QSize> targetResolution;   // requested output size in pixels
+    bool preserveSourceResolution = false;   // the source's own size, without canvas
+    int frameRate = 60;
+    VideoContainer videoFileType = VideoContainer::mp4;
+    bool useHEVC = false;
+
+    ExportBackground background;
+    std::optional<double> canvasAspectRatio;  // width / height; none keeps the source's shape
+    bool canvasCropEnabled = false;
+    VideoCropRegion canvasCropRegion;
+
+    bool includeAudio = true;
+    std::optional<std::filesystem::path> backgroundSoundURL;
+    double backgroundSoundVolume = 0.5;  // 0...1
+    bool backgroundSoundLoop = true;
+
+    double padding = 0;         // fraction of the frame: 0.2 is the editor's padding of 20
+    double cornerRadius = 12;   // output pixels
+    bool showShadow = true;
+    DeviceFrameType deviceFrameType = DeviceFrameType::none;
+    DeviceFrameColor deviceFrameColor = DeviceFrameColor::deepSpace;
+    double sourcePreviewWidth = 0;   // 0 or less: not known
+    double sourcePreviewHeight = 0;
+
+    std::vector<ExportMarker> markers;
+    std::optional<std::filesystem::path> secondaryVideoURL;
+    std::optional<DualVideoSettings> dualVideoSettings;
+};
+
+}  // namespace kestrova

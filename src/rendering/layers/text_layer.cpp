@@ -1,0 +1,23 @@
+#include "rendering/layers/text_layer.h"
+
+#include "rendering/device_font.h"
+
+#include <QPainter>
+
+namespace kestrova {
+
+void TextLayer::drawOwnContent(QPainter& painter, const QPainterPath* clip) const {
+    if (!painter.device()) return;
+    painter.save();
+    if (clip) painter.setClipPath(*clip, Qt::IntersectClip);
+    // Text reads downward: flip the layer's y-up space for it.
+    painter.translate(0, frame.height());
+    painter.scale(1, -1);
+    painter.setFont(deviceFont(font, fontSize, *painter.device()));
+    painter.setPen(foregroundColor);
+    const int flags = int(alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop | (wrapped ? Qt::TextWordWrap : 0);
+    painter.drawText(QRectF(0, 0, frame.width(), frame.height()), flags, string);
+    painter.restore();
+}
+
+}  // namespace kestrova
