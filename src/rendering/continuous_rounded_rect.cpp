@@ -37,6 +37,20 @@ CornerCurve cornerCurve(double radius, double smoothing) {
     return {radius, extent, 2 * b, b, c, d, arcChord, arcSweep};
 }
 
+// Appends a circular arc as one cubic curve (exact end points, unlike
+// QPainterPath::arcTo, whose start point is itself approximated and would
+// leave a tiny kink). Angles in degrees, counter-clockwise on screen from the
+// positive x axis; fine for sweeps up to 90 degrees.
+void arcTo(QPainterPath& path, QPointF centre, double radius, double startDegrees, double sweepDegrees) {
+    const double toRadians = std::numbers::pi / 180;
+    const double a0 = startDegrees * toRadians;
+    const double a1 = (startDegrees + sweepDegrees) * toRadians;
+    const auto point = [&](double a) { return centre + QPointF(std::cos(a), -std::sin(a)) * radius; };
+    const auto tangent = [&](double a) { return QPointF(-std::sin(a), -std::cos(a)) * radius; };
+    const double k = 4.0 / 3.0 * std::tan((a1 - a0) / 4);
+    path.cubicTo(point(a0) + tangent(a0) * k, point(a1) - tangent(a1) * k, point(a1));
+}
+
 }  // namespace
 
 QPainterPath continuousRoundedRectPath(const QRectF& rect, double radius) {
@@ -56,9 +70,7 @@ QPainterPath continuousRoundedRectPath(const QRectF& rect, double radius) {
     const auto corner = [&](QPointF start, QPointF along, QPointF across, double arcStartAngle) {
         const auto at = [&](double u, double v) { return start + along * u + across * v; };
         path.cubicTo(at(k.a, 0), at(k.a + k.b, 0), at(k.a + k.b + k.c, k.d));
-        const QPointF centre = at(k.extent - k.radius, k.radius);
-        const QRectF circle(centre.x() - k.radius, centre.y() - k.radius, 2 * k.radius, 2 * k.radius);
-        path.arcTo(circle, arcStartAngle, -k.arcSweepDegrees);
+        arcTo(path, at(k.extent - k.radius, k.radius), k.radius, arcStartAngle, -k.arcSweepDegrees);
         // The easing out of the arc mirrors the easing into it.
         path.cubicTo(at(k.extent, k.extent - k.a - k.b), at(k.extent, k.extent - k.a), at(k.extent, k.extent));
     };

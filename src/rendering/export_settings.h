@@ -17,6 +17,7 @@
 #include <QSize>
 #include <QString>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -79,6 +80,13 @@ struct ExportSettings {
     std::vector<ExportMarker> markers;
     std::optional<std::filesystem::path> secondaryVideoURL;
     std::optional<DualVideoSettings> dualVideoSettings;
+
+    // The share of each side of the frame that the video's box takes: 1
+    // without a background, else 1 - 0.4 × padding, never below 0.01 (a large
+    // padding still leaves a box).
+    double paddingFactor() const {
+        return background.isNone() ? 1 : std::max(1 - 0.4 * padding, 0.01);
+    }
 };
 
 }  // namespace kestrova

@@ -89,7 +89,7 @@ void kernelPassColumns(const Plane& plane, const std::vector<uint32_t>& kernel) 
     const int radius = int(kernel.size() / 2);
     const int bytes = plane.rowBytes();
     const std::vector<uint8_t> source = packedCopy(plane);
-    std::vector<uint32_t> sum(size_t(bytes));
+    std::vector<uint32_t> sum(static_cast<size_t>(bytes));
     for (int y = 0; y < plane.height; ++y) {
         std::fill(sum.begin(), sum.end(), kWeightOne / 2);
         for (size_t k = 0; k < kernel.size(); ++k) {

@@ -22,10 +22,12 @@ QTransform localToParent(const Layer& layer) {
 // The device rectangle the layer and its sublayers can draw into.
 QRectF deviceExtent(const Layer& layer, const QTransform& toDevice) {
     QRectF extent = toDevice.mapRect(layer.drawingExtent());
-    if (layer.masksToBounds || layer.mask) return extent;
-    for (const auto& child : layer.sublayers()) {
-        if (!child->hidden) extent |= deviceExtent(*child, localToParent(*child) * toDevice);
+    if (!layer.masksToBounds) {
+        for (const auto& child : layer.sublayers()) {
+            if (!child->hidden) extent |= deviceExtent(*child, localToParent(*child) * toDevice);
+        }
     }
+    if (layer.mask) extent &= deviceExtent(*layer.mask, localToParent(*layer.mask) * toDevice);
     return extent;
 }
 
