@@ -25,12 +25,14 @@ struct Plane {
     uint8_t* row(int y) const { return bits + qsizetype(y) * stride; }
 };
 
-constexpr int kWeightBits = 14;
-constexpr uint32_t kWeightOne = 1u << kWeightBits;
+// Kernel weights have 8 fractional bits, so that a weighted sum of bytes fits
+// 16 bits and the loops run on 16-bit lanes (8 at a time with plain SSE2).
+constexpr int kWeightBits = 8;
+constexpr uint16_t kWeightOne = 1u << kWeightBits;
 
 // The sampled Gaussian over [-r, r], r = ceil(3 sigma), in fixed point summing
 // to exactly kWeightOne.
-std::vector<uint32_t> gaussianKernel(double sigma) {
+std::vector<uint16_t> gaussianKernel(double sigma) {
     const int radius = std::max(1, int(std::ceil(3 * sigma)));
     std::vector<double> weights(size_t(2 * radius + 1));
     double total = 0;
@@ -38,13 +40,13 @@ std::vector<uint32_t> gaussianKernel(double sigma) {
         weights[size_t(k + radius)] = std::exp(-double(k * k) / (2 * sigma * sigma));
         total += weights[size_t(k + radius)];
     }
-    std::vector<uint32_t> fixed(weights.size());
-    uint32_t sum = 0;
+    std::vector<uint16_t> fixed(weights.size());
+    int sum = 0;
     for (size_t i = 0; i < weights.size(); ++i) {
-        fixed[i] = uint32_t(std::lround(weights[i] / total * kWeightOne));
+        fixed[i] = uint16_t(std::lround(weights[i] / total * kWeightOne));
         sum += fixed[i];
     }
-    fixed[size_t(radius)] += kWeightOne - sum;  // rounding leftovers go to the centre
+    fixed[size_t(radius)] = uint16_t(fixed[size_t(radius)] + kWeightOne - sum);  // rounding leftovers go to the centre
     return fixed;
 }
 
@@ -69,34 +71,38 @@ std::vector<uint8_t> packedCopy(const Plane& plane) {
     return copy;
 }
 
-void kernelPassRows(const Plane& plane, const std::vector<uint32_t>& kernel) {
+void kernelPassRows(const Plane& plane, const std::vector<uint16_t>& kernel) {
     const int radius = int(kernel.size() / 2);
-    const int c = plane.channels;
-    const int bytes = plane.rowBytes();
+    const size_t c = size_t(plane.channels);
+    const size_t bytes = size_t(plane.rowBytes());
     std::vector<uint8_t> padded;
+    std::vector<uint16_t> sum(bytes);
     for (int y = 0; y < plane.height; ++y) {
         uint8_t* row = plane.row(y);
         padRow(plane, row, radius, padded);
-        for (int i = 0; i < bytes; ++i) {
-            uint32_t sum = kWeightOne / 2;
-            for (size_t k = 0; k < kernel.size(); ++k) sum += kernel[k] * padded[size_t(i) + k * size_t(c)];
-            row[i] = uint8_t(sum >> kWeightBits);
+        std::fill(sum.begin(), sum.end(), kWeightOne / 2);
+        // Tap by tap over the whole row, so the inner loop runs over contiguous bytes.
+        for (size_t k = 0; k < kernel.size(); ++k) {
+            const uint8_t* from = padded.data() + k * c;
+            const uint16_t weight = kernel[k];
+            for (size_t i = 0; i < bytes; ++i) sum[i] = uint16_t(sum[i] + weight * from[i]);
         }
+        for (size_t i = 0; i < bytes; ++i) row[i] = uint8_t(sum[i] >> kWeightBits);
     }
 }
 
-void kernelPassColumns(const Plane& plane, const std::vector<uint32_t>& kernel) {
+void kernelPassColumns(const Plane& plane, const std::vector<uint16_t>& kernel) {
     const int radius = int(kernel.size() / 2);
     const int bytes = plane.rowBytes();
     const std::vector<uint8_t> source = packedCopy(plane);
-    std::vector<uint32_t> sum(static_cast<size_t>(bytes));
+    std::vector<uint16_t> sum(static_cast<size_t>(bytes));
     for (int y = 0; y < plane.height; ++y) {
         std::fill(sum.begin(), sum.end(), kWeightOne / 2);
         for (size_t k = 0; k < kernel.size(); ++k) {
             const int sourceRow = std::clamp(y + int(k) - radius, 0, plane.height - 1);
             const uint8_t* from = source.data() + size_t(sourceRow) * size_t(bytes);
-            const uint32_t weight = kernel[k];
-            for (int i = 0; i < bytes; ++i) sum[size_t(i)] += weight * from[i];
+            const uint16_t weight = kernel[k];
+            for (int i = 0; i < bytes; ++i) sum[size_t(i)] = uint16_t(sum[size_t(i)] + weight * from[i]);
         }
         uint8_t* row = plane.row(y);
         for (int i = 0; i < bytes; ++i) row[i] = uint8_t(sum[size_t(i)] >> kWeightBits);
@@ -184,7 +190,7 @@ void gaussianBlur(QImage& image, double sigma) {
     }
     const Plane plane{image.bits(), image.width(), image.height(), image.bytesPerLine(), channels};
     if (sigma < 2) {
-        const std::vector<uint32_t> kernel = gaussianKernel(sigma);
+        const std::vector<uint16_t> kernel = gaussianKernel(sigma);
         kernelPassRows(plane, kernel);
         kernelPassColumns(plane, kernel);
         return;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace kestrova::platform {
 
@@ -22,21 +23,23 @@ void unsharpMask(QImage& image, double radius, double intensity) {
     const bool premultiplied = image.format() == QImage::Format_ARGB32_Premultiplied;
     // Fixed point with 8 fractional bits: v + ((v - g) * k + 128) >> 8.
     const int gain = int(std::lround(intensity * 256));
+    const size_t bytes = size_t(image.width()) * 4;
+    std::vector<uint8_t> sharpened(bytes);
     for (int y = 0; y < image.height(); ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
-        const auto* soft = reinterpret_cast<const uint32_t*>(blurred.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const uint32_t pixel = row[x];
-            const uint32_t alpha = pixel >> 24;
-            const int ceiling = premultiplied ? int(alpha) : 255;
-            uint32_t out = pixel & 0xFF000000u;
-            for (int shift = 0; shift < 24; shift += 8) {
-                const int v = int((pixel >> shift) & 0xFF);
-                const int g = int((soft[x] >> shift) & 0xFF);
-                const int sharpened = v + (((v - g) * gain + 128) >> 8);
-                out |= uint32_t(std::clamp(sharpened, 0, ceiling)) << shift;
-            }
-            row[x] = out;
+        uint8_t* row = image.scanLine(y);
+        const uint8_t* soft = blurred.constScanLine(y);
+        // Every byte alike first (a loop the compiler can vectorise), then the
+        // alpha bytes put back and, for premultiplied pixels, colour capped by alpha.
+        for (size_t i = 0; i < bytes; ++i) {
+            const int v = row[i];
+            sharpened[i] = uint8_t(std::clamp(v + (((v - int(soft[i])) * gain + 128) >> 8), 0, 255));
+        }
+        for (size_t i = 0; i < bytes; i += 4) {
+            const uint8_t alpha = row[i + 3];
+            const uint8_t ceiling = premultiplied ? alpha : 255;
+            row[i] = std::min(sharpened[i], ceiling);
+            row[i + 1] = std::min(sharpened[i + 1], ceiling);
+            row[i + 2] = std::min(sharpened[i + 2], ceiling);
         }
     }
 }

@@ -37,15 +37,29 @@ QRectF gravityRect(const Layer& layer) {
     return layer.bounds();
 }
 
-// Whether `imageToDevice` shows the picture at its own size, upright, within
-// half a pixel: then it is copied pixel for pixel, without resampling.
+// Whether `imageToDevice` shows the picture upright at its own size, give or
+// take a pixel over its whole width and height (a picture made for a
+// fractional place): then it is copied pixel for pixel, without resampling.
 bool showsPixelForPixel(const QTransform& imageToDevice, QSize size) {
     return imageToDevice.type() <= QTransform::TxScale && imageToDevice.m11() > 0 && imageToDevice.m22() > 0 &&
-           std::abs(imageToDevice.m11() - 1) * size.width() < 0.5 &&
-           std::abs(imageToDevice.m22() - 1) * size.height() < 0.5;
+           std::abs(imageToDevice.m11() - 1) * size.width() <= 1 &&
+           std::abs(imageToDevice.m22() - 1) * size.height() <= 1;
 }
 
 }  // namespace
+
+QRectF Layer::opaqueArea() const {
+    QRectF area;
+    if (backgroundColor.isValid() && backgroundColor.alpha() == 255) area = bounds();
+    if (!contents.isNull() && !contents.hasAlphaChannel()) {
+        const QRectF picture = gravityRect(*this) & bounds();
+        if (picture.width() * picture.height() > area.width() * area.height()) area = picture;
+    }
+    // Rounded corners and antialiased edges leave a margin uncovered.
+    const double margin = (masksToBounds || backgroundColor.isValid() ? std::max(cornerRadius, 0.0) : 0) + 1;
+    area = area.adjusted(margin, margin, -margin, -margin);
+    return area.isValid() ? area : QRectF();
+}
 
 void Layer::drawOwnContent(QPainter& painter, const QPainterPath* clip) const {
     if (contents.isNull()) return;

@@ -91,6 +91,10 @@ public:
     // Where its own drawing can reach, in its space: the bounds, unless a
     // subclass draws beyond them.
     virtual QRectF drawingExtent() const { return bounds(); }
+    // A rectangle of the bounds that the background and contents certainly
+    // cover with opaque pixels (empty when there is none), so that what lies
+    // beneath it, the layer's own shadow for one, need not be drawn.
+    virtual QRectF opaqueArea() const;
     // The layer's own drawing in its space (y up, origin at the bottom left);
     // by default the contents picture placed by the gravity. `clip`, when
     // given, is the rounded bounds the drawing must stay inside.

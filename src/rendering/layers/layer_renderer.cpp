@@ -4,6 +4,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
+
+#include <cmath>
 
 namespace kestrova {
 
@@ -74,8 +77,26 @@ void LayerRenderer::drawLayer(QPainter& painter, const Layer& layer, const QTran
     }
     painter.save();
     painter.setOpacity(painter.opacity() * layer.opacity);
-    if (layer.shadow.isVisible()) drawShadowImage(painter, pathShadow(layer, toDevice));
+    if (layer.shadow.isVisible()) drawShadowBeneath(painter, layer, toDevice, pathShadow(layer, toDevice));
     drawBody(painter, layer, toDevice, false, targetRect_);
+    painter.restore();
+}
+
+void LayerRenderer::drawShadowBeneath(QPainter& painter, const Layer& layer, const QTransform& toDevice,
+                                      const ShadowImage& shadow) {
+    if (shadow.isNull()) return;
+    painter.save();
+    painter.resetTransform();
+    // Under an opaque layer only the shadow's rim shows: a large frame's
+    // shadow then costs a ring of pixels instead of its whole area.
+    const QRectF covered = painter.opacity() >= 1 ? layer.opaqueArea() : QRectF();
+    if (!covered.isEmpty() && toDevice.type() <= QTransform::TxScale) {
+        const QRectF d = toDevice.mapRect(covered);
+        const QRect hidden(QPoint(int(std::ceil(d.left())), int(std::ceil(d.top()))),
+                           QPoint(int(std::floor(d.right())) - 1, int(std::floor(d.bottom())) - 1));
+        if (!hidden.isEmpty()) painter.setClipRegion(QRegion(targetRect_) - QRegion(hidden), Qt::IntersectClip);
+    }
+    drawShadowImage(painter, shadow);
     painter.restore();
 }
 

@@ -31,6 +31,8 @@ private:
     void drawGroup(QPainter& painter, const Layer& layer, const QTransform& toDevice);
     void drawBody(QPainter& painter, const Layer& layer, const QTransform& toDevice, bool clipToBounds,
                   const QRect& area);
+    void drawShadowBeneath(QPainter& painter, const Layer& layer, const QTransform& toDevice,
+                           const ShadowImage& shadow);
     ShadowImage pathShadow(const Layer& layer, const QTransform& toDevice);
 
     struct CachedShadow {
