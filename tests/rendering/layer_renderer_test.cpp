@@ -3,6 +3,7 @@
 #include "rendering/layers/text_layer.h"
 
 #include <QImage>
+#include <QtConcurrent>
 #include <gtest/gtest.h>
 
 namespace kestrova {
@@ -154,6 +155,27 @@ TEST(LayerRenderer, TextReadsUprightFromTheTopOfItsBounds) {
     ASSERT_LT(top, bottom);
     EXPECT_LT(top, 40);                                          // drawn from the top, not from the bottom
     EXPECT_GT(inkInRow(top + 2), 3 * inkInRow(bottom - 2));      // the bar of the T is on top
+}
+
+TEST(LayerRenderer, DrawsOnWorkerThreadsAsOnTheMainThread) {
+    // Export draws frames on several workers at once: text, shadows and masks
+    // must come out the same there as on the main thread.
+    const auto draw = [] {
+        auto root = rootLayer();
+        auto& label = root->addSublayer<TextLayer>();
+        label.frame = QRectF(5, 30, 90, 40);
+        label.string = QStringLiteral("Export 42");
+        label.fontSize = 22;
+        label.backgroundColor = QColor(20, 20, 20, 220);
+        label.cornerRadius = 8;
+        label.shadow.opacity = 0.6;
+        label.shadow.radius = 6;
+        label.shadow.offset = QPointF(0, -4);
+        return render(*root);
+    };
+    const QImage reference = draw();
+    const QList<QImage> drawn = QtConcurrent::blockingMapped(QList<int>{0, 1, 2, 3, 4, 5}, [&](int) { return draw(); });
+    for (const QImage& image : drawn) EXPECT_EQ(image, reference);
 }
 
 }  // namespace
