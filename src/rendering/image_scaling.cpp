@@ -30,7 +30,11 @@ QImage clampedCrop(QImage image, const QRect& target) {
 
 // `image` sharpened by `filter` and cut to `target`; only the part of the
 // picture that the mask can reach from the target is sharpened.
-QImage sharpenedCrop(const QImage& image, const UnsharpMaskFilter& filter, const QRect& target) {
+QImage sharpenedCrop(QImage image, const UnsharpMaskFilter& filter, const QRect& target) {
+    if (target == image.rect()) {
+        filter.apply(image);  // the whole picture: no cutting, no extra copy
+        return image;
+    }
     const int reach = int(std::ceil(3 * filter.radius)) + 1;
     const QRect region = target.adjusted(-reach, -reach, reach, reach) & image.rect();
     QImage work = image.copy(region);

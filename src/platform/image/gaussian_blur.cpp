@@ -62,8 +62,8 @@ void padRow(const Plane& plane, const uint8_t* row, int radius, std::vector<uint
     }
 }
 
-// A tightly packed copy of the plane, read by the column passes while they
-// write the image.
+// A tightly packed copy of the plane, read by a box column pass while it
+// writes the image.
 std::vector<uint8_t> packedCopy(const Plane& plane) {
     const int bytes = plane.rowBytes();
     std::vector<uint8_t> copy(size_t(bytes) * size_t(plane.height));
@@ -91,21 +91,20 @@ void kernelPassRows(const Plane& plane, const std::vector<uint16_t>& kernel) {
     }
 }
 
-void kernelPassColumns(const Plane& plane, const std::vector<uint16_t>& kernel) {
+// Reads `from` and writes `to`, two planes of the same size.
+void kernelPassColumns(const Plane& from, const Plane& to, const std::vector<uint16_t>& kernel) {
     const int radius = int(kernel.size() / 2);
-    const int bytes = plane.rowBytes();
-    const std::vector<uint8_t> source = packedCopy(plane);
-    std::vector<uint16_t> sum(static_cast<size_t>(bytes));
-    for (int y = 0; y < plane.height; ++y) {
+    const size_t bytes = size_t(from.rowBytes());
+    std::vector<uint16_t> sum(bytes);
+    for (int y = 0; y < from.height; ++y) {
         std::fill(sum.begin(), sum.end(), kWeightOne / 2);
         for (size_t k = 0; k < kernel.size(); ++k) {
-            const int sourceRow = std::clamp(y + int(k) - radius, 0, plane.height - 1);
-            const uint8_t* from = source.data() + size_t(sourceRow) * size_t(bytes);
+            const uint8_t* source = from.row(std::clamp(y + int(k) - radius, 0, from.height - 1));
             const uint16_t weight = kernel[k];
-            for (int i = 0; i < bytes; ++i) sum[size_t(i)] = uint16_t(sum[size_t(i)] + weight * from[i]);
+            for (size_t i = 0; i < bytes; ++i) sum[i] = uint16_t(sum[i] + weight * source[i]);
         }
-        uint8_t* row = plane.row(y);
-        for (int i = 0; i < bytes; ++i) row[i] = uint8_t(sum[size_t(i)] >> kWeightBits);
+        uint8_t* row = to.row(y);
+        for (size_t i = 0; i < bytes; ++i) row[i] = uint8_t(sum[i] >> kWeightBits);
     }
 }
 
@@ -172,9 +171,10 @@ std::array<int, 3> boxRadii(double sigma) {
 
 }  // namespace
 
-void gaussianBlur(QImage& image, double sigma) {
-    if (image.isNull() || !(sigma > 0)) return;
+QImage gaussianBlurred(const QImage& image, double sigma) {
+    if (image.isNull() || !(sigma > 0)) return image;
     int channels = 4;
+    QImage source = image;
     switch (image.format()) {
     case QImage::Format_Alpha8:
     case QImage::Format_Grayscale8:
@@ -185,19 +185,35 @@ void gaussianBlur(QImage& image, double sigma) {
     case QImage::Format_ARGB32_Premultiplied:
         break;
     default:
-        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        source.convertTo(QImage::Format_ARGB32_Premultiplied);
         break;
     }
-    const Plane plane{image.bits(), image.width(), image.height(), image.bytesPerLine(), channels};
     if (sigma < 2) {
+        // Columns from the picture into a new one, then rows in place: one
+        // pass over the pixels each and no copy.
+        QImage blurred(source.size(), source.format());
+        if (blurred.isNull()) return {};
+        // Only read through this plane.
+        const Plane from{const_cast<uint8_t*>(source.constBits()), source.width(), source.height(),
+                         source.bytesPerLine(), channels};
+        const Plane to{blurred.bits(), blurred.width(), blurred.height(), blurred.bytesPerLine(), channels};
         const std::vector<uint16_t> kernel = gaussianKernel(sigma);
-        kernelPassRows(plane, kernel);
-        kernelPassColumns(plane, kernel);
-        return;
+        kernelPassColumns(from, to, kernel);
+        kernelPassRows(to, kernel);
+        return blurred;
     }
+    QImage blurred = source.copy();
+    if (blurred.isNull()) return {};
+    const Plane plane{blurred.bits(), blurred.width(), blurred.height(), blurred.bytesPerLine(), channels};
     const std::array<int, 3> radii = boxRadii(sigma);
     for (int radius : radii) boxPassRows(plane, radius);
     for (int radius : radii) boxPassColumns(plane, radius);
+    return blurred;
+}
+
+void gaussianBlur(QImage& image, double sigma) {
+    if (image.isNull() || !(sigma > 0)) return;
+    image = gaussianBlurred(image, sigma);
 }
 
 }  // namespace kestrova::platform

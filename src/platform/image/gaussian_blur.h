@@ -1,11 +1,12 @@
 #pragma once
 
-class QImage;
+#include <QImage>
 
 namespace kestrova::platform {
 
-// Blurs a picture in place with a Gaussian of standard deviation `sigma`
-// pixels, separably (rows, then columns). Pixels beyond the edges count as
+// Blurs a picture with a Gaussian of standard deviation `sigma` pixels,
+// separably (the image then holds new pixels: memory it wrapped is left as it
+// was). Pixels beyond the edges count as
 // copies of the edge pixels, so a frame keeps its borders; a caller that wants
 // a picture to fade out at its edges (a shadow) leaves a transparent margin of
 // at least 3 sigma around it.
@@ -19,5 +20,9 @@ namespace kestrova::platform {
 // alike, which keeps premultiplied pixels valid). Any other format is first
 // converted to ARGB32_Premultiplied. A sigma of 0 or less changes nothing.
 void gaussianBlur(QImage& image, double sigma);
+
+// The picture blurred as gaussianBlur does, as a new image (the picture
+// itself for a sigma of 0 or less; a null image when memory runs out).
+QImage gaussianBlurred(const QImage& image, double sigma);
 
 }  // namespace kestrova::platform

@@ -10,8 +10,9 @@ namespace kestrova::platform {
 // range (0...alpha for premultiplied pixels, 0...255 otherwise). Alpha is kept.
 //
 // Works on the 32-bit formats RGB32, ARGB32 and ARGB32_Premultiplied; other
-// formats are first converted to ARGB32_Premultiplied. A radius or intensity
-// of 0 or less changes nothing.
+// formats are first converted to ARGB32_Premultiplied. The intensity counts
+// up to 1 (in steps of 1/128); a radius or intensity of 0 or less changes
+// nothing.
 void unsharpMask(QImage& image, double radius, double intensity);
 
 }  // namespace kestrova::platform

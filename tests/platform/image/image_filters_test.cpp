@@ -71,10 +71,10 @@ TEST(UnsharpMask, AddsTheDifferenceToTheBlurAndStaysWithinAlpha) {
 
     // Half-transparent premultiplied pixels: the overshoot stops at the alpha.
     QImage translucent = stepImage(QImage::Format_ARGB32_Premultiplied, 120, 60, 20, 128, 128);
-    unsharpMask(translucent, 3, 2);
+    unsharpMask(translucent, 3, 1);
     const QRgb raw = reinterpret_cast<const QRgb*>(translucent.constScanLine(4))[61];
     EXPECT_EQ(qAlpha(raw), 128);
-    EXPECT_EQ(qRed(raw), 128);  // 128 + 2 × (128 − 88) would be 208
+    EXPECT_EQ(qRed(raw), 128);  // 128 + (128 − 88) would be 168
 }
 
 TEST(LanczosScale, KeepsColoursExactAndPlacesEdgesByTheScale) {
