@@ -74,7 +74,7 @@ TEST(UnsharpMask, AddsTheDifferenceToTheBlurAndStaysWithinAlpha) {
     unsharpMask(translucent, 3, 1);
     const QRgb raw = reinterpret_cast<const QRgb*>(translucent.constScanLine(4))[61];
     EXPECT_EQ(qAlpha(raw), 128);
-    EXPECT_EQ(qRed(raw), 128);  // 128 + (128 − 88) would be 168
+    EXPECT_EQ(qRed(raw), 128);  // 128 + (128 − 95) would be 161
 }
 
 TEST(LanczosScale, KeepsColoursExactAndPlacesEdgesByTheScale) {
