@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 
 namespace kestrova {
 
@@ -44,49 +45,48 @@ QImage tintedShadow(QImage mask, const DropShadow& shadow) {
     return tinted;
 }
 
+// The shadow of what `drawShape` paints (in device pixels) inside
+// `shapeBounds`: an alpha mask rendered a blur's reach beyond what shows, so
+// the visible part is blurred exactly, then blurred and tinted.
+ShadowImage castShadow(const QRect& shapeBounds, const QRect& deviceClip, const DropShadow& shadow,
+                       const std::function<void(QPainter&)>& drawShape) {
+    const int margin = blurMargin(shadow);
+    const QRect area = shapeBounds.adjusted(-margin, -margin, margin, margin) &
+                       deviceClip.adjusted(-margin, -margin, margin, margin);
+    if (area.isEmpty()) return {};
+    QImage mask(area.size(), QImage::Format_Alpha8);
+    if (mask.isNull()) return {};
+    mask.fill(0);
+    {
+        QPainter painter(&mask);
+        painter.translate(-area.topLeft());
+        drawShape(painter);
+    }
+    return {tintedShadow(std::move(mask), shadow), area.topLeft()};
+}
+
 }  // namespace
 
 ShadowImage renderPathShadow(const QPainterPath& shape, const QTransform& toDevice, const DropShadow& shadow,
                              const QRect& deviceClip) {
     if (!shadow.isVisible() || shape.isEmpty()) return {};
     const QPainterPath devicePath = toDevice.map(shape).translated(deviceOffset(shadow, toDevice));
-    const int margin = blurMargin(shadow);
-    // Render the mask a blur's reach beyond what shows, so the visible part
-    // is blurred exactly.
-    const QRect area = devicePath.boundingRect().toAlignedRect().adjusted(-margin, -margin, margin, margin) &
-                       deviceClip.adjusted(-margin, -margin, margin, margin);
-    if (area.isEmpty()) return {};
-    QImage mask(area.size(), QImage::Format_Alpha8);
-    if (mask.isNull()) return {};
-    mask.fill(0);
-    {
-        QPainter painter(&mask);
+    return castShadow(devicePath.boundingRect().toAlignedRect(), deviceClip, shadow, [&](QPainter& painter) {
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(-area.topLeft());
         painter.fillPath(devicePath, Qt::black);
-    }
-    return {tintedShadow(std::move(mask), shadow), area.topLeft()};
+    });
 }
 
 ShadowImage renderImageShadow(const QImage& picture, QPoint topLeft, const QTransform& toDevice,
                               const DropShadow& shadow, const QRect& deviceClip) {
     if (!shadow.isVisible() || picture.isNull()) return {};
-    const QPointF offset = deviceOffset(shadow, toDevice);
-    const int margin = blurMargin(shadow);
-    const QRect placed(topLeft + offset.toPoint(), picture.size());
-    const QRect area = placed.adjusted(-margin, -margin, margin, margin) &
-                       deviceClip.adjusted(-margin, -margin, margin, margin);
-    if (area.isEmpty()) return {};
-    QImage mask(area.size(), QImage::Format_Alpha8);
-    if (mask.isNull()) return {};
-    mask.fill(0);
-    {
-        QPainter painter(&mask);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPointF placed = QPointF(topLeft) + deviceOffset(shadow, toDevice);
+    const QRect bounds = QRectF(placed, QSizeF(picture.size())).toAlignedRect();
+    return castShadow(bounds, deviceClip, shadow, [&](QPainter& painter) {
         // Drawing onto an alpha mask keeps only the picture's alpha.
-        painter.drawImage(QPointF(topLeft) + offset - QPointF(area.topLeft()), picture);
-    }
-    return {tintedShadow(std::move(mask), shadow), area.topLeft()};
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(placed, picture);
+    });
 }
 
 void drawShadowImage(QPainter& painter, const ShadowImage& shadow) {
