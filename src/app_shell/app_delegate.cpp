@@ -13,8 +13,8 @@
 #include "recording/recording_coordinator.h"
 #include "records/app_preferences.h"
 #include "recorder_ui/control_bar_view.h"
-#include "recorder_ui/onboarding_placeholder_view.h"
 #include "recorder_ui/window_activation.h"
+#include "settings/permissions_onboarding_view.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -55,11 +55,7 @@ AppDelegate::AppDelegate(Services services, QObject* parent) : QObject(parent), 
     }
     if (!services_.makeControlBarView) services_.makeControlBarView = [] { return new ControlBarView; };
     if (!services_.makeOnboardingView) {
-        services_.makeOnboardingView = [this] {
-            auto* view = new OnboardingPlaceholderView(*services_.permissions);
-            connect(view, &OnboardingPlaceholderView::quitRequested, this, &AppDelegate::onQuit);
-            return view;
-        };
+        services_.makeOnboardingView = [this] { return new PermissionsOnboardingView(*services_.permissions); };
     }
     if (!services_.terminate) services_.terminate = [] { QCoreApplication::quit(); };
 }

@@ -5,6 +5,7 @@
 #include "capture/input_monitoring_permission.h"
 #include "capture/screen_recording_permission.h"
 #include "platform/permissions/access_checks.h"
+#include "platform/permissions/background_access_check.h"
 #include "records/app_preferences.h"
 #include "records/app_state.h"
 
@@ -15,9 +16,14 @@
 namespace kestrova {
 
 PermissionsOnboardingManager::Checks PermissionsOnboardingManager::systemChecks() {
+    // Opening the video devices and asking the audio server can take a while:
+    // those two answer from their latest check on a worker.
+    auto camera = std::make_shared<platform::BackgroundAccessCheck>([] { return platform::isCameraAccessAllowed(); });
+    auto microphone =
+        std::make_shared<platform::BackgroundAccessCheck>([] { return platform::isMicrophoneAccessAllowed(); });
     return {[] { return ScreenRecordingPermission::shared().preflightAccess(); },
-            [] { return platform::isCameraAccessAllowed(); },
-            [] { return platform::isMicrophoneAccessAllowed(); },
+            [camera] { return camera->latest(); },
+            [microphone] { return microphone->latest(); },
             [] { return AccessibilityPermission::shared().isTrusted(); },
             [] { return InputMonitoringPermission::shared().preflightAccess(); }};
 }

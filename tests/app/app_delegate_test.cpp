@@ -3,7 +3,7 @@
 #include "capture/screen_recording_permission.h"
 #include "platform/core/user_defaults.h"
 #include "platform/shell/activation_policy.h"
-#include "recorder_ui/onboarding_placeholder_view.h"
+#include "settings/permissions_onboarding_view.h"
 
 #include <QGuiApplication>
 #include <QMenu>
@@ -79,9 +79,9 @@ TEST_F(AppDelegateTest, MissingPermissionOpensOnboardingUntilItCompletesThenStar
     EXPECT_EQ(onboarding->windowTitle(), "Set Up Kestrova");
     EXPECT_EQ(onboarding->size(), QSize(860, 700));
     EXPECT_FALSE(onboarding->windowFlags() & Qt::WindowCloseButtonHint);
-    auto* view = onboarding->findChild<OnboardingPlaceholderView*>();
+    auto* view = onboarding->findChild<PermissionsOnboardingView*>();
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->listedPermissions(), QStringList{"Input Monitoring"});
+    EXPECT_EQ(view->currentStepKind(), PermissionStepKind::inputMonitoring);
     // The taskbar entry is forced on while onboarding, whatever the preference says.
     EXPECT_TRUE(waitUntil([] { return platform::activationPolicy() == platform::ActivationPolicy::regular; }));
     EXPECT_EQ(delegate->controlBarWindow(), nullptr);
@@ -118,17 +118,12 @@ TEST_F(AppDelegateTest, MissingPermissionOpensOnboardingUntilItCompletesThenStar
     AppPreferences::shared().setShowInDock(true);
 }
 
-TEST_F(AppDelegateTest, ClosingTheOnboardingWindowOrItsQuitButtonQuits) {
+TEST_F(AppDelegateTest, ClosingTheOnboardingWindowQuits) {
     camera = false;
     delegate->applicationDidFinishLaunching();
     ASSERT_NE(delegate->onboardingWindow(), nullptr);
     delegate->onboardingWindow()->close();
     EXPECT_EQ(terminations, 1);
-
-    delegate->showOnboardingIfNeeded();
-    ASSERT_TRUE(delegate->onboardingWindow()->isVisible());
-    delegate->onboardingWindow()->findChild<OnboardingPlaceholderView*>()->quitButton()->click();
-    EXPECT_EQ(terminations, 2);
 }
 
 TEST_F(AppDelegateTest, GateRunsOnActivationOnlyWhileNotRecordingAndOnReopen) {

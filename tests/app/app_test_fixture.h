@@ -7,6 +7,7 @@
 #include "recorder_ui/editor_placeholder_view.h"
 #include "recorder_ui/editor_window_manager.h"
 #include "recorder_ui/shell_test_home.h"
+#include "support/notification_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -26,18 +27,6 @@ public:
     bool paused = false;
     bool previewing = false;
     int recoveries = 0;
-};
-
-// Counts the posts of one notification while it lives.
-class NotificationCounter {
-public:
-    explicit NotificationCounter(const QString& name) {
-        platform::NotificationCenter::shared().observe(name, &context_, [this](const QVariantMap&) { ++count; });
-    }
-    int count = 0;
-
-private:
-    QObject context_;
 };
 
 // An application delegate on fake permission checks, a fake recording engine

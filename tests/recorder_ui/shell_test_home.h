@@ -1,8 +1,8 @@
 #pragma once
 
 // Helpers shared by the recorder interface and application shell tests: a
-// private home with its own projects folder, saved project packages, window
-// lookups and screenshots.
+// private home with its own projects folder, saved project packages and
+// window lookups.
 
 #include "project/editor_project.h"
 #include "project/editor_state.h"
@@ -104,9 +104,5 @@ private:
 // Runs the deletions queued with deleteLater, which spinning the event loop
 // from a test does not.
 inline void flushDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-inline void saveScreenshot(QWidget* window, const QString& name) {
-    window->grab().save(QString::fromStdString((testOutputDirectory() / (name.toStdString() + ".png")).string()));
-}
 
 }  // namespace kestrova::testing

@@ -1,6 +1,7 @@
 #include "support/test_environment.h"
 
 #include <QCoreApplication>
+#include <QWidget>
 #include <QElapsedTimer>
 
 #include <array>
@@ -70,6 +71,10 @@ std::filesystem::path testOutputDirectory() {
     }
     std::filesystem::create_directories(dir);
     return dir;
+}
+
+void saveScreenshot(QWidget* widget, const QString& name) {
+    widget->grab().save(QString::fromStdString((testOutputDirectory() / (name.toStdString() + ".png")).string()));
 }
 
 }  // namespace kestrova::testing

@@ -2,6 +2,8 @@
 
 #include <QTemporaryDir>
 
+class QWidget;
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -37,5 +39,8 @@ void spinEventLoop(std::chrono::milliseconds duration);
 // The folder where tests leave artefacts a person may want to look at
 // (screenshots): $KESTROVA_TEST_OUTPUT or build/test-output.
 std::filesystem::path testOutputDirectory();
+
+// Saves a picture of `widget` as "<name>.png" in the test output folder.
+void saveScreenshot(QWidget* widget, const QString& name);
 
 }  // namespace kestrova::testing

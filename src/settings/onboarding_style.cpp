@@ -1,0 +1,65 @@
+#include "settings/onboarding_style.h"
+
+#include <QApplication>
+#include <QGraphicsDropShadowEffect>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QWidget>
+
+namespace kestrova {
+
+void paintRoundedSurface(QPainter& painter, const QRectF& bounds, double radius, const QColor& fill,
+                         const QColor& stroke) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(bounds, radius, radius);
+    painter.fillPath(shape, fill);
+    if (stroke.isValid()) {
+        QPainterPath border;
+        border.addRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+        painter.strokePath(border, QPen(stroke, 1.0));
+    }
+    painter.restore();
+}
+
+void setSurfaceShadow(QWidget* widget, const QColor& color, double radius, double yOffset) {
+    auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(widget->graphicsEffect());
+    if (effect == nullptr) {
+        effect = new QGraphicsDropShadowEffect(widget);
+        widget->setGraphicsEffect(effect);
+    }
+    effect->setColor(color);
+    effect->setBlurRadius(radius);
+    effect->setOffset(0, yOffset);
+}
+
+QFont textStyleFont(TextStyle style, QFont::Weight weight) {
+    QFont font = QApplication::font();
+    switch (style) {
+    case TextStyle::title3: font.setPixelSize(16); break;
+    case TextStyle::headline:
+        font.setPixelSize(14);
+        if (weight == QFont::Normal) weight = QFont::DemiBold;
+        break;
+    case TextStyle::subheadline: font.setPixelSize(12); break;
+    case TextStyle::caption: font.setPixelSize(11); break;
+    }
+    font.setWeight(weight);
+    return font;
+}
+
+void styleProminentButton(QPushButton* button) {
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { background-color: palette(highlight); color: palette(highlighted-text); border: none;"
+        " border-radius: 6px; padding: 5px 14px; }"
+        "QPushButton:pressed { background-color: palette(dark); }"
+        "QPushButton:disabled { background-color: palette(midlight); color: palette(mid); }"));
+}
+
+void setShown(QWidget* child, bool shown) {
+    if (child->isVisibleTo(child->parentWidget()) != shown) child->setVisible(shown);
+}
+
+}  // namespace kestrova

@@ -1,0 +1,337 @@
+#include "settings/permissions_onboarding_view.h"
+
+#include "capture/permissions_onboarding_manager.h"
+#include "capture/screen_recording_permission.h"
+#include "platform/core/notification_center.h"
+#include "records/app_preferences.h"
+#include "settings/busy_spinner.h"
+#include "settings/onboarding_palette.h"
+#include "settings/onboarding_style.h"
+#include "settings/permission_section_header.h"
+#include "settings/permission_setup_steps.h"
+#include "settings/permission_step_card.h"
+#include "settings/permissions_completion_card.h"
+#include "settings/permissions_hero_card.h"
+#include "settings/permissions_onboarding_background.h"
+#include "settings/setup_progress_card.h"
+#include "settings/symbol_label.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <numbers>
+
+namespace kestrova {
+
+namespace {
+
+// The glide to the current card: a spring answering in 0.42 s, damped to
+// 0.88 of critical, settled within the animation's time.
+constexpr double springResponse = 0.42;
+constexpr double springDamping = 0.88;
+constexpr int glideMs = 600;
+
+qreal springProgress(qreal progress) {
+    const double omega = 2 * std::numbers::pi / springResponse;
+    const double decay = springDamping * omega;
+    const double ringing = omega * std::sqrt(1 - springDamping * springDamping);
+    const double t = progress * glideMs / 1000.0;
+    return 1 - std::exp(-decay * t) * (std::cos(ringing * t) + decay / ringing * std::sin(ringing * t));
+}
+
+// The rounded panel behind the step list, casting the panel's shadow. It sits
+// behind the list rather than around it, so that the cards' own shadows are
+// not drawn through a second effect.
+class StepListBackdrop : public QWidget {
+public:
+    StepListBackdrop() { applyShadow(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const OnboardingPalette palette(this->palette());
+        QPainter painter(this);
+        paintRoundedSurface(painter, rect(), 28, palette.panelFill(), palette.hairline());
+    }
+
+    void changeEvent(QEvent* event) override {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange) applyShadow();
+    }
+
+private:
+    void applyShadow() { setSurfaceShadow(this, OnboardingPalette(palette()).shadow(), 20, 10); }
+};
+
+QString footerText(bool allGranted, bool hasOptional) {
+    if (!allGranted) return QStringLiteral("Complete the required setup, then continue into Kestrova.");
+    if (!hasOptional) return QStringLiteral("All required permissions are ready. You can enter Kestrova now.");
+    return QStringLiteral("Core setup is ready. Optional permissions can be enabled now or later.");
+}
+
+QVBoxLayout* cardColumn(QVBoxLayout* list) {
+    auto* column = new QVBoxLayout;
+    column->setSpacing(16);
+    list->addLayout(column);
+    return column;
+}
+
+}  // namespace
+
+PermissionsOnboardingView::PermissionsOnboardingView(PermissionsOnboardingManager& manager,
+                                                     PermissionStepActions actions, QWidget* parent)
+    : QWidget(parent), manager_(manager), actions_(std::move(actions)) {
+    setObjectName(QStringLiteral("onboardingView"));
+    if (!actions_.request) actions_ = PermissionStepActions::system(manager_, this);
+    setFixedSize(860, 700);
+
+    auto* background = new PermissionsOnboardingBackground;
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(background);
+    auto* content = new QVBoxLayout(background);
+    content->setContentsMargins(24, 24, 24, 24);
+    content->setSpacing(20);
+
+    hero_ = new PermissionsHeroCard;
+    progress_ = new SetupProgressCard;
+    content->addWidget(hero_);
+    content->addWidget(progress_);
+
+    // The step list: a panel with a scrolling column of cards, no scroll bars.
+    auto* panel = new QWidget;
+    auto* layers = new QStackedLayout(panel);
+    layers->setStackingMode(QStackedLayout::StackAll);
+    stepList_ = new QScrollArea;
+    stepList_->setFrameShape(QFrame::NoFrame);
+    stepList_->setWidgetResizable(true);
+    stepList_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    stepList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    stepList_->viewport()->setAutoFillBackground(false);
+    auto* cards = new QWidget;
+    auto* list = new QVBoxLayout(cards);
+    list->setContentsMargins(24, 24, 24, 24);
+    list->setSpacing(18);
+    completion_ = new PermissionsCompletionCard(AppPreferences::shared().defaultProjectSaveLocation());
+    list->addWidget(completion_);
+    requiredHeader_ = new PermissionSectionHeader(QStringLiteral("Required"),
+                                                  QStringLiteral("Needed before Kestrova can enter the recorder."));
+    list->addWidget(requiredHeader_);
+    requiredCards_ = cardColumn(list);
+    optionalHeader_ = new PermissionSectionHeader(
+        QStringLiteral("Optional"),
+        QStringLiteral("Enable now for additional features, or set them up later when you use those features."));
+    optionalHeader_->setContentsMargins(0, 4, 0, 0);
+    list->addWidget(optionalHeader_);
+    optionalCards_ = cardColumn(list);
+    list->addStretch();
+    stepList_->setWidget(cards);
+    cards->setAutoFillBackground(false);  // the panel shows through
+    layers->addWidget(stepList_);
+    layers->addWidget(new StepListBackdrop);
+    layers->setCurrentWidget(stepList_);
+    content->addWidget(panel, 1);
+    scroll_ = new QPropertyAnimation(stepList_->verticalScrollBar(), "value", this);
+    scroll_->setDuration(glideMs);
+    QEasingCurve spring;
+    spring.setCustomType(springProgress);
+    scroll_->setEasingCurve(spring);
+
+    // Footer: the refresh status, the message and the way in.
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(6, 0, 6, 0);
+    auto* status = new QHBoxLayout;
+    status->setSpacing(8);
+    const QFont footerFont = textStyleFont(TextStyle::subheadline);
+    const int iconSize = QFontMetrics(footerFont).ascent();
+    spinner_ = new BusySpinner(iconSize);
+    statusSymbol_ = new SymbolView(QStringLiteral("checkmark.circle"), iconSize);
+    statusText_ = new QLabel;
+    statusText_->setFont(footerFont);
+    status->addWidget(spinner_);
+    status->addWidget(statusSymbol_);
+    status->addWidget(statusText_);
+    footer->addLayout(status);
+    footer->addStretch();
+    footerMessage_ = new QLabel;
+    footerMessage_->setFont(footerFont);
+    footer->addWidget(footerMessage_);
+    footer->addStretch();
+    enterButton_ = new QPushButton(QStringLiteral("Enter Kestrova"));
+    enterButton_->setMinimumWidth(150);
+    styleProminentButton(enterButton_);
+    footer->addWidget(enterButton_);
+    content->addLayout(footer);
+
+    connect(enterButton_, &QPushButton::clicked, this, &PermissionsOnboardingView::enterApp);
+    connect(&manager_, &PermissionsOnboardingManager::changed, this, &PermissionsOnboardingView::showStates);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive) refreshPermissions(true);
+    });
+    refreshTimer_ = new QTimer(this);
+    refreshTimer_->setInterval(refreshIntervalMs);
+    connect(refreshTimer_, &QTimer::timeout, &manager_, &PermissionsOnboardingManager::refreshStatus);
+
+    showRefreshing();
+    showStates();
+}
+
+std::vector<PermissionSetupStep> PermissionsOnboardingView::setupSteps() const {
+    return buildPermissionSetupSteps(manager_, actions_, AppPreferences::shared().defaultProjectSaveLocation(),
+                                     QCoreApplication::applicationFilePath());
+}
+
+std::optional<PermissionStepKind> PermissionsOnboardingView::currentStepKind() const {
+    return kestrova::currentStepKind(setupSteps());
+}
+
+PermissionStepCardState PermissionsOnboardingView::cardState(const PermissionSetupStep& step, int position) const {
+    return kestrova::cardState(step, position, currentStepKind());
+}
+
+void PermissionsOnboardingView::refreshPermissions(bool showIndicator) {
+    if (showIndicator) {
+        isRefreshing_ = true;
+        showRefreshing();
+    }
+    manager_.refreshStatus();
+    if (showIndicator) {
+        QTimer::singleShot(activationIndicatorMs, this, [this] {
+            isRefreshing_ = false;
+            showRefreshing();
+        });
+    }
+}
+
+void PermissionsOnboardingView::enterApp() {
+    manager_.refreshStatus();
+    if (manager_.allPermissionsGranted()) {
+        platform::NotificationCenter::shared().post(commands::permissionsOnboardingCompleted);
+    }
+}
+
+void PermissionsOnboardingView::showRefreshing() {
+    setShown(spinner_, isRefreshing_);
+    setShown(statusSymbol_, !isRefreshing_);
+    statusText_->setText(isRefreshing_ ? QStringLiteral("Checking permissions...")
+                                       : QStringLiteral("Permissions update automatically"));
+}
+
+void PermissionsOnboardingView::showStates() {
+    const QString projectsPath = AppPreferences::shared().defaultProjectSaveLocation();
+    const QString states = QStringLiteral("%1%2%3%4%5%6 %7")
+                               .arg(manager_.screenRecordingGranted())
+                               .arg(manager_.cameraGranted())
+                               .arg(manager_.microphoneGranted())
+                               .arg(manager_.accessibilityGranted())
+                               .arg(manager_.inputMonitoringGranted())
+                               .arg(manager_.projectsFolderGranted())
+                               .arg(projectsPath);
+    if (states == shownStates_) return;
+    shownStates_ = states;
+
+    const std::vector<PermissionSetupStep> steps = setupSteps();
+    const std::vector<PermissionSetupStep> required = requiredSteps(steps);
+    const std::vector<PermissionSetupStep> optional = optionalSteps(steps);
+    const std::optional<PermissionStepKind> current = kestrova::currentStepKind(steps);
+    const bool allGranted = manager_.allPermissionsGranted();
+
+    hero_->setCounts(grantedCount(required), int(required.size()), grantedCount(optional), int(optional.size()),
+                     allGranted);
+    setShown(progress_, !allGranted);
+    progress_->setProgress(current ? permissionStepTitle(*current) : noCurrentStepTitle, grantedCount(required),
+                           int(required.size()));
+    setShown(completion_, allGranted);
+    completion_->setProjectsPath(projectsPath);
+    showCards(required, requiredCards_);
+    showCards(optional, optionalCards_);
+    setShown(optionalHeader_, !optional.empty());
+    footerMessage_->setText(footerText(allGranted, !optional.empty()));
+    enterButton_->setEnabled(allGranted);
+
+    if (current != shownCurrentStep_) {
+        shownCurrentStep_ = current;
+        if (isVisible()) scrollToCurrentStep(true);
+    }
+}
+
+void PermissionsOnboardingView::showCards(const std::vector<PermissionSetupStep>& steps, QVBoxLayout* section) {
+    const std::optional<PermissionStepKind> current = kestrova::currentStepKind(steps);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const PermissionSetupStep& step = steps[i];
+        const PermissionStepCardState state = kestrova::cardState(step, int(i), current);
+        PermissionStepCard*& card = cards_[step.kind];
+        if (card == nullptr) {
+            card = new PermissionStepCard(step, state);
+        } else {
+            card->setStep(step, state);
+        }
+        if (section->indexOf(card) != int(i)) {
+            for (QVBoxLayout* other : {requiredCards_, optionalCards_}) other->removeWidget(card);
+            section->insertWidget(int(i), card);
+        }
+    }
+}
+
+std::vector<PermissionStepCard*> PermissionsOnboardingView::stepCards() const {
+    std::vector<PermissionStepCard*> cards;
+    for (QVBoxLayout* section : {requiredCards_, optionalCards_}) {
+        for (int i = 0; i < section->count(); ++i) {
+            if (auto* card = qobject_cast<PermissionStepCard*>(section->itemAt(i)->widget())) cards.push_back(card);
+        }
+    }
+    return cards;
+}
+
+PermissionStepCard* PermissionsOnboardingView::stepCard(PermissionStepKind kind) const {
+    const auto found = cards_.find(kind);
+    return found == cards_.end() ? nullptr : found->second;
+}
+
+bool PermissionsOnboardingView::isScrolling() const { return scroll_->state() == QAbstractAnimation::Running; }
+
+void PermissionsOnboardingView::scrollToCurrentStep(bool animated) {
+    // Queued, so that cards shown or hidden a moment ago have their places.
+    QTimer::singleShot(0, this, [this, animated] {
+        const std::optional<PermissionStepKind> current = currentStepKind();
+        PermissionStepCard* card = current ? stepCard(*current) : nullptr;
+        if (card == nullptr) return;
+        QScrollBar* bar = stepList_->verticalScrollBar();
+        const int centre = card->mapTo(stepList_->widget(), card->rect().center()).y();
+        const int target = std::clamp(centre - stepList_->viewport()->height() / 2, bar->minimum(), bar->maximum());
+        scroll_->stop();
+        if (!animated) {
+            bar->setValue(target);
+            return;
+        }
+        scroll_->setStartValue(bar->value());
+        scroll_->setEndValue(target);
+        scroll_->start();
+    });
+}
+
+void PermissionsOnboardingView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    manager_.refreshStatus();
+    scrollToCurrentStep(false);
+    refreshTimer_->start();
+}
+
+void PermissionsOnboardingView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    refreshTimer_->stop();
+    scroll_->stop();
+}
+
+}  // namespace kestrova

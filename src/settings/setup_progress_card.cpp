@@ -1,0 +1,79 @@
+#include "settings/setup_progress_card.h"
+
+#include "settings/onboarding_palette.h"
+#include "settings/onboarding_style.h"
+#include "settings/symbol_label.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace kestrova {
+
+SetupProgressCard::SetupProgressCard(QWidget* parent) : QWidget(parent) {
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(22, 18, 22, 18);
+    frame->setSpacing(12);
+
+    auto* header = new QHBoxLayout;
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    heading_ = new QLabel(QStringLiteral("Required setup"));
+    heading_->setFont(textStyleFont(TextStyle::caption, QFont::DemiBold));
+    stepTitle_ = new QLabel;
+    stepTitle_->setFont(textStyleFont(TextStyle::headline));
+    stepTitle_->setTextFormat(Qt::PlainText);
+    titles->addWidget(heading_);
+    titles->addWidget(stepTitle_);
+    header->addLayout(titles);
+    header->addStretch();
+    fraction_ = new QLabel;
+    fraction_->setFont(textStyleFont(TextStyle::headline, QFont::Normal));
+    header->addWidget(fraction_, 0, Qt::AlignVCenter);
+    frame->addLayout(header);
+
+    bar_ = new QProgressBar;
+    bar_->setRange(0, barResolution);
+    bar_->setTextVisible(false);
+    bar_->setFixedHeight(6);
+    bar_->setStyleSheet(QStringLiteral("QProgressBar { border: none; border-radius: 3px; background: palette(midlight); }"
+                                       "QProgressBar::chunk { border-radius: 3px; background: palette(highlight); }"));
+    frame->addWidget(bar_);
+    setProgress({}, 0, 0);
+}
+
+void SetupProgressCard::setProgress(const QString& currentStepTitle, int grantedCount, int totalCount) {
+    stepTitle_->setText(currentStepTitle);
+    fraction_->setText(QStringLiteral("%1/%2").arg(grantedCount).arg(totalCount));
+    const double value = totalCount == 0 ? 0.0 : double(grantedCount) / double(totalCount);
+    bar_->setValue(int(std::lround(std::clamp(value, 0.0, 1.0) * barResolution)));
+    applyColors();
+}
+
+QString SetupProgressCard::currentStepTitle() const { return stepTitle_->text(); }
+QString SetupProgressCard::fraction() const { return fraction_->text(); }
+
+void SetupProgressCard::applyColors() {
+    const OnboardingPalette palette(this->palette());
+    setTextColor(heading_, palette.secondaryLabel());
+    setTextColor(stepTitle_, palette.primaryLabel());
+    setTextColor(fraction_, palette.primaryLabel());
+}
+
+void SetupProgressCard::paintEvent(QPaintEvent*) {
+    const OnboardingPalette palette(this->palette());
+    QPainter painter(this);
+    paintRoundedSurface(painter, rect(), 24, palette.insetFill(), palette.hairline());
+}
+
+void SetupProgressCard::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) applyColors();
+}
+
+}  // namespace kestrova

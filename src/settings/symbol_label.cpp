@@ -1,0 +1,61 @@
+#include "settings/symbol_label.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+namespace kestrova {
+
+SymbolView::SymbolView(QString name, int size, QWidget* parent) : QWidget(parent), name_(std::move(name)) {
+    setFixedSize(size, size);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void SymbolView::setSymbol(const QString& name) {
+    if (name == name_) return;
+    name_ = name;
+    update();
+}
+
+void SymbolView::setColor(const QColor& color) {
+    if (color == color_) return;
+    color_ = color;
+    update();
+}
+
+void SymbolView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Drawn by the symbol library.
+}
+
+SymbolLabel::SymbolLabel(const QString& symbol, const QString& text, const QFont& font, QWidget* parent)
+    : QWidget(parent) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(QFontMetrics(font).height() / 3);
+    symbol_ = new SymbolView(symbol, QFontMetrics(font).ascent());
+    label_ = new QLabel(text);
+    label_->setFont(font);
+    label_->setTextFormat(Qt::PlainText);
+    layout->addWidget(symbol_, 0, Qt::AlignVCenter);
+    layout->addWidget(label_, 0, Qt::AlignVCenter);
+}
+
+QString SymbolLabel::text() const { return label_->text(); }
+void SymbolLabel::setText(const QString& text) { label_->setText(text); }
+
+void SymbolLabel::setColor(const QColor& color) {
+    symbol_->setColor(color);
+    setTextColor(label_, color);
+}
+
+void setTextColor(QLabel* label, const QColor& color) {
+    QPalette palette = label->palette();
+    if (palette.color(QPalette::WindowText) == color) return;
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+}  // namespace kestrova
