@@ -1,7 +1,6 @@
 #include "settings/onboarding_style.h"
 
 #include <QApplication>
-#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -22,17 +21,6 @@ void paintRoundedSurface(QPainter& painter, const QRectF& bounds, double radius,
         painter.strokePath(border, QPen(stroke, 1.0));
     }
     painter.restore();
-}
-
-void setSurfaceShadow(QWidget* widget, const QColor& color, double radius, double yOffset) {
-    auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(widget->graphicsEffect());
-    if (effect == nullptr) {
-        effect = new QGraphicsDropShadowEffect(widget);
-        widget->setGraphicsEffect(effect);
-    }
-    effect->setColor(color);
-    effect->setBlurRadius(radius);
-    effect->setOffset(0, yOffset);
 }
 
 QFont textStyleFont(TextStyle style, QFont::Weight weight) {
@@ -56,6 +44,13 @@ void styleProminentButton(QPushButton* button) {
         " border-radius: 6px; padding: 5px 14px; }"
         "QPushButton:pressed { background-color: palette(dark); }"
         "QPushButton:disabled { background-color: palette(midlight); color: palette(mid); }"));
+}
+
+void styleBorderedButton(QPushButton* button) {
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { background-color: palette(button); color: palette(button-text);"
+        " border: 1px solid palette(mid); border-radius: 6px; padding: 4px 13px; }"
+        "QPushButton:pressed { background-color: palette(midlight); }"));
 }
 
 void setShown(QWidget* child, bool shown) {

@@ -157,6 +157,7 @@ PermissionStepCard::PermissionStepCard(PermissionSetupStep step, PermissionStepC
     primary_ = new QPushButton;
     styleProminentButton(primary_);
     tertiary_ = new QPushButton;
+    styleBorderedButton(tertiary_);
     buttons->addWidget(primary_);
     buttons->addWidget(tertiary_);
     buttons->addStretch();
@@ -267,12 +268,14 @@ void PermissionStepCard::applyColors() {
     }
     setTextColor(footnote_, secondary);
     setTextColor(grantedNote_, secondary);
-    if (isActive(state_)) {
-        setSurfaceShadow(this, palette.shadow(), 18, 8);
-    } else {
-        setSurfaceShadow(this, palette.softShadow(), 10, 8);
-    }
     update();
+    if (parentWidget()) parentWidget()->update();  // the shadow follows the state
+}
+
+SurfaceShadow PermissionStepCard::surfaceShadow() const {
+    const OnboardingPalette palette(this->palette());
+    if (isActive(state_)) return {palette.shadow(), 18, 8, cornerRadius};
+    return {palette.softShadow(), 10, 8, cornerRadius};
 }
 
 QString PermissionStepCard::badgeText() const { return badge_->text(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/permission_setup_step.h"
+#include "settings/surface_shadow.h"
 
 #include <QWidget>
 
@@ -20,7 +21,7 @@ class SymbolLabel;
 // buttons; once granted, a one-line note instead. It shows what it is given
 // and does nothing but call the step's two actions. Its colours follow the
 // palette it inherits.
-class PermissionStepCard : public QWidget {
+class PermissionStepCard : public QWidget, public ShadowCaster {
     Q_OBJECT
 public:
     PermissionStepCard(PermissionSetupStep step, PermissionStepCardState state, QWidget* parent = nullptr);
@@ -43,6 +44,9 @@ public:
     QWidget* details() const { return details_; }
     QPushButton* primaryButton() const { return primary_; }
     QPushButton* tertiaryButton() const { return tertiary_; }
+
+    // Stronger under the active card.
+    SurfaceShadow surfaceShadow() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -18,6 +18,7 @@ namespace kestrova {
 namespace {
 constexpr int tileSize = 82;
 constexpr int tileSymbolSize = 34;
+constexpr double cornerRadius = 28;
 }  // namespace
 
 // The rounded blue-to-teal tile with the status symbol in white.
@@ -112,14 +113,17 @@ void PermissionsHeroCard::applyColors() {
     setTextColor(sentence_, palette.secondaryLabel());
     requiredCount_->setColor(palette.primaryLabel());
     optionalCount_->setColor(palette.primaryLabel());
-    setSurfaceShadow(this, palette.shadow(), 18, 10);
     update();
+}
+
+SurfaceShadow PermissionsHeroCard::surfaceShadow() const {
+    return {OnboardingPalette(palette()).shadow(), 18, 10, cornerRadius};
 }
 
 void PermissionsHeroCard::paintEvent(QPaintEvent*) {
     const OnboardingPalette palette(this->palette());
     QPainter painter(this);
-    paintRoundedSurface(painter, rect(), 28, palette.surfaceFill(), palette.hairline());
+    paintRoundedSurface(painter, rect(), cornerRadius, palette.surfaceFill(), palette.hairline());
 }
 
 void PermissionsHeroCard::changeEvent(QEvent* event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/surface_shadow.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -13,7 +15,7 @@ class SymbolView;
 // entered, with a large status symbol, a title, one sentence and the counts
 // of required permissions ready and optional features enabled (the latter
 // only when there are optional features). It trusts `isReady` as given.
-class PermissionsHeroCard : public QWidget {
+class PermissionsHeroCard : public QWidget, public ShadowCaster {
     Q_OBJECT
 public:
     explicit PermissionsHeroCard(QWidget* parent = nullptr);
@@ -26,6 +28,8 @@ public:
     QString sentence() const;
     SymbolLabel* requiredCount() const { return requiredCount_; }
     SymbolLabel* optionalCount() const { return optionalCount_; }
+
+    SurfaceShadow surfaceShadow() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,7 @@
 #include "settings/permissions_onboarding_background.h"
 
 #include "settings/onboarding_palette.h"
+#include "settings/surface_shadow.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -16,7 +17,9 @@ void PermissionsOnboardingBackground::paintEvent(QPaintEvent*) {
     QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
     gradient.setColorAt(0, stops[0]);
     gradient.setColorAt(1, stops[1]);
-    QPainter(this).fillRect(rect(), gradient);
+    QPainter painter(this);
+    painter.fillRect(rect(), gradient);
+    paintChildShadows(painter, this);
 }
 
 }  // namespace kestrova

@@ -14,6 +14,7 @@
 #include "settings/permissions_hero_card.h"
 #include "settings/permissions_onboarding_background.h"
 #include "settings/setup_progress_card.h"
+#include "settings/surface_shadow.h"
 #include "settings/symbol_label.h"
 
 #include <QCoreApplication>
@@ -26,7 +27,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -51,27 +51,30 @@ qreal springProgress(qreal progress) {
     return 1 - std::exp(-decay * t) * (std::cos(ringing * t) + decay / ringing * std::sin(ringing * t));
 }
 
-// The rounded panel behind the step list, casting the panel's shadow. It sits
-// behind the list rather than around it, so that the cards' own shadows are
-// not drawn through a second effect.
-class StepListBackdrop : public QWidget {
+// The rounded panel holding the step list; its parent draws its shadow.
+class StepListPanel : public QWidget, public ShadowCaster {
 public:
-    StepListBackdrop() { applyShadow(); }
+    static constexpr double cornerRadius = 28;
+
+    SurfaceShadow surfaceShadow() const override {
+        return {OnboardingPalette(palette()).shadow(), 20, 10, cornerRadius};
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         const OnboardingPalette palette(this->palette());
         QPainter painter(this);
-        paintRoundedSurface(painter, rect(), 28, palette.panelFill(), palette.hairline());
+        paintRoundedSurface(painter, rect(), cornerRadius, palette.panelFill(), palette.hairline());
     }
+};
 
-    void changeEvent(QEvent* event) override {
-        QWidget::changeEvent(event);
-        if (event->type() == QEvent::PaletteChange) applyShadow();
+// The scrolling column of cards, drawing their shadows beneath them.
+class CardColumn : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        paintChildShadows(painter, this);
     }
-
-private:
-    void applyShadow() { setSurfaceShadow(this, OnboardingPalette(palette()).shadow(), 20, 10); }
 };
 
 QString footerText(bool allGranted, bool hasOptional) {
@@ -80,7 +83,7 @@ QString footerText(bool allGranted, bool hasOptional) {
     return QStringLiteral("Core setup is ready. Optional permissions can be enabled now or later.");
 }
 
-QVBoxLayout* cardColumn(QVBoxLayout* list) {
+QVBoxLayout* addCardSection(QVBoxLayout* list) {
     auto* column = new QVBoxLayout;
     column->setSpacing(16);
     list->addLayout(column);
@@ -110,16 +113,16 @@ PermissionsOnboardingView::PermissionsOnboardingView(PermissionsOnboardingManage
     content->addWidget(progress_);
 
     // The step list: a panel with a scrolling column of cards, no scroll bars.
-    auto* panel = new QWidget;
-    auto* layers = new QStackedLayout(panel);
-    layers->setStackingMode(QStackedLayout::StackAll);
+    auto* panel = new StepListPanel;
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
     stepList_ = new QScrollArea;
     stepList_->setFrameShape(QFrame::NoFrame);
     stepList_->setWidgetResizable(true);
     stepList_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     stepList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     stepList_->viewport()->setAutoFillBackground(false);
-    auto* cards = new QWidget;
+    auto* cards = new CardColumn;
     auto* list = new QVBoxLayout(cards);
     list->setContentsMargins(24, 24, 24, 24);
     list->setSpacing(18);
@@ -128,19 +131,17 @@ PermissionsOnboardingView::PermissionsOnboardingView(PermissionsOnboardingManage
     requiredHeader_ = new PermissionSectionHeader(QStringLiteral("Required"),
                                                   QStringLiteral("Needed before Kestrova can enter the recorder."));
     list->addWidget(requiredHeader_);
-    requiredCards_ = cardColumn(list);
+    requiredCards_ = addCardSection(list);
     optionalHeader_ = new PermissionSectionHeader(
         QStringLiteral("Optional"),
         QStringLiteral("Enable now for additional features, or set them up later when you use those features."));
     optionalHeader_->setContentsMargins(0, 4, 0, 0);
     list->addWidget(optionalHeader_);
-    optionalCards_ = cardColumn(list);
+    optionalCards_ = addCardSection(list);
     list->addStretch();
     stepList_->setWidget(cards);
     cards->setAutoFillBackground(false);  // the panel shows through
-    layers->addWidget(stepList_);
-    layers->addWidget(new StepListBackdrop);
-    layers->setCurrentWidget(stepList_);
+    panelLayout->addWidget(stepList_);
     content->addWidget(panel, 1);
     scroll_ = new QPropertyAnimation(stepList_->verticalScrollBar(), "value", this);
     scroll_->setDuration(glideMs);
