@@ -1,5 +1,7 @@
 #include "settings/busy_spinner.h"
 
+#include "platform/style/system_colors.h"
+
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -19,9 +21,7 @@ void BusySpinner::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const double pen = std::max(1.5, width() / 8.0);
     const QRectF ring = QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
-    QColor track = palette().color(QPalette::WindowText);
-    track.setAlphaF(0.2f);
-    painter.setPen(QPen(track, pen));
+    painter.setPen(QPen(platform::withOpacity(palette().color(QPalette::WindowText), 0.2), pen));
     painter.drawEllipse(ring);
     painter.setPen(QPen(palette().color(QPalette::WindowText), pen, Qt::SolidLine, Qt::RoundCap));
     const int start = int(-turn_->currentValue().toDouble() * 16);

@@ -9,8 +9,7 @@ OnboardingColorScheme OnboardingPalette::schemeOf(const QPalette& system) {
 OnboardingPalette::OnboardingPalette(const QPalette& system) : system_(system), scheme_(schemeOf(system)) {}
 
 QColor OnboardingPalette::faded(QColor base, double dark, double light) const {
-    base.setAlphaF(float(base.alphaF() * (isDark() ? dark : light)));
-    return base;
+    return platform::withOpacity(std::move(base), isDark() ? dark : light);
 }
 
 std::array<QColor, 2> OnboardingPalette::backgroundGradient() const {
@@ -18,9 +17,9 @@ std::array<QColor, 2> OnboardingPalette::backgroundGradient() const {
     return {QColor::fromRgbF(0.93f, 0.96f, 1.00f), QColor::fromRgbF(0.98f, 0.98f, 0.99f)};
 }
 
-QColor OnboardingPalette::surfaceFill() const { return faded(system_.color(QPalette::Window), 0.96, 0.88); }
-QColor OnboardingPalette::panelFill() const { return faded(system_.color(QPalette::Window), 0.82, 0.90); }
-QColor OnboardingPalette::insetFill() const { return faded(system_.color(QPalette::Base), 0.88, 0.76); }
+QColor OnboardingPalette::surfaceFill() const { return faded(system_.windowBackground(), 0.96, 0.88); }
+QColor OnboardingPalette::panelFill() const { return faded(system_.windowBackground(), 0.82, 0.90); }
+QColor OnboardingPalette::insetFill() const { return faded(system_.controlBackground(), 0.88, 0.76); }
 QColor OnboardingPalette::hairline() const { return faded(Qt::white, 0.14, 0.52); }
 QColor OnboardingPalette::shadow() const { return faded(Qt::black, 0.34, 0.08); }
 QColor OnboardingPalette::softShadow() const { return faded(Qt::black, 0.22, 0.04); }
@@ -28,8 +27,8 @@ QColor OnboardingPalette::successStroke() const { return faded(systemGreen(), 0.
 QColor OnboardingPalette::successFill() const { return faded(systemGreen(), 0.16, 0.08); }
 
 QColor OnboardingPalette::cardFill(bool isActive) const {
-    if (isActive) return faded(system_.color(QPalette::Window), 0.98, 0.92);
-    return faded(system_.color(QPalette::Base), 0.86, 0.78);
+    if (isActive) return faded(system_.windowBackground(), 0.98, 0.92);
+    return faded(system_.controlBackground(), 0.86, 0.78);
 }
 
 QColor OnboardingPalette::cardStroke(const PermissionStepCardState& state, bool isActive) const {
@@ -38,18 +37,6 @@ QColor OnboardingPalette::cardStroke(const PermissionStepCardState& state, bool 
 
 QColor OnboardingPalette::stateColor(const PermissionStepCardState& state) const {
     return permissionStepStateColor(state, primaryLabel());
-}
-
-QColor OnboardingPalette::primaryLabel() const { return system_.color(QPalette::WindowText); }
-
-QColor OnboardingPalette::secondaryLabel() const {
-    QColor secondary = system_.color(QPalette::WindowText);
-    secondary.setAlphaF(isDark() ? 0.55f : 0.5f);
-    return secondary;
-}
-
-QColor OnboardingPalette::systemGreen() const {
-    return isDark() ? QColor(48, 209, 88) : QColor(52, 199, 89);
 }
 
 }  // namespace kestrova

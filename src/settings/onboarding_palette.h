@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/style/system_colors.h"
 #include "settings/permission_setup_step.h"
 
 #include <QColor>
@@ -40,16 +41,16 @@ public:
     QColor cardStroke(const PermissionStepCardState& state, bool isActive) const;
     QColor stateColor(const PermissionStepCardState& state) const;
 
-    // Text colours of the system palette.
-    QColor primaryLabel() const;
-    QColor secondaryLabel() const;
-    QColor systemGreen() const;
+    // System colours of the palette.
+    QColor primaryLabel() const { return system_.label(); }
+    QColor secondaryLabel() const { return system_.secondaryLabel(); }
+    QColor systemGreen() const { return system_.green(); }
 
 private:
     // `base` at `dark` or `light` opacity, by scheme.
     QColor faded(QColor base, double dark, double light) const;
 
-    QPalette system_;
+    platform::SystemColors system_;
     OnboardingColorScheme scheme_;
 };
 

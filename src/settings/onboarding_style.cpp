@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QWidget>
 
 namespace kestrova {
@@ -36,21 +35,6 @@ QFont textStyleFont(TextStyle style, QFont::Weight weight) {
     }
     font.setWeight(weight);
     return font;
-}
-
-void styleProminentButton(QPushButton* button) {
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { background-color: palette(highlight); color: palette(highlighted-text); border: none;"
-        " border-radius: 6px; padding: 5px 14px; }"
-        "QPushButton:pressed { background-color: palette(dark); }"
-        "QPushButton:disabled { background-color: palette(midlight); color: palette(mid); }"));
-}
-
-void styleBorderedButton(QPushButton* button) {
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { background-color: palette(button); color: palette(button-text);"
-        " border: 1px solid palette(mid); border-radius: 6px; padding: 4px 13px; }"
-        "QPushButton:pressed { background-color: palette(midlight); }"));
 }
 
 void setShown(QWidget* child, bool shown) {

@@ -4,13 +4,12 @@
 #include <QFont>
 
 class QPainter;
-class QPushButton;
 class QRectF;
 class QWidget;
 
 namespace kestrova {
 
-// How the onboarding's widgets look: shapes, text styles, buttons.
+// How the onboarding's widgets look: shapes and text styles.
 
 // A rounded rectangle filling `bounds`, with a one-point border drawn inside
 // its edge when `stroke` is valid.
@@ -20,11 +19,6 @@ void paintRoundedSurface(QPainter& painter, const QRectF& bounds, double radius,
 // The text styles of the onboarding, as pixel sizes of the application font.
 enum class TextStyle { title3, headline, subheadline, caption };
 QFont textStyleFont(TextStyle style, QFont::Weight weight = QFont::Normal);
-
-// A button filled with the accent colour, for the main action of a view.
-void styleProminentButton(QPushButton* button);
-// A button with a border of its own, for a secondary action beside it.
-void styleBorderedButton(QPushButton* button);
 
 // Shows or hides a child widget. A child that was never hidden is left alone
 // rather than shown: showing it before its window is first shown would lay its

@@ -1,5 +1,7 @@
 #include "settings/permission_setup_step.h"
 
+#include "platform/style/system_colors.h"
+
 namespace kestrova {
 
 QColor permissionStepStateColor(const PermissionStepCardState& state, const QColor& primaryLabel) {
@@ -9,9 +11,7 @@ QColor permissionStepStateColor(const PermissionStepCardState& state, const QCol
     case PermissionStepCardState::Kind::optional: return QColor::fromRgbF(0.86f, 0.42f, 0.13f);
     case PermissionStepCardState::Kind::upNext: break;
     }
-    QColor faded = primaryLabel;
-    faded.setAlphaF(primaryLabel.alphaF() * 0.36f);
-    return faded;
+    return platform::withOpacity(primaryLabel, 0.36);
 }
 
 }  // namespace kestrova

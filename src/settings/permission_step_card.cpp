@@ -1,5 +1,7 @@
 #include "settings/permission_step_card.h"
 
+#include "platform/style/system_colors.h"
+#include "settings/onboarding_button.h"
 #include "settings/onboarding_palette.h"
 #include "settings/onboarding_style.h"
 #include "settings/symbol_label.h"
@@ -59,10 +61,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = color_;
-        fill.setAlphaF(float(color_.alphaF() * tint_));
         painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
+        painter.setBrush(platform::withOpacity(color_, tint_));
         painter.drawEllipse(rect());
         if (text_.isEmpty()) return;
         painter.setFont(textStyleFont(TextStyle::headline, QFont::Bold));
@@ -154,10 +154,8 @@ PermissionStepCard::PermissionStepCard(PermissionSetupStep step, PermissionStepC
     details->addWidget(footnote_);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
-    primary_ = new QPushButton;
-    styleProminentButton(primary_);
-    tertiary_ = new QPushButton;
-    styleBorderedButton(tertiary_);
+    primary_ = new OnboardingButton(OnboardingButton::Kind::prominent);
+    tertiary_ = new OnboardingButton(OnboardingButton::Kind::bordered);
     buttons->addWidget(primary_);
     buttons->addWidget(tertiary_);
     buttons->addStretch();
@@ -255,12 +253,8 @@ void PermissionStepCard::applyColors() {
 
     title_->setColor(palette.primaryLabel());
     setTextColor(summary_, secondary);
-    QColor chipFill = palette.primaryLabel();
-    chipFill.setAlphaF(0.07f);
-    requirementChip_->setColors(secondary, chipFill);
-    QColor stateFill = stateColor;
-    stateFill.setAlphaF(float(stateColor.alphaF() * 0.12));
-    stateChip_->setColors(stateColor, stateFill);
+    requirementChip_->setColors(secondary, platform::withOpacity(palette.primaryLabel(), 0.07));
+    stateChip_->setColors(stateColor, platform::withOpacity(stateColor, 0.12));
     location_->setColor(secondary);
     for (auto& [number, text] : instructionLabels_) {
         setTextColor(number, stateColor);

@@ -5,6 +5,7 @@
 #include "platform/core/notification_center.h"
 #include "records/app_preferences.h"
 #include "settings/busy_spinner.h"
+#include "settings/onboarding_button.h"
 #include "settings/onboarding_palette.h"
 #include "settings/onboarding_style.h"
 #include "settings/permission_section_header.h"
@@ -169,9 +170,8 @@ PermissionsOnboardingView::PermissionsOnboardingView(PermissionsOnboardingManage
     footerMessage_->setFont(footerFont);
     footer->addWidget(footerMessage_);
     footer->addStretch();
-    enterButton_ = new QPushButton(QStringLiteral("Enter Kestrova"));
+    enterButton_ = new OnboardingButton(OnboardingButton::Kind::prominent, QStringLiteral("Enter Kestrova"));
     enterButton_->setMinimumWidth(150);
-    styleProminentButton(enterButton_);
     footer->addWidget(enterButton_);
     content->addLayout(footer);
 

@@ -1,5 +1,7 @@
 #include "settings/setup_progress_card.h"
 
+#include "platform/style/system_colors.h"
+
 #include "settings/onboarding_palette.h"
 #include "settings/onboarding_style.h"
 #include "settings/symbol_label.h"
@@ -8,12 +10,38 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
-#include <cmath>
+#include <algorithm>
 
 namespace kestrova {
+
+// A thin rounded bar, filled with the accent colour from the left.
+class SetupProgressCard::ProgressLine : public QWidget {
+public:
+    ProgressLine() { setFixedHeight(6); }
+
+    double fraction() const { return fraction_; }
+    void setFraction(double fraction) {
+        fraction_ = std::clamp(fraction, 0.0, 1.0);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const platform::SystemColors colors(palette());
+        const double radius = height() / 2.0;
+        QPainter painter(this);
+        paintRoundedSurface(painter, rect(), radius, colors.quaternaryLabel());
+        if (fraction_ > 0) {
+            paintRoundedSurface(painter, QRectF(0, 0, std::max(width() * fraction_, double(height())), height()),
+                                radius, colors.accent());
+        }
+    }
+
+private:
+    double fraction_ = 0;
+};
 
 SetupProgressCard::SetupProgressCard(QWidget* parent) : QWidget(parent) {
     auto* frame = new QVBoxLayout(this);
@@ -37,12 +65,7 @@ SetupProgressCard::SetupProgressCard(QWidget* parent) : QWidget(parent) {
     header->addWidget(fraction_, 0, Qt::AlignVCenter);
     frame->addLayout(header);
 
-    bar_ = new QProgressBar;
-    bar_->setRange(0, barResolution);
-    bar_->setTextVisible(false);
-    bar_->setFixedHeight(6);
-    bar_->setStyleSheet(QStringLiteral("QProgressBar { border: none; border-radius: 3px; background: palette(midlight); }"
-                                       "QProgressBar::chunk { border-radius: 3px; background: palette(highlight); }"));
+    bar_ = new ProgressLine;
     frame->addWidget(bar_);
     setProgress({}, 0, 0);
 }
@@ -50,13 +73,13 @@ SetupProgressCard::SetupProgressCard(QWidget* parent) : QWidget(parent) {
 void SetupProgressCard::setProgress(const QString& currentStepTitle, int grantedCount, int totalCount) {
     stepTitle_->setText(currentStepTitle);
     fraction_->setText(QStringLiteral("%1/%2").arg(grantedCount).arg(totalCount));
-    const double value = totalCount == 0 ? 0.0 : double(grantedCount) / double(totalCount);
-    bar_->setValue(int(std::lround(std::clamp(value, 0.0, 1.0) * barResolution)));
+    bar_->setFraction(totalCount == 0 ? 0.0 : double(grantedCount) / double(totalCount));
     applyColors();
 }
 
 QString SetupProgressCard::currentStepTitle() const { return stepTitle_->text(); }
 QString SetupProgressCard::fraction() const { return fraction_->text(); }
+double SetupProgressCard::barFraction() const { return bar_->fraction(); }
 
 void SetupProgressCard::applyColors() {
     const OnboardingPalette palette(this->palette());

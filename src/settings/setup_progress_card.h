@@ -3,7 +3,6 @@
 #include <QWidget>
 
 class QLabel;
-class QProgressBar;
 
 namespace kestrova {
 
@@ -12,28 +11,28 @@ namespace kestrova {
 class SetupProgressCard : public QWidget {
     Q_OBJECT
 public:
-    // The bar's steps from empty to full.
-    static constexpr int barResolution = 1000;
-
     explicit SetupProgressCard(QWidget* parent = nullptr);
 
     void setProgress(const QString& currentStepTitle, int grantedCount, int totalCount);
 
     QString currentStepTitle() const;
     QString fraction() const;
-    QProgressBar* bar() const { return bar_; }
+    // How much of the bar is filled, 0 to 1.
+    double barFraction() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    class ProgressLine;
+
     void applyColors();
 
     QLabel* heading_ = nullptr;
     QLabel* stepTitle_ = nullptr;
     QLabel* fraction_ = nullptr;
-    QProgressBar* bar_ = nullptr;
+    ProgressLine* bar_ = nullptr;
 };
 
 }  // namespace kestrova

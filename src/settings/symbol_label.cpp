@@ -1,5 +1,7 @@
 #include "settings/symbol_label.h"
 
+#include "platform/style/symbol_icons.h"
+
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,9 +27,9 @@ void SymbolView::setColor(const QColor& color) {
 }
 
 void SymbolView::paintEvent(QPaintEvent*) {
+    if (name_.isEmpty()) return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // Drawn by the symbol library.
+    platform::SymbolIcons::draw(painter, name_, rect(), color_);
 }
 
 SymbolLabel::SymbolLabel(const QString& symbol, const QString& text, const QFont& font, QWidget* parent)
@@ -35,7 +37,7 @@ SymbolLabel::SymbolLabel(const QString& symbol, const QString& text, const QFont
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(QFontMetrics(font).height() / 3);
-    symbol_ = new SymbolView(symbol, QFontMetrics(font).ascent());
+    symbol_ = new SymbolView(symbol, QFontMetrics(font).height());
     label_ = new QLabel(text);
     label_->setFont(font);
     label_->setTextFormat(Qt::PlainText);

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -191,12 +190,12 @@ TEST(SetupProgressCard, FractionAndBar) {
     progress.setProgress(QStringLiteral("Camera"), 2, 6);
     EXPECT_EQ(progress.currentStepTitle(), "Camera");
     EXPECT_EQ(progress.fraction(), "2/6");
-    EXPECT_EQ(progress.bar()->value(), SetupProgressCard::barResolution / 3);
+    EXPECT_DOUBLE_EQ(progress.barFraction(), 2.0 / 6.0);
     progress.setProgress(QStringLiteral("Ready"), 0, 0);
     EXPECT_EQ(progress.fraction(), "0/0");
-    EXPECT_EQ(progress.bar()->value(), 0);
+    EXPECT_EQ(progress.barFraction(), 0);
     progress.setProgress(QStringLiteral("Ready"), 6, 6);
-    EXPECT_EQ(progress.bar()->value(), progress.bar()->maximum());
+    EXPECT_EQ(progress.barFraction(), 1);
 }
 
 TEST(PermissionsCompletionCard, SixGrantedRowsAndTheSelectablePath) {
