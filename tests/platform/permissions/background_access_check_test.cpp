@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QThreadPool>
+
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -45,6 +47,7 @@ TEST(BackgroundAccessCheck, AwaitsTheFirstAnswerThenAnswersAtOnceFromTheLatestWo
     blocking = false;
     EXPECT_TRUE(testing::waitUntil([&] { return check.latest(); }, 2s));
     EXPECT_FALSE(ranOnCaller);
+    QThreadPool::globalInstance()->waitForDone();  // the last ask started a run that reads this test's state
 }
 
 TEST(BackgroundAccessCheck, ARunningCheckOutlivesItsOwner) {
