@@ -13,6 +13,7 @@ namespace kestrova {
 // start folder, titled and prompted as the request says, with its message
 // under the file list. New folders can be made in it. Returns the chosen
 // folder, or none when cancelled.
-std::optional<std::filesystem::path> showFolderAccessPanel(const FolderAccessRequest& request, QWidget* parent);
+std::optional<std::filesystem::path> showFolderAccessPanel(const FolderAccessRequest& request,
+                                                           QWidget* parent = nullptr);
 
 }  // namespace kestrova

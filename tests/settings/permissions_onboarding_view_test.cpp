@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -92,7 +93,12 @@ TEST_F(OnboardingViewTest, NothingGrantedStartsAtScreenRecording) {
     EXPECT_EQ(view->enterButton()->text(), "Enter Kestrova");
     testing::saveScreenshot(view.get(), "onboarding_nothing_granted_light");
 
+    // A theme change recolours the open window.
     view->setPalette(testing::darkPalette());
+    const QImage dark = view->grab().toImage();
+    EXPECT_EQ(dark.pixelColor(0, 0), QColor::fromRgbF(0.08f, 0.10f, 0.14f).toRgb());
+    const QPoint inCard = view->stepCard(PermissionStepKind::screenRecording)->mapTo(view.get(), QPoint(6, 60));
+    EXPECT_LT(dark.pixelColor(inCard).lightness(), 80) << "the cards take the dark fills";
     testing::saveScreenshot(view.get(), "onboarding_nothing_granted_dark");
 }
 
