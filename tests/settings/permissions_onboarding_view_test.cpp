@@ -96,7 +96,7 @@ TEST_F(OnboardingViewTest, NothingGrantedStartsAtScreenRecording) {
     // A theme change recolours the open window.
     view->setPalette(testing::darkPalette());
     const QImage dark = view->grab().toImage();
-    EXPECT_EQ(dark.pixelColor(0, 0), QColor::fromRgbF(0.08f, 0.10f, 0.14f).toRgb());
+    EXPECT_EQ(dark.pixelColor(0, 0).rgb(), QColor::fromRgbF(0.08f, 0.10f, 0.14f).rgb());
     const QPoint inCard = view->stepCard(PermissionStepKind::screenRecording)->mapTo(view.get(), QPoint(6, 60));
     EXPECT_LT(dark.pixelColor(inCard).lightness(), 80) << "the cards take the dark fills";
     testing::saveScreenshot(view.get(), "onboarding_nothing_granted_dark");
