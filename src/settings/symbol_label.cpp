@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <cmath>
+
 namespace kestrova {
 
 SymbolView::SymbolView(QString name, int size, QWidget* parent) : QWidget(parent), name_(std::move(name)) {
@@ -17,19 +19,28 @@ SymbolView::SymbolView(QString name, int size, QWidget* parent) : QWidget(parent
 void SymbolView::setSymbol(const QString& name) {
     if (name == name_) return;
     name_ = name;
+    drawn_ = {};
     update();
 }
 
 void SymbolView::setColor(const QColor& color) {
     if (color == color_) return;
     color_ = color;
+    drawn_ = {};
     update();
 }
 
 void SymbolView::paintEvent(QPaintEvent*) {
     if (name_.isEmpty()) return;
+    const double ratio = devicePixelRatioF();
+    const int pixels = int(std::ceil(std::min(width(), height()) * ratio));
+    if (drawn_.width() != pixels || drawn_.devicePixelRatio() != ratio) {
+        drawn_ = platform::SymbolIcons::image(name_, pixels, color_);
+        drawn_.setDevicePixelRatio(ratio);
+    }
     QPainter painter(this);
-    platform::SymbolIcons::draw(painter, name_, rect(), color_);
+    const QSizeF size = drawn_.deviceIndependentSize();
+    painter.drawImage(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), drawn_);
 }
 
 SymbolLabel::SymbolLabel(const QString& symbol, const QString& text, const QFont& font, QWidget* parent)

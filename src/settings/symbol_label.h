@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -10,7 +11,8 @@ class QLabel;
 namespace kestrova {
 
 // One platform symbol ("checkmark.circle", "gearshape.2", ...) in one colour,
-// in a square of the given size.
+// in a square of the given size. The drawing is kept until the symbol, its
+// colour or the screen's pixel ratio changes.
 class SymbolView : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +29,7 @@ protected:
 private:
     QString name_;
     QColor color_;
+    QImage drawn_;
 };
 
 // A title with a symbol before it, in one font and one colour.
