@@ -22,7 +22,7 @@ public:
         layout->setContentsMargins(14, 12, 14, 12);
         layout->setSpacing(12);
         const QFont font = textStyleFont(TextStyle::subheadline);
-        icon_ = new SymbolView(icon, QFontMetrics(font).ascent());
+        icon_ = new SymbolView(icon, QFontMetrics(font).height());
         auto* iconFrame = new QHBoxLayout;
         iconFrame->setContentsMargins(0, 0, 0, 0);
         iconFrame->addWidget(icon_, 0, Qt::AlignCenter);

@@ -156,7 +156,7 @@ PermissionsOnboardingView::PermissionsOnboardingView(PermissionsOnboardingManage
     auto* status = new QHBoxLayout;
     status->setSpacing(8);
     const QFont footerFont = textStyleFont(TextStyle::subheadline);
-    const int iconSize = QFontMetrics(footerFont).ascent();
+    const int iconSize = QFontMetrics(footerFont).height();
     spinner_ = new BusySpinner(iconSize);
     statusSymbol_ = new SymbolView(QStringLiteral("checkmark.circle"), iconSize);
     statusText_ = new QLabel;
