@@ -94,9 +94,11 @@ TEST_F(AppDelegateTest, MissingPermissionOpensOnboardingUntilItCompletesThenStar
     EXPECT_EQ(delegate->onboardingWindow(), onboarding);
     EXPECT_EQ(testing::visibleWindows(QStringLiteral("onboardingWindow")).size(), 1u);
 
+    // Granted: the next refresh lets the user in, and the way in ends onboarding.
     inputMonitoring = true;
     QPointer<QWidget> dropped(onboarding);
-    platform::NotificationCenter::shared().post(commands::permissionsOnboardingCompleted);
+    ASSERT_TRUE(waitUntil([&] { return view->enterButton()->isEnabled(); }, 3s));
+    view->enterButton()->click();
     testing::flushDeferredDeletes();
     EXPECT_TRUE(dropped.isNull());
     EXPECT_EQ(delegate->onboardingWindow(), nullptr);
