@@ -114,8 +114,9 @@ void PlayerVideoFeed::run() {
             if (!failed_) {
                 lock.unlock();
                 try {
-                    reader->seek(time);
-                    frame = reader->next();
+                    // Reads forward when the target is ahead in the same
+                    // key-frame interval (a skipped trim), else seeks.
+                    frame = reader->frameAt(time, 0);
                 } catch (const MediaError& error) {
                     fail(error.what());
                 }

@@ -1,0 +1,157 @@
+// Undo of the editor: snapshot steps on the window's undo stack.
+
+#include "editor/model/editor_view_model.h"
+
+#include <QUndoCommand>
+#include <QUndoStack>
+
+namespace kestrova {
+
+namespace {
+
+// One undo step: the state to return to. Pushed after registration, before
+// the edit changes the model, so its first redo (the push itself) does
+// nothing; undoing keeps the present state for the redo.
+class SnapshotStep : public QUndoCommand {
+public:
+    SnapshotStep(EditorViewModel* model, EditorUndoState before, const QString& actionName)
+        : QUndoCommand(actionName), model_(model), other_(std::move(before)) {}
+
+    void undo() override { exchange(); }
+    void redo() override {
+        if (pushed_) {
+            exchange();
+        } else {
+            pushed_ = true;
+        }
+    }
+
+private:
+    void exchange() {
+        if (!model_) return;
+        EditorUndoState present = model_->captureUndoState();
+        model_->restoreUndoState(other_);
+        other_ = std::move(present);
+    }
+
+    QPointer<EditorViewModel> model_;
+    EditorUndoState other_;
+    bool pushed_ = false;
+};
+
+template <typename Item>
+std::optional<Item> findByID(const std::vector<Item>& items, const std::optional<QUuid>& id) {
+    if (!id) return std::nullopt;
+    for (const Item& item : items) {
+        if (item.id == *id) return item;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+QUndoStack* EditorViewModel::undoManager() const { return undoManager_; }
+
+void EditorViewModel::setUndoManager(QUndoStack* stack) {
+    if (!undoManager_) undoManager_ = stack;
+}
+
+EditorUndoState EditorViewModel::captureUndoState() const {
+    EditorUndoState s;
+    s.segments = state_.segments;
+    if (view_.selectedSegment) s.selectedSegmentID = view_.selectedSegment->id;
+    s.timelineClips = state_.timelineClips;
+    if (view_.selectedClip) s.selectedClipID = view_.selectedClip->id;
+    s.annotations = state_.annotations;
+    s.selectedAnnotationID = view_.selectedAnnotationID;
+    s.markers = state_.markers;
+    s.selectedMarkerID = view_.selectedMarkerID;
+    s.headTrim = state_.headTrim;
+    s.tailTrim = state_.tailTrim;
+    s.backgroundType = state_.backgroundType;
+    s.customBackgroundColor = state_.customBackgroundColor;
+    s.selectedWallpaper = state_.selectedWallpaper;
+    s.selectedGradient = state_.selectedGradient;
+    s.backgroundPadding = state_.backgroundPadding;
+    s.canvasAspectRatio = state_.canvasAspectRatio;
+    s.canvasContentMode = state_.canvasContentMode;
+    s.canvasCropEnabled = state_.canvasCropEnabled;
+    s.canvasCropRegion = state_.canvasCropRegion;
+    s.includeCameraOverlay = state_.includeCameraOverlay;
+    s.includeOriginalAudioInExport = state_.includeOriginalAudioInExport;
+    s.backgroundSoundPreset = state_.backgroundSoundPreset;
+    s.customBackgroundSoundFile = state_.customBackgroundSoundFile;
+    s.backgroundSoundVolume = state_.backgroundSoundVolume;
+    s.backgroundSoundLoop = state_.backgroundSoundLoop;
+    s.cursorStyle = state_.cursorStyle;
+    s.mouseSize = state_.mouseSize;
+    s.clickEffect = state_.clickEffect;
+    s.ringColor = state_.ringColor;
+    s.cursorSmoothing = state_.cursorSmoothing;
+    s.deviceFrameType = state_.deviceFrameType;
+    s.deviceFrameColor = state_.deviceFrameColor;
+    s.dualVideoSettings = view_.dualVideoSettings;
+    s.customBackgroundSoundURL = state_.customBackgroundSoundURL;
+    s.customImage = state_.customImage;
+    return s;
+}
+
+void EditorViewModel::restoreUndoState(const EditorUndoState& s) {
+    // An edit after an undo or a redo is a step of its own: coalescing it
+    // into the step before would make that step restore it away, or a
+    // pending redo overwrite it.
+    lastUndoCoalesceKey_.reset();
+
+    setSegments(s.segments);
+    setSelectedSegment(findByID(state_.segments, s.selectedSegmentID));
+    setTimelineClips(s.timelineClips);
+    setSelectedClip(findByID(state_.timelineClips, s.selectedClipID));
+    setAnnotations(s.annotations);
+    setSelectedAnnotationID(s.selectedAnnotationID);
+    setMarkers(s.markers);
+    setSelectedMarkerID(s.selectedMarkerID);
+    setHeadTrim(s.headTrim);
+    setTailTrim(s.tailTrim);
+    setBackgroundType(s.backgroundType);
+    setCustomBackgroundColor(s.customBackgroundColor);
+    setSelectedWallpaper(s.selectedWallpaper);
+    setSelectedGradient(s.selectedGradient);
+    setBackgroundPadding(s.backgroundPadding);
+    setCanvasAspectRatio(s.canvasAspectRatio);
+    setCanvasContentMode(s.canvasContentMode);
+    setCanvasCropEnabled(s.canvasCropEnabled);
+    setCanvasCropRegion(s.canvasCropRegion);
+    setIncludeCameraOverlay(s.includeCameraOverlay);
+    setIncludeOriginalAudioInExport(s.includeOriginalAudioInExport);
+    setBackgroundSoundPreset(s.backgroundSoundPreset);
+    setCustomBackgroundSoundFile(s.customBackgroundSoundFile);
+    setBackgroundSoundVolume(s.backgroundSoundVolume);
+    setBackgroundSoundLoop(s.backgroundSoundLoop);
+    setCursorStyle(s.cursorStyle);
+    setMouseSize(s.mouseSize);
+    setClickEffect(s.clickEffect);
+    setRingColor(s.ringColor);
+    setCursorSmoothing(s.cursorSmoothing);
+    setDeviceFrameType(s.deviceFrameType);
+    setDeviceFrameColor(s.deviceFrameColor);
+    setDualVideoSettings(s.dualVideoSettings);
+    setCustomBackgroundSoundURL(s.customBackgroundSoundURL);
+    setCustomImage(s.customImage);
+
+    applyPlayerMuteRule();
+    syncBackgroundSound(true);
+}
+
+void EditorViewModel::registerUndo(const QString& actionName, const std::optional<QString>& coalesceKey,
+                                   double interval) {
+    if (!undoManager_) return;
+    if (coalesceKey) {
+        const double now = services_.clock();
+        if (lastUndoCoalesceKey_ == coalesceKey && now - lastUndoCoalesceTime_ < interval) return;
+        lastUndoCoalesceKey_ = coalesceKey;
+        lastUndoCoalesceTime_ = now;
+    }
+    undoManager_->push(new SnapshotStep(this, captureUndoState(), actionName));
+}
+
+}  // namespace kestrova
