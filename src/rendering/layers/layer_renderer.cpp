@@ -103,31 +103,8 @@ void LayerRenderer::drawShadowBeneath(QPainter& painter, const Layer& layer, con
 void LayerRenderer::drawGroup(QPainter& painter, const Layer& layer, const QTransform& toDevice) {
     const QRect area = deviceExtent(layer, toDevice).toAlignedRect() & targetRect_;
     if (area.isEmpty()) return;
-    QImage group(area.size(), QImage::Format_ARGB32_Premultiplied);
+    const QImage group = groupPicture(layer, toDevice * QTransform::fromTranslate(-area.left(), -area.top()), area.size());
     if (group.isNull()) return;  // no memory for it: the layer is left out
-    group.fill(Qt::transparent);
-    const QTransform shifted = toDevice * QTransform::fromTranslate(-area.left(), -area.top());
-    {
-        QPainter groupPainter(&group);
-        groupPainter.setRenderHint(QPainter::Antialiasing);
-        drawBody(groupPainter, layer, shifted, layer.masksToBounds, QRect(QPoint(), area.size()));
-        if (layer.mask) {
-            QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
-            if (mask.isNull()) return;
-            mask.fill(Qt::transparent);
-            {
-                QPainter maskPainter(&mask);
-                maskPainter.setRenderHint(QPainter::Antialiasing);
-                const QRect saved = targetRect_;
-                targetRect_ = mask.rect();
-                drawLayer(maskPainter, *layer.mask, shifted);
-                targetRect_ = saved;
-            }
-            groupPainter.resetTransform();
-            groupPainter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            groupPainter.drawImage(0, 0, mask);
-        }
-    }
     painter.save();
     painter.setOpacity(painter.opacity() * layer.opacity);
     if (layer.shadow.isVisible()) {
@@ -138,6 +115,37 @@ void LayerRenderer::drawGroup(QPainter& painter, const Layer& layer, const QTran
     painter.resetTransform();
     painter.drawImage(area.topLeft(), group);
     painter.restore();
+}
+
+QImage LayerRenderer::groupPicture(const Layer& layer, const QTransform& toPicture, QSize size) {
+    const auto blank = [size] {
+        QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+        if (!picture.isNull()) picture.fill(Qt::transparent);
+        return picture;
+    };
+    QImage picture = blank();
+    QImage mask = layer.mask ? blank() : QImage();
+    if (picture.isNull() || (layer.mask && mask.isNull())) return {};
+    // Inside the picture, its own rectangle is the target.
+    const QRect outer = targetRect_;
+    targetRect_ = picture.rect();
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawBody(painter, layer, toPicture, layer.masksToBounds, picture.rect());
+        if (layer.mask) {
+            {
+                QPainter maskPainter(&mask);
+                maskPainter.setRenderHint(QPainter::Antialiasing);
+                drawLayer(maskPainter, *layer.mask, toPicture);
+            }
+            painter.resetTransform();
+            painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            painter.drawImage(0, 0, mask);
+        }
+    }
+    targetRect_ = outer;
+    return picture;
 }
 
 void LayerRenderer::drawBody(QPainter& painter, const Layer& layer, const QTransform& toDevice, bool clipToBounds,

@@ -2,12 +2,12 @@
 
 #include "rendering/drop_shadow.h"
 
+#include <QImage>
 #include <QPainterPath>
 #include <QTransform>
 
 #include <deque>
 
-class QImage;
 class QPainter;
 
 namespace kestrova {
@@ -29,6 +29,9 @@ public:
 private:
     void drawLayer(QPainter& painter, const Layer& layer, const QTransform& parentToDevice);
     void drawGroup(QPainter& painter, const Layer& layer, const QTransform& toDevice);
+    // The layer drawn alone (clipped and masked, without opacity or shadow)
+    // into a transparent picture of `size`; null when memory runs out.
+    QImage groupPicture(const Layer& layer, const QTransform& toPicture, QSize size);
     void drawBody(QPainter& painter, const Layer& layer, const QTransform& toDevice, bool clipToBounds,
                   const QRect& area);
     void drawShadowBeneath(QPainter& painter, const Layer& layer, const QTransform& toDevice,
