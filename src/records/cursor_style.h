@@ -33,4 +33,10 @@ struct EnumTexts<CursorStyle> {
     }};
 };
 
+// The label of a style in the editor's cursor panel: its stored text, except
+// that `pointer` reads "Hand".
+inline QString cursorStyleDisplayName(CursorStyle style) {
+    return style == CursorStyle::pointer ? QStringLiteral("Hand") : enumText(style);
+}
+
 }  // namespace kestrova
