@@ -152,7 +152,7 @@ void DeviceTypingOverlay::paint(QPainter& painter) const {
     painter.save();
     painter.translate(bubbleCenter());
     painter.scale(k, k);
-    overlay_detail::OffscreenLayer layer(painter, bubbleRect, 3 * shadowRadius + shadowDrop);
+    overlay_detail::OffscreenLayer layer(painter, bubbleRect, 1.5 * shadowRadius + shadowDrop);
     QPainter& p = layer.painter();
     QPainterPath outline;
     outline.addRoundedRect(bubbleRect, cornerRadius, cornerRadius);

@@ -47,7 +47,7 @@ const QImage& OffscreenLayer::image() {
 
 void OffscreenLayer::blur(qreal radius) {
     finish();
-    gaussianBlur(image_, radius * deviceScale_);
+    gaussianBlur(image_, blurSigma(radius) * deviceScale_);
 }
 
 void OffscreenLayer::maskWith(OffscreenLayer& mask) {
@@ -73,7 +73,7 @@ void OffscreenLayer::drawShadow(QPainter& target, const QColor& color, qreal rad
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
         p.fillRect(shadow.rect(), color);
     }
-    gaussianBlur(shadow, radius * deviceScale_);
+    gaussianBlur(shadow, blurSigma(radius) * deviceScale_);
     drawImageOnto(target, shadow, deviceOffset(offset), 1, QPainter::CompositionMode_SourceOver);
 }
 

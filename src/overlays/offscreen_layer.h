@@ -7,6 +7,10 @@
 
 namespace kestrova::overlay_detail {
 
+// Blurs and shadows are given by a radius r that fades an edge over about r
+// to either side: a Gaussian of standard deviation r / 2.
+inline qreal blurSigma(qreal radius) { return radius / 2; }
+
 // A transparent raster laid over part of a target painter's drawing, at the
 // target's device resolution, for what QPainter cannot do to a group of
 // drawings directly: blur them, mask them, or give them one shadow.
@@ -14,7 +18,7 @@ namespace kestrova::overlay_detail {
 // Draw into painter() in the target's logical coordinates, treat the layer,
 // then composite it back onto the target. `contentBounds` (logical) must hold
 // the drawings; `spread` (logical) is the room added around them for blurs
-// and shadow offsets. The layer never reaches further than `spread` beyond the
+// and shadow offsets (a blur of radius r needs 1.5 r). The layer never reaches further than `spread` beyond the
 // target device, so a drawing far outside the picture allocates nothing big.
 class OffscreenLayer {
 public:
@@ -27,8 +31,8 @@ public:
     // Device pixels per logical unit of the target.
     qreal deviceScale() const { return deviceScale_; }
 
-    // Blurs what was drawn (Gaussian, `radius` logical units of standard
-    // deviation); ends painting into the layer.
+    // Blurs what was drawn by `radius` logical units; ends painting into the
+    // layer.
     void blur(qreal radius);
 
     // Keeps what was drawn only where `mask` is opaque; `mask` draws in the
