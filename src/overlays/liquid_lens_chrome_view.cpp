@@ -1,6 +1,7 @@
 #include "overlays/liquid_lens_chrome_view.h"
 
 #include "overlays/paint_helpers.h"
+#include "overlays/sprite_cache.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -39,12 +40,24 @@ void fillEllipse(QPainter& painter, const QRectF& rect, const QBrush& brush) {
 
 }  // namespace
 
-void LiquidLensChromeView::paint(QPainter& painter, QPointF c) const {
-    const double d = diameter;
-    if (!(d > 0)) return;
+void LiquidLensChromeView::paint(QPainter& painter, QPointF centre) const {
+    if (!(diameter > 0)) return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    // The layers that only cover are kept as pictures; the blending ones
+    // depend on what lies beneath and are drawn each time.
+    SpriteCache& cache = SpriteCache::shared();
+    cache.paint(painter, SpriteCache::key("lens-chrome-below", {glowAccent, shadowColor}, {diameter}), centre,
+                0.75 * diameter + 3, [&](QPainter& p) { paintBelowBlends(p); });
+    paintBlends(painter, centre);
+    cache.paint(painter, SpriteCache::key("lens-chrome-above", {glowAccent}, {diameter}), centre, 0.6 * diameter + 2,
+                [&](QPainter& p) { paintAboveBlends(p); });
+    painter.restore();
+}
 
+void LiquidLensChromeView::paintBelowBlends(QPainter& painter) const {
+    const double d = diameter;
+    const QPointF c;
     // Contact shadow below the lens.
     const QRectF contact(c.x() - 0.43 * d, c.y() - 0.1 * d, 0.86 * d, 0.2 * d);
     paintBlurred(painter, contact, std::max(0.07 * d, 1.0),
@@ -55,8 +68,12 @@ void LiquidLensChromeView::paint(QPainter& painter, QPointF c) const {
     paintBlurred(painter, square(c, 1.02 * d + glowWidth), std::max(0.04 * d, 1.0),
                  [&](QPainter& p) { strokeCircle(p, c, 1.02 * d, rimPen(faded(glowAccent, 0.14), glowWidth)); },
                  QPointF(-0.04 * d, -0.02 * d));
+}
 
+void LiquidLensChromeView::paintBlends(QPainter& painter, QPointF c) const {
+    const double d = diameter;
     // Inner rim light (screen) and rim shade (multiply).
+    painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_Screen);
     fillEllipse(painter, square(c, d),
                 evenRadialGradient(c, 0.3 * d, 0.52 * d,
@@ -65,8 +82,12 @@ void LiquidLensChromeView::paint(QPainter& painter, QPointF c) const {
     fillEllipse(painter, square(c, d),
                 evenRadialGradient(c, 0.34 * d, 0.52 * d,
                                    {Qt::transparent, Qt::transparent, faded(Qt::black, 0.03), faded(Qt::black, 0.09)}));
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.restore();
+}
 
+void LiquidLensChromeView::paintAboveBlends(QPainter& painter) const {
+    const double d = diameter;
+    const QPointF c;
     // Specular bloom: a gradient from its frame's top-left corner, moved up
     // and left, then blurred.
     const QRectF bloom = square(c, 0.54 * d).translated(-0.16 * d, -0.2 * d);
@@ -92,7 +113,6 @@ void LiquidLensChromeView::paint(QPainter& painter, QPointF c) const {
                     evenLinearGradient(glint.topLeft(), glint.topRight(),
                                        {faded(Qt::white, 0.14), faded(Qt::white, 0.04), Qt::transparent}));
     });
-    painter.restore();
 }
 
 }  // namespace kestrova

@@ -22,6 +22,11 @@ struct LiquidLensChromeView {
     static QColor lensShadowColor();
 
     void paint(QPainter& painter, QPointF centre) const;
+
+private:
+    void paintBelowBlends(QPainter& painter) const;
+    void paintBlends(QPainter& painter, QPointF centre) const;
+    void paintAboveBlends(QPainter& painter) const;
 };
 
 }  // namespace kestrova

@@ -61,6 +61,21 @@ void OffscreenLayer::maskWith(OffscreenLayer& mask) {
     for (const QRect& rect : outside) p.fillRect(rect, Qt::transparent);
 }
 
+void OffscreenLayer::maskWith(const std::function<void(QPainter&)>& drawMask) {
+    finish();
+    QImage mask(image_.size(), QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter p(&mask);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        p.setTransform(toDevice_ * QTransform::fromTranslate(-deviceRect_.x(), -deviceRect_.y()));
+        drawMask(p);
+    }
+    QPainter p(&image_);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.drawImage(0, 0, mask);
+}
+
 QPointF OffscreenLayer::deviceOffset(QPointF logical) const {
     return toDevice_.map(logical) - toDevice_.map(QPointF(0, 0));
 }

@@ -5,6 +5,8 @@
 #include <QPointF>
 #include <QRect>
 
+#include <functional>
+
 namespace kestrova::overlay_detail {
 
 // Blurs and shadows are given by a radius r that fades an edge over about r
@@ -38,6 +40,8 @@ public:
     // Keeps what was drawn only where `mask` is opaque; `mask` draws in the
     // same logical coordinates. Ends painting into the layer.
     void maskWith(OffscreenLayer& mask);
+    // The same with a mask that `drawMask` paints, in logical coordinates.
+    void maskWith(const std::function<void(QPainter&)>& drawMask);
 
     // Draws the layer's silhouette in `color`, blurred by `radius` and moved
     // by `offset` (logical units): a drop shadow, drawn before the layer.

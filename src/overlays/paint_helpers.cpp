@@ -1,6 +1,7 @@
 #include "overlays/paint_helpers.h"
 
 #include "overlays/offscreen_layer.h"
+#include "platform/style/symbol_icons.h"
 
 #include <QPainter>
 
@@ -46,6 +47,16 @@ QRadialGradient evenRadialGradient(QPointF centre, double startRadius, double en
     setEvenStops(gradient, start, 1, colors);
     if (start > 0 && colors.size() > 0) gradient.setColorAt(0, *colors.begin());
     return gradient;
+}
+
+void paintSymbol(QPainter& painter, QStringView name, QPointF centre, double pointSize, const QColor& color) {
+    const QRectF box(centre.x() - pointSize / 2, centre.y() - pointSize / 2, pointSize, pointSize);
+    platform::SymbolIcons::draw(painter, name, box, color);
+}
+
+QPointF hotSpotShift(bool alignToHotSpot, QPointF hotSpot, double boxWidth, double boxHeight) {
+    if (!alignToHotSpot) return {};
+    return {(0.5 - hotSpot.x()) * boxWidth, (0.5 - hotSpot.y()) * boxHeight};
 }
 
 void paintBlurred(QPainter& target, const QRectF& bounds, double radius, const std::function<void(QPainter&)>& draw,

@@ -4,6 +4,8 @@
 #include <QLinearGradient>
 #include <QRadialGradient>
 
+#include <QStringView>
+
 #include <functional>
 #include <initializer_list>
 
@@ -28,6 +30,14 @@ QLinearGradient evenLinearGradient(QPointF from, QPointF to, std::initializer_li
 // holds, beyond the end radius the last.
 QRadialGradient evenRadialGradient(QPointF centre, double startRadius, double endRadius,
                                    std::initializer_list<QColor> colors);
+
+// Draws the named symbol in a square of side `pointSize` centred on `centre`.
+void paintSymbol(QPainter& painter, QStringView name, QPointF centre, double pointSize, const QColor& color);
+
+// How far a drawing centred on a point moves so that its hot spot, given as
+// fractions of a `boxWidth` x `boxHeight` box from its top-left corner, lands
+// on that point instead; nothing when not aligned.
+QPointF hotSpotShift(bool alignToHotSpot, QPointF hotSpot, double boxWidth, double boxHeight);
 
 // Draws what `draw` paints (within `bounds`, logical units) blurred by
 // `radius` and then moved by `offset`. A blur radius r fades an edge over
