@@ -1,5 +1,6 @@
 #include "overlays/device_typing_overlay.h"
 
+#include "overlays/continuous_rounded_rect.h"
 #include "overlays/graphemes.h"
 #include "overlays/offscreen_layer.h"
 
@@ -154,8 +155,7 @@ void DeviceTypingOverlay::paint(QPainter& painter) const {
     painter.scale(k, k);
     overlay_detail::OffscreenLayer layer(painter, bubbleRect, 1.5 * shadowRadius + shadowDrop);
     QPainter& p = layer.painter();
-    QPainterPath outline;
-    outline.addRoundedRect(bubbleRect, cornerRadius, cornerRadius);
+    const QPainterPath outline = continuousRoundedRectPath(bubbleRect, cornerRadius);
     p.fillPath(outline, QColor::fromRgbF(0, 0, 0, 0.74f));
     p.strokePath(outline, QPen(QColor::fromRgbF(1, 1, 1, 0.18f), borderWidth));
     p.setPen(Qt::white);

@@ -1,6 +1,6 @@
 #include "overlays/offscreen_layer.h"
 
-#include "overlays/gaussian_blur.h"
+#include "platform/image/gaussian_blur.h"
 
 #include <QPaintDevice>
 
@@ -47,7 +47,7 @@ const QImage& OffscreenLayer::image() {
 
 void OffscreenLayer::blur(qreal radius) {
     finish();
-    gaussianBlur(image_, blurSigma(radius) * deviceScale_);
+    platform::gaussianBlur(image_, blurSigma(radius) * deviceScale_);
 }
 
 void OffscreenLayer::maskWith(OffscreenLayer& mask) {
@@ -88,7 +88,7 @@ void OffscreenLayer::drawShadow(QPainter& target, const QColor& color, qreal rad
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
         p.fillRect(shadow.rect(), color);
     }
-    gaussianBlur(shadow, blurSigma(radius) * deviceScale_);
+    platform::gaussianBlur(shadow, blurSigma(radius) * deviceScale_);
     drawImageOnto(target, shadow, deviceOffset(offset), 1, QPainter::CompositionMode_SourceOver);
 }
 

@@ -1,4 +1,4 @@
-#include "rendering/continuous_rounded_rect.h"
+#include "overlays/continuous_rounded_rect.h"
 
 #include <gtest/gtest.h>
 
