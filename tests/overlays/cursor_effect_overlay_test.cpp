@@ -1,5 +1,6 @@
 #include "overlays/cursor_effect_overlay.h"
 
+#include "overlays/device_typing_overlay.h"
 #include "overlays/liquid_lens_magnifier_view.h"
 #include "overlays/overlay_pixels.h"
 #include "overlays/presentation_beacon_arrow_cursor_view.h"
@@ -13,7 +14,9 @@
 
 #include <QPainter>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace kestrova {
 namespace {
@@ -256,6 +259,34 @@ TEST(CursorEffectOverlay, LayersAndTheirEdgeCases) {
     const QRect glass = opaqueBounds(painted(overlay(CursorStyle::liquidLens, 1)), 20);
     EXPECT_LT(glass.width(), 1.26 * 56 * 1.2);
     EXPECT_GT(glass.width(), 1.26 * 56 * 0.95);
+}
+
+TEST(Overlays, DrawTheSamePictureOnAnyThread) {
+    // Export draws frames on several workers at once, sharing the kept cursor
+    // pictures; every worker must get the picture the main thread gets.
+    std::vector<std::function<void(QPainter&)>> drawings;
+    for (CursorStyle style : enumCases<CursorStyle>()) {
+        for (double size : {0.75, 1.25}) {
+            drawings.push_back([o = overlay(style, size)](QPainter& p) { o.paint(p); });
+        }
+    }
+    drawings.push_back([](QPainter& p) {
+        DeviceTypingOverlay("typed on a worker", QPointF(20, 200), 0, 1.2, QSizeF(frame)).paint(p);
+    });
+    std::vector<QImage> expected;
+    for (const auto& draw : drawings) expected.push_back(paintedImage(frame, draw));
+    std::atomic<int> mismatches = 0;
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 4; ++w) {
+        workers.emplace_back([&, w] {
+            for (size_t i = 0; i < drawings.size(); ++i) {
+                const size_t k = (i + size_t(w) * 5) % drawings.size();
+                if (paintedImage(frame, drawings[k]) != expected[k]) ++mismatches;
+            }
+        });
+    }
+    for (std::thread& worker : workers) worker.join();
+    EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace
