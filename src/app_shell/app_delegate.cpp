@@ -9,12 +9,13 @@
 #include "platform/core/log.h"
 #include "platform/core/notification_center.h"
 #include "platform/core/user_defaults.h"
+#include "platform/shell/window_activation.h"
 #include "platform/shell/window_shape.h"
 #include "recording/recording_coordinator.h"
 #include "records/app_preferences.h"
 #include "recorder_ui/control_bar_view.h"
-#include "recorder_ui/window_activation.h"
 #include "settings/permissions_onboarding_view.h"
+#include "settings/settings_window_manager.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -52,6 +53,9 @@ AppDelegate::AppDelegate(Services services, QObject* parent) : QObject(parent), 
             });
             hotKeys.start();
         };
+    }
+    if (!services_.showSettings) {
+        services_.showSettings = [] { SettingsWindowManager::shared().show(AppSettingsTab::general); };
     }
     if (!services_.makeControlBarView) services_.makeControlBarView = [] { return new ControlBarView; };
     if (!services_.makeOnboardingView) {
@@ -127,14 +131,14 @@ void AppDelegate::showOnboardingWindow() {
         }
         onboardingWindow_ = window;
     }
-    bringToFront(onboardingWindow_);
+    platform::bringToFront(onboardingWindow_);
 }
 
 void AppDelegate::completeStartup() {
     if (didCompletePermissions_) return;
     didCompletePermissions_ = true;
     buildControlBarWindow();
-    bringToFront(controlBarWindow_);
+    platform::bringToFront(controlBarWindow_);
     setupStatusItem();
     services_.recorder->recoverInterruptedRecordingIfNeeded();
     platform::NotificationCenter::shared().observe(commands::statusBarToggleControlBar, this,
@@ -171,7 +175,7 @@ void AppDelegate::buildControlBarWindow() {
 
 void AppDelegate::showControlBar() {
     if (controlBarWindow_) {
-        bringToFront(controlBarWindow_);
+        platform::bringToFront(controlBarWindow_);
     } else if (QWidget* active = QApplication::activeWindow()) {
         active->raise();
     }

@@ -37,8 +37,7 @@ public:
         RecorderLink* recorder = nullptr;
         // Starts the global hot keys once start-up has completed.
         std::function<void()> startHotKeys;
-        // Opens the settings window on its General tab; none until that
-        // window exists.
+        // Opens the settings window on its General tab.
         std::function<void()> showSettings;
         // The control bar's content (the control bar view when none) and the
         // onboarding window's content.

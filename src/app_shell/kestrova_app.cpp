@@ -3,8 +3,10 @@
 #include "app_shell/app_delegate.h"
 #include "platform/core/log.h"
 #include "platform/shell/single_instance_channel.h"
+#include "recorder_ui/options_menu_button.h"
 #include "recorder_ui/recording_highlight_window.h"
 #include "recording/recording_coordinator.h"
+#include "settings/settings_window_manager.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,6 +58,9 @@ int KestrovaApp::main(int argc, char** argv) {
         platform::logLine(QStringLiteral("Warning: Kestrova is already running but did not answer; starting anyway."));
     }
 
+    // The control bar's options menu opens the settings on their General tab.
+    ControlBarOptionsMenuButton::setSettingsPresenter(
+        [] { SettingsWindowManager::shared().show(AppSettingsTab::general); });
     // The recorded area is outlined on screen while recording.
     RecordingCoordinator::shared().setHighlight(&RecordingHighlightWindowManager::shared());
 

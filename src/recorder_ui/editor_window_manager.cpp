@@ -4,7 +4,7 @@
 #include "records/shared_helpers.h"
 #include "recorder_ui/editor_placeholder_view.h"
 #include "recorder_ui/editor_window.h"
-#include "recorder_ui/window_activation.h"
+#include "platform/shell/window_activation.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
@@ -42,7 +42,7 @@ void EditorWindowManager::openEditorWindow(const std::filesystem::path& videoURL
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(factory_(videoURL, projectFolderURL, allowsInitialAutoZoom));
 
-    bringToFront(window);
+    platform::bringToFront(window);
     QPointer<QWidget> shown(window);
     QTimer::singleShot(0, window, [shown] {
         if (shown) fillVisibleFrame(shown, false);

@@ -2,7 +2,7 @@
 
 #include "project/project_store.h"
 #include "recorder_ui/project_library_view.h"
-#include "recorder_ui/window_activation.h"
+#include "platform/shell/window_activation.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -35,7 +35,7 @@ void ProjectLibraryWindowManager::show() {
         }
         window_ = window;
     }
-    bringToFront(window_);
+    platform::bringToFront(window_);
 }
 
 ProjectLibraryView* ProjectLibraryWindowManager::view() const {

@@ -29,11 +29,6 @@ constexpr ShortcutKeys pauseResumeKeys{"pauseResumeRecordingShortcutData", "paus
 constexpr ShortcutKeys cancelKeys{"cancelRecordingShortcutData", "cancelRecordingShortcut"};
 constexpr ShortcutKeys toggleControlBarKeys{"toggleControlBarShortcutData", "toggleControlBarShortcut"};
 
-constexpr uint32_t commandShift = carbon::commandKey | carbon::shiftKey;
-const HotKeyShortcut defaultStartStop{15, commandShift, QStringLiteral("⌘⇧R")};
-const HotKeyShortcut defaultPauseResume{35, commandShift, QStringLiteral("⌘⇧P")};
-const HotKeyShortcut defaultCancel{53, commandShift, QStringLiteral("⌘⇧Escape")};
-const HotKeyShortcut defaultToggleControlBar{8, commandShift, QStringLiteral("⌘⇧C")};
 
 QString pathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
@@ -80,6 +75,17 @@ void applyAccessoryActivationPolicy() { queueActivationPolicy(platform::Activati
 
 void applyRegularActivationPolicy() { queueActivationPolicy(platform::ActivationPolicy::regular); }
 
+const std::array<HotKeyShortcut, 4>& AppPreferences::defaultShortcuts() {
+    constexpr uint32_t commandShift = carbon::commandKey | carbon::shiftKey;
+    static const std::array<HotKeyShortcut, 4> shortcuts{{
+        {15, commandShift, QStringLiteral("⌘⇧R")},
+        {35, commandShift, QStringLiteral("⌘⇧P")},
+        {53, commandShift, QStringLiteral("⌘⇧Escape")},
+        {8, commandShift, QStringLiteral("⌘⇧C")},
+    }};
+    return shortcuts;
+}
+
 AppPreferences& AppPreferences::shared() {
     static AppPreferences* preferences =
         new AppPreferences(platform::UserDefaults::shared(), platform::LoginItem::shared(), QCoreApplication::instance());
@@ -102,12 +108,12 @@ AppPreferences::AppPreferences(platform::UserDefaults& defaults, platform::Login
     defaultExportDirectory_ =
         defaults_.stringValue("defaultExportDirectory").value_or(pathText(platform::paths::moviesDirectory()));
     autoOpenExportedFile_ = defaults_.boolValue("autoOpenExportedFile").value_or(true);
-    startStopRecordingShortcut_ = loadShortcut(startStopKeys.dataKey, startStopKeys.legacyKey, defaultStartStop);
-    pauseResumeRecordingShortcut_ =
-        loadShortcut(pauseResumeKeys.dataKey, pauseResumeKeys.legacyKey, defaultPauseResume);
-    cancelRecordingShortcut_ = loadShortcut(cancelKeys.dataKey, cancelKeys.legacyKey, defaultCancel);
+    const auto& fallbacks = defaultShortcuts();
+    startStopRecordingShortcut_ = loadShortcut(startStopKeys.dataKey, startStopKeys.legacyKey, fallbacks[0]);
+    pauseResumeRecordingShortcut_ = loadShortcut(pauseResumeKeys.dataKey, pauseResumeKeys.legacyKey, fallbacks[1]);
+    cancelRecordingShortcut_ = loadShortcut(cancelKeys.dataKey, cancelKeys.legacyKey, fallbacks[2]);
     toggleControlBarShortcut_ =
-        loadShortcut(toggleControlBarKeys.dataKey, toggleControlBarKeys.legacyKey, defaultToggleControlBar);
+        loadShortcut(toggleControlBarKeys.dataKey, toggleControlBarKeys.legacyKey, fallbacks[3]);
     appLanguage_ =
         enumFromText<AppLanguage>(defaults_.stringValue("appLanguage").value_or("")).value_or(AppLanguage::system);
     launchAtLogin_ = defaults_.boolValue("launchAtLogin").value_or(false);

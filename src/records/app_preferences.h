@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <filesystem>
 #include <optional>
 
@@ -26,6 +27,10 @@ class AppPreferences : public QObject {
 public:
     // Loads from UserDefaults::shared() on first use.
     static AppPreferences& shared();
+
+    // The four shortcuts Kestrova starts with, in the order start/stop,
+    // pause/resume, cancel, toggle control bar: ⌘⇧R, ⌘⇧P, ⌘⇧Escape, ⌘⇧C.
+    static const std::array<HotKeyShortcut, 4>& defaultShortcuts();
 
     // Loads from `defaults`; launch at login goes through `loginItem`. Both
     // must outlive the object.

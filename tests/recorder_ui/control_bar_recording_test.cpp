@@ -1,5 +1,4 @@
 #include "capture/screen_capture_manager.h"
-#include "recorder_ui/control_bar_test_support.h"
 #include "recorder_ui/control_bar_view.h"
 #include "recorder_ui/countdown_window_manager.h"
 #include "recorder_ui/editor_window_manager.h"
@@ -13,6 +12,7 @@
 #include "records/keyboard_track_data.h"
 #include "records/mouse_track_data.h"
 #include "support/test_environment.h"
+#include "support/x_display_child.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -112,7 +112,7 @@ TEST(ControlBarRecording, RecordsADisplayFromTheBar) {
     ScreenCaptureManager::shared().refreshAvailableContent();
     ASSERT_FALSE(AppState::shared().availableScreens().empty());
     EXPECT_EQ(f.bar->sourceTitle(), QStringLiteral("Select Source"));
-    saveScreenshot(f.barWindow, QStringLiteral("control_bar_idle"));
+    saveScreenshot(&f.barWindow, QStringLiteral("control_bar_idle"));
 
     // Pick the display in the picker.
     SourcePickerSheet* picker = f.openPicker();
@@ -125,7 +125,7 @@ TEST(ControlBarRecording, RecordsADisplayFromTheBar) {
     ASSERT_TRUE(waitUntil([&] { return f.coordinator.isPreviewing(); }, 10s));
     EXPECT_FALSE(f.bar->isIdleLayout());
     EXPECT_TRUE(f.bar->selectedSource().has_value());
-    saveScreenshot(f.barWindow, QStringLiteral("control_bar_previewing"));
+    saveScreenshot(&f.barWindow, QStringLiteral("control_bar_previewing"));
 
     // Start with a one-second countdown.
     AppPreferences::shared().setRecordingCountdown(CountdownOption::oneSecond);
@@ -140,13 +140,13 @@ TEST(ControlBarRecording, RecordsADisplayFromTheBar) {
 
     testing::spinEventLoop(3s);
     EXPECT_GE(f.coordinator.recordingDuration(), 2.5);
-    saveScreenshot(f.barWindow, QStringLiteral("control_bar_recording"));
+    saveScreenshot(&f.barWindow, QStringLiteral("control_bar_recording"));
     EXPECT_EQ(f.bar->toolTipFor(Item::pauseResume), QStringLiteral("Pause"));
 
     f.click(Item::pauseResume);
     EXPECT_TRUE(f.coordinator.isPaused());
     EXPECT_EQ(f.bar->toolTipFor(Item::pauseResume), QStringLiteral("Resume"));
-    saveScreenshot(f.barWindow, QStringLiteral("control_bar_paused"));
+    saveScreenshot(&f.barWindow, QStringLiteral("control_bar_paused"));
     testing::spinEventLoop(500ms);
     f.click(Item::pauseResume);
     EXPECT_FALSE(f.coordinator.isPaused());
@@ -208,7 +208,7 @@ TEST(ControlBarRecording, ARegionHasExactlyTheDrawnPixels) {
     RegionSelectionOverlay* overlay = regions.front()->overlay();
     ASSERT_TRUE(overlay);
     ASSERT_TRUE(waitUntil([&] { return !regions.front()->thumbnail()->image().isNull(); }));
-    saveScreenshot(*picker, QStringLiteral("picker_region_overlay"));
+    saveScreenshot(picker, QStringLiteral("picker_region_overlay"));
     // Draw a new region in the top-left quarter.
     const QPoint from(int(overlay->width() * 0.05), int(overlay->height() * 0.1));
     const QPoint to(int(overlay->width() * 0.4), int(overlay->height() * 0.3));
@@ -223,7 +223,7 @@ TEST(ControlBarRecording, ARegionHasExactlyTheDrawnPixels) {
                         drawn.width() * display.frame.width(), drawn.height() * display.frame.height());
     EXPECT_NEAR(pixels.width() / pixels.height(), 16.0 / 9.0, 0.01);
     testing::spinEventLoop(100ms);
-    saveScreenshot(*picker, QStringLiteral("picker_region_drawn"));
+    saveScreenshot(picker, QStringLiteral("picker_region_drawn"));
     picker->confirmButton()->click();
     ASSERT_TRUE(waitUntil([&] { return f.coordinator.isPreviewing(); }, 10s));
     ASSERT_TRUE(waitUntil([&] { return f.coordinator.latestSampleBuffer().has_value(); }, 10s));
@@ -272,7 +272,7 @@ TEST(ControlBarRecording, ThePickerListsDisplaysWindowsAndApplications) {
     ASSERT_TRUE(waitUntil([&] { return !screens.front()->thumbnail()->image().isNull(); }));
     EXPECT_EQ(screens.front()->thumbnail()->image().width(), AppState::shared().availableScreens().front().frame.width());
     testing::spinEventLoop(100ms);
-    saveScreenshot(*picker, QStringLiteral("picker_screens"));
+    saveScreenshot(picker, QStringLiteral("picker_screens"));
 
     picker->tabBar()->setCurrentIndex(int(SourcePickerMode::window));
     QStringList titles;
@@ -280,7 +280,7 @@ TEST(ControlBarRecording, ThePickerListsDisplaysWindowsAndApplications) {
     for (WindowOptionRow* row : windows) titles << row->title();
     EXPECT_TRUE(titles.contains(QStringLiteral("Kestrova Picker Window One"))) << titles.join(", ").toStdString();
     EXPECT_TRUE(titles.contains(QStringLiteral("Kestrova Picker Window Two")));
-    saveScreenshot(*picker, QStringLiteral("picker_windows"));
+    saveScreenshot(picker, QStringLiteral("picker_windows"));
     for (WindowOptionRow* row : windows) {
         if (row->title() == QStringLiteral("Kestrova Picker Window Two")) QTest::mouseClick(row, Qt::LeftButton);
     }
@@ -292,7 +292,7 @@ TEST(ControlBarRecording, ThePickerListsDisplaysWindowsAndApplications) {
         return row->title().contains(QStringLiteral("recorder_ui_tests"), Qt::CaseInsensitive);
     });
     ASSERT_NE(ours, apps.end()) << "the test process is listed as an application";
-    saveScreenshot(*picker, QStringLiteral("picker_apps"));
+    saveScreenshot(picker, QStringLiteral("picker_apps"));
     QTest::mouseClick(*ours, Qt::LeftButton);
     const auto* application = picker->pendingSource()->as<CaptureSource::Application>();
     ASSERT_TRUE(application);

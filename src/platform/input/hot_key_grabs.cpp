@@ -5,6 +5,7 @@
 #include "platform/input/key_map.h"
 #include "platform/input/x_input_connection.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -45,6 +46,7 @@ int HotKeyGrabs::grab(uint32_t id, uint16_t virtualKeyCode, uint32_t carbonModif
     if (keycodes.empty()) return noSuchKey;
 
     const uint16_t modifiers = x11ModifiersForCarbonModifiers(carbonModifiers);
+    if (isHeldByAnotherId(id, keycodes, modifiers)) return taken;
     const uint16_t numLock = x->numLockMask();
     std::vector<uint16_t> variants = {modifiers, uint16_t(modifiers | XCB_MOD_MASK_LOCK)};
     if (numLock) {
@@ -74,6 +76,18 @@ int HotKeyGrabs::grab(uint32_t id, uint16_t virtualKeyCode, uint32_t carbonModif
     std::lock_guard lock(mutex_);
     grabs_[id] = std::move(done);
     return 0;
+}
+
+bool HotKeyGrabs::isHeldByAnotherId(uint32_t id, const std::vector<xcb_keycode_t>& keycodes, uint16_t modifiers) {
+    std::lock_guard lock(mutex_);
+    for (const auto& [other, grabs] : grabs_) {
+        if (other == id) continue;
+        for (const Grab& grab : grabs) {
+            if (grab.modifiers == modifiers && std::find(keycodes.begin(), keycodes.end(), grab.keycode) != keycodes.end())
+                return true;
+        }
+    }
+    return false;
 }
 
 void HotKeyGrabs::release(uint32_t id) {

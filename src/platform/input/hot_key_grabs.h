@@ -18,16 +18,19 @@ namespace kestrova::platform {
 // it again.
 class HotKeyGrabs {
 public:
-    // A grab the server refused, or a key code this keyboard has no key for.
+    // A key code this keyboard has no key for.
     static constexpr int noSuchKey = -1;
     static constexpr int noDisplay = -2;
+    // X's BadAccess: the combination is held by another client, or by
+    // another id of ours (which X would let us grab twice without a word).
+    static constexpr int taken = 10;
 
     static HotKeyGrabs& shared();
 
     // Grabs the shortcut under `id`, replacing what `id` held. Returns 0 on
-    // success, else the X error code of the refused grab (10, BadAccess, when
-    // another client holds it), noSuchKey or noDisplay; nothing stays grabbed
-    // for `id` on failure.
+    // success, else `taken` when another id or another client holds the
+    // combination, another X error code of the refused grab, noSuchKey or
+    // noDisplay; nothing stays grabbed for `id` on failure.
     int grab(uint32_t id, uint16_t virtualKeyCode, uint32_t carbonModifiers);
     void release(uint32_t id);
 
@@ -43,6 +46,7 @@ private:
 
     HotKeyGrabs();
     void ungrab(const std::vector<Grab>& grabs);
+    bool isHeldByAnotherId(uint32_t id, const std::vector<xcb_keycode_t>& keycodes, uint16_t modifiers);
     void onGrabbedKey(xcb_keycode_t keycode, uint16_t state);
 
     std::mutex mutex_;

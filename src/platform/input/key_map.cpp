@@ -97,4 +97,13 @@ uint16_t x11ModifiersForCarbonModifiers(uint32_t carbonModifiers) {
     return mask;
 }
 
+uint64_t eventFlagsForX11Modifiers(uint32_t state) {
+    uint64_t flags = 0;
+    if (state & XCB_MOD_MASK_4) flags |= EventModifier::command;
+    if (state & XCB_MOD_MASK_SHIFT) flags |= EventModifier::shift;
+    if (state & XCB_MOD_MASK_1) flags |= EventModifier::option;
+    if (state & XCB_MOD_MASK_CONTROL) flags |= EventModifier::control;
+    return flags;
+}
+
 }  // namespace kestrova::platform

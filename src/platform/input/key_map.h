@@ -39,4 +39,9 @@ inline constexpr uint32_t control = 4096;
 // The X modifier mask (Shift, Control, Mod1, Mod4) for a Carbon mask.
 uint16_t x11ModifiersForCarbonModifiers(uint32_t carbonModifiers);
 
+// The modifier flags an X key event's state holds: Super gives command,
+// Shift shift, Alt (Mod1) option, Control control; Lock, NumLock and the
+// button bits give nothing.
+uint64_t eventFlagsForX11Modifiers(uint32_t state);
+
 }  // namespace kestrova::platform

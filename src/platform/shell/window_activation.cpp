@@ -1,8 +1,8 @@
-#include "recorder_ui/window_activation.h"
+#include "platform/shell/window_activation.h"
 
 #include <QWidget>
 
-namespace kestrova {
+namespace kestrova::platform {
 
 void bringToFront(QWidget* window) {
     if (window == nullptr) return;
@@ -12,4 +12,4 @@ void bringToFront(QWidget* window) {
     window->activateWindow();
 }
 
-}  // namespace kestrova
+}  // namespace kestrova::platform

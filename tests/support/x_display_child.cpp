@@ -1,14 +1,9 @@
-#include "recorder_ui/control_bar_test_support.h"
-
-#include "support/test_environment.h"
+#include "support/x_display_child.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace kestrova::testing {
 
@@ -32,13 +27,6 @@ void runCurrentTestAsXChild() {
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0);
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << "the child ran no test";
-}
-
-void saveScreenshot(QWidget& widget, const QString& name) {
-    const std::filesystem::path folder = testOutputDirectory();
-    QDir().mkpath(QString::fromStdString(folder.string()));
-    const QString path = QString::fromStdString((folder / (name.toStdString() + ".png")).string());
-    EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
 }
 
 }  // namespace kestrova::testing

@@ -1,9 +1,5 @@
 #pragma once
 
-#include <QImage>
-#include <QString>
-#include <QWidget>
-
 #include <cstdlib>
 
 namespace kestrova::testing {
@@ -24,10 +20,3 @@ bool isXChild();
         ::kestrova::testing::runCurrentTestAsXChild();                         \
         return;                                                                \
     }
-
-namespace kestrova::testing {
-
-// Saves a picture of a widget into the test output folder as `name`.png.
-void saveScreenshot(QWidget& widget, const QString& name);
-
-}  // namespace kestrova::testing

@@ -2,10 +2,10 @@
 
 class QWidget;
 
-namespace kestrova {
+namespace kestrova::platform {
 
 // Shows `window`, raises it above Kestrova's other windows and makes it the
 // active window, so that Kestrova comes to the front with it. Main thread.
 void bringToFront(QWidget* window);
 
-}  // namespace kestrova
+}  // namespace kestrova::platform

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "project/project_folder_authorization.h"
+#include "settings/settings_window_manager.h"
+#include "support/test_environment.h"
+
+#include <QWidget>
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace kestrova::testing {
+
+// The control inside `root` that carries `name` as its accessible name.
+template <typename Control>
+Control* control(QWidget* root, const QString& name) {
+    for (Control* candidate : root->findChildren<Control*>()) {
+        if (candidate->accessibleName() == name) return candidate;
+    }
+    return nullptr;
+}
+
+// Every test of the settings window: a private XDG home (made before the
+// preferences are first read) and a folder panel that answers with `chosen`
+// and keeps the requests it was shown.
+struct SettingsFixture {
+    SettingsFixture() {
+        SettingsWindowManager::shared().setFolderPanel([this](const FolderAccessRequest& request) {
+            requests.push_back(request);
+            return chosen;
+        });
+    }
+
+    // Shows the window on `tab`; its content.
+    QWidget* show(AppSettingsTab tab) {
+        SettingsWindowManager::shared().show(tab);
+        return SettingsWindowManager::shared().settingsWindow();
+    }
+
+    ScopedXdgHome home;
+    std::optional<std::filesystem::path> chosen;
+    std::vector<FolderAccessRequest> requests;
+};
+
+}  // namespace kestrova::testing
