@@ -20,17 +20,12 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::control;
+using testing::itemTexts;
 
 struct GeneralSettingsTest : ::testing::Test {
     testing::SettingsFixture fixture;
     platform::UserDefaults& defaults = platform::UserDefaults::shared();
 };
-
-QStringList itemTexts(QComboBox* picker) {
-    QStringList texts;
-    for (int i = 0; i < picker->count(); ++i) texts << picker->itemText(i);
-    return texts;
-}
 
 TEST_F(GeneralSettingsTest, ShowsThePreferencesAndTheAboutSection) {
     QWidget* tab = fixture.show(AppSettingsTab::general);

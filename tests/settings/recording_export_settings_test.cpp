@@ -14,6 +14,7 @@ namespace kestrova {
 namespace {
 
 using testing::control;
+using testing::itemTexts;
 
 struct TabTest : ::testing::Test {
     testing::SettingsFixture fixture;
@@ -26,12 +27,6 @@ struct TabTest : ::testing::Test {
         return RecordingSettings::load().captureAspectRatio;
     }
 };
-
-QStringList itemTexts(QComboBox* picker) {
-    QStringList texts;
-    for (int i = 0; i < picker->count(); ++i) texts << picker->itemText(i);
-    return texts;
-}
 
 TEST_F(TabTest, RecordingTabSavesTheSettingsOnlyWhenTheAspectRatioChanges) {
     QWidget* tab = fixture.show(AppSettingsTab::recording);

@@ -4,6 +4,8 @@
 #include "settings/settings_window_manager.h"
 #include "support/test_environment.h"
 
+#include <QComboBox>
+#include <QStringList>
 #include <QWidget>
 
 #include <filesystem>
@@ -19,6 +21,13 @@ Control* control(QWidget* root, const QString& name) {
         if (candidate->accessibleName() == name) return candidate;
     }
     return nullptr;
+}
+
+// The options a picker offers, as shown.
+inline QStringList itemTexts(QComboBox* picker) {
+    QStringList texts;
+    for (int i = 0; i < picker->count(); ++i) texts << picker->itemText(i);
+    return texts;
 }
 
 // Every test of the settings window: a private XDG home (made before the
