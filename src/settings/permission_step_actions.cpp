@@ -5,6 +5,7 @@
 #include "capture/input_monitoring_permission.h"
 #include "capture/permissions_onboarding_manager.h"
 #include "capture/screen_recording_permission.h"
+#include "platform/shell/window_activation.h"
 #include "project_widgets/folder_access_panel.h"
 
 #include <QPointer>
@@ -41,10 +42,7 @@ PermissionStepActions PermissionStepActions::system(PermissionsOnboardingManager
     actions.revealAppInFinder = [] { AccessibilityPermission::shared().revealAppInFinder(); };
     actions.markInputMonitoringAsked = [] { InputMonitoringPermission::shared().markAsked(); };
     actions.activateApplication = [view] {
-        if (!view) return;
-        QWidget* window = view->window();
-        window->raise();
-        window->activateWindow();
+        if (view) platform::bringToFront(view->window());
     };
     actions.requestListenEventAccess = [] { return InputMonitoringPermission::shared().requestAccess(); };
     actions.preflightListenEventAccess = [] { return InputMonitoringPermission::shared().preflightAccess(); };

@@ -30,9 +30,11 @@ struct FakePermissions {
         }
     }
 
-    // Before the manager reads the states: the folder it checks is stored first.
+    // Before the manager reads the states: the folder it checks is stored
+    // first, with no bookmark (which would grant it whatever the sandbox says).
     static std::filesystem::path storedAsProjectsFolder(const std::filesystem::path& folder) {
         AppPreferences::shared().setDefaultProjectSaveLocation(QString::fromStdString(folder.string()));
+        AppPreferences::shared().setDefaultProjectSaveLocationBookmark(std::nullopt);
         return folder;
     }
 
