@@ -156,6 +156,7 @@ void EditorViewModel::seek(double time) {
     QPointer<EditorViewModel> self(this);
     const std::weak_ptr<platform::MediaPlayer> seeking = player_;
     player_->seek(target, [self, seeking, target](bool) {
+        if (!self) return;
         QMetaObject::invokeMethod(
             self,
             [self, seeking, target] {

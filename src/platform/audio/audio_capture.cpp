@@ -42,14 +42,7 @@ void AudioCapture::start(BufferHandler handler) {
     const QByteArray source = sourceName_.toUtf8();
     const int connected = pa_stream_connect_record(stream, source.isEmpty() ? nullptr : source.constData(),
                                                    &attributes, PA_STREAM_ADJUST_LATENCY);
-    pa_stream_state_t state = PA_STREAM_UNCONNECTED;
-    if (connected >= 0) {
-        while ((state = pa_stream_get_state(stream)) == PA_STREAM_CREATING ||
-               state == PA_STREAM_UNCONNECTED) {
-            if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(connection->context()))) break;
-            connection->wait();
-        }
-    }
+    const pa_stream_state_t state = connected >= 0 ? connection->waitForStream(stream) : PA_STREAM_FAILED;
     if (state != PA_STREAM_READY) {
         const bool missing = pa_context_errno(connection->context()) == PA_ERR_NOENTITY;
         pa_stream_set_read_callback(stream, nullptr, nullptr);

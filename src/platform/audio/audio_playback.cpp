@@ -36,14 +36,8 @@ void AudioPlayback::open(int sampleRate, int channels) {
     attributes.fragsize = uint32_t(-1);
     const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
                                          PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
-    pa_stream_state_t state = PA_STREAM_UNCONNECTED;
-    if (pa_stream_connect_playback(stream, nullptr, &attributes, flags, nullptr, nullptr) >= 0) {
-        while ((state = pa_stream_get_state(stream)) == PA_STREAM_CREATING || state == PA_STREAM_UNCONNECTED) {
-            if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(connection->context()))) break;
-            connection->wait();
-        }
-    }
-    if (state != PA_STREAM_READY) {
+    const bool connected = pa_stream_connect_playback(stream, nullptr, &attributes, flags, nullptr, nullptr) >= 0;
+    if (!connected || connection->waitForStream(stream) != PA_STREAM_READY) {
         pa_stream_set_write_callback(stream, nullptr, nullptr);
         pa_stream_set_state_callback(stream, nullptr, nullptr);
         pa_stream_unref(stream);

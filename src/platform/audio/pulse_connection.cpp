@@ -78,6 +78,15 @@ void PulseConnection::close() {
     mainloop_ = nullptr;
 }
 
+pa_stream_state_t PulseConnection::waitForStream(pa_stream* stream) const {
+    pa_stream_state_t state;
+    while ((state = pa_stream_get_state(stream)) == PA_STREAM_CREATING || state == PA_STREAM_UNCONNECTED) {
+        if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context_))) break;
+        wait();
+    }
+    return state;
+}
+
 bool PulseConnection::finish(pa_operation* operation) const {
     if (!operation) return false;
     while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) {

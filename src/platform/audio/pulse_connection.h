@@ -2,6 +2,7 @@
 
 #include <pulse/context.h>
 #include <pulse/operation.h>
+#include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
 
 #include <chrono>
@@ -40,6 +41,9 @@ public:
     // With the lock held: waits until `operation` finishes (its callback must
     // call signal()) and releases it. False when the operation was null or cancelled.
     bool finish(pa_operation* operation) const;
+    // With the lock held: waits until a connecting stream is ready or has
+    // failed (its state callback must call signal()); returns its state.
+    pa_stream_state_t waitForStream(pa_stream* stream) const;
     void signal() const { pa_threaded_mainloop_signal(mainloop_, 0); }
     void wait() const { pa_threaded_mainloop_wait(mainloop_); }
 

@@ -81,12 +81,7 @@ AudioReader::AudioReader(const std::filesystem::path& path, AudioReaderOptions o
     s.options = options;
     if (!s.packet) throw MediaError("Out of memory opening " + path.string());
     s.input = ffmpeg::openLocalInput(path, ffmpeg::inputFormats(options.kind));
-    const int index = av_find_best_stream(s.input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (index < 0) throw MediaError("Cannot read " + path.string() + ": the file holds no audio track");
-    s.stream = s.input->streams[index];
-    for (unsigned i = 0; i < s.input->nb_streams; ++i) {
-        if (int(i) != index) s.input->streams[i]->discard = AVDISCARD_ALL;
-    }
+    s.stream = ffmpeg::readOnlyStream(s.input.get(), AVMEDIA_TYPE_AUDIO, path);
     s.track = ffmpeg::describeAudioStream(s.stream);
     s.duration = ffmpeg::describeMovie(s.input.get()).duration;
     if (s.duration <= 0) s.duration = s.track.duration;

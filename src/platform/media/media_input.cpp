@@ -57,4 +57,16 @@ Input openLocalInput(const std::filesystem::path& path, InputFormats formats) {
     return input;
 }
 
+AVStream* readOnlyStream(AVFormatContext* input, AVMediaType type, const std::filesystem::path& path) {
+    const int index = av_find_best_stream(input, type, -1, -1, nullptr, 0);
+    if (index < 0) {
+        const char* track = type == AVMEDIA_TYPE_VIDEO ? "video" : type == AVMEDIA_TYPE_AUDIO ? "audio" : "such";
+        throw MediaError("Cannot read " + path.string() + ": the file holds no " + track + " track");
+    }
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        if (int(i) != index) input->streams[i]->discard = AVDISCARD_ALL;
+    }
+    return input->streams[index];
+}
+
 }  // namespace kestrova::platform::ffmpeg

@@ -22,4 +22,9 @@ enum class InputFormats {
 // Throws MediaError with a readable sentence naming the file.
 Input openLocalInput(const std::filesystem::path& path, InputFormats formats = InputFormats::Movies);
 
+// The main stream of `type` ("the first video track") of an opened input,
+// with every other stream discarded so that reading skips their packets.
+// Throws MediaError naming the file when it holds no such stream.
+AVStream* readOnlyStream(AVFormatContext* input, AVMediaType type, const std::filesystem::path& path);
+
 }  // namespace kestrova::platform::ffmpeg

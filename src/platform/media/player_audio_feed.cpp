@@ -71,7 +71,7 @@ void PlayerAudioFeed::run() {
     try {
         reader_ = std::make_unique<AudioReader>(path_, AudioReaderOptions{sampleRate, channels, kind_});
     } catch (const MediaError& error) {
-        if (events_.failed) events_.failed(error.what());
+        fail(error.what());
     }
     if (reader_) {
         try {
@@ -97,10 +97,7 @@ void PlayerAudioFeed::run() {
                     reader_->seek(time);
                     pending_.reset();
                 } catch (const MediaError& error) {
-                    lock.lock();
-                    usable_ = false;
-                    lock.unlock();
-                    if (events_.failed) events_.failed(error.what());
+                    fail(error.what());
                 }
                 lock.lock();
                 if (seekRequest_ || stopping_) continue;
@@ -128,13 +125,18 @@ void PlayerAudioFeed::run() {
         try {
             writeStep(volume);
         } catch (const MediaError& error) {
-            lock.lock();
-            usable_ = false;
-            lock.unlock();
-            if (events_.failed) events_.failed(error.what());
+            fail(error.what());
         }
         lock.lock();
     }
+}
+
+void PlayerAudioFeed::fail(const std::string& message) {
+    {
+        std::lock_guard guard(mutex_);
+        usable_ = false;
+    }
+    if (events_.failed) events_.failed(message);
 }
 
 void PlayerAudioFeed::resumeOutput() {

@@ -51,6 +51,8 @@ public:
 
 private:
     void run();
+    // Reading or decoding failed: the feed goes silent and says why.
+    void fail(const std::string& message);
     bool canPlayLocked() const;
     // One step of writing while playing: part of a buffer, or silence before it.
     void writeStep(float volume);

@@ -91,7 +91,10 @@ void PlayerVideoFeed::run() {
     std::unique_ptr<VideoFrameReader> reader;
     try {
         reader = std::make_unique<VideoFrameReader>(path_, options_);
-        if (reader->track().frameRate > 0) frameDuration_ = 1.0 / reader->track().frameRate;
+        if (reader->track().frameRate > 0) {
+            std::lock_guard guard(mutex_);
+            frameDuration_ = 1.0 / reader->track().frameRate;
+        }
     } catch (const MediaError& error) {
         fail(error.what());
     }

@@ -265,12 +265,7 @@ VideoFrameReader::VideoFrameReader(const std::filesystem::path& path, VideoFrame
     s.options = options;
     if (!s.packet) throw MediaError(s.failure("Out of memory opening"));
     s.input = ffmpeg::openLocalInput(path);
-    const int index = av_find_best_stream(s.input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (index < 0) throw MediaError("Cannot read " + path.string() + ": the file holds no video track");
-    s.stream = s.input->streams[index];
-    for (unsigned i = 0; i < s.input->nb_streams; ++i) {
-        if (int(i) != index) s.input->streams[i]->discard = AVDISCARD_ALL;
-    }
+    s.stream = ffmpeg::readOnlyStream(s.input.get(), AVMEDIA_TYPE_VIDEO, path);
     s.track = ffmpeg::describeVideoStream(s.stream);
     if (options.applyTransform) s.orientation = Orientation::of(s.track.transform);
 
