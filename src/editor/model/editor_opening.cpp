@@ -86,6 +86,8 @@ void EditorViewModel::loadKeyboardTrackingData(const std::filesystem::path& vide
 }
 
 void EditorViewModel::setupPlayer(std::shared_ptr<platform::MediaPlayer> player, double duration) {
+    if (timeObserver_ && player_) player_->removeTimeObserver(*timeObserver_);
+    timeObserver_.reset();
     player_ = std::move(player);
     applyPlayerMuteRule();
     setDuration(duration);

@@ -198,6 +198,23 @@ TEST_F(EditorPlaybackTest, CursorAndRecentClickFollowThePlayhead) {
     }
 }
 
+TEST_F(EditorPlaybackTest, ZoomFollowsTheZoomSegmentUnderThePlayhead) {
+    player_->pause();
+    EditSegment zoom = segment(SegmentType::zoom, 1, 3);
+    zoom.zoomLevel = 2;
+    zoom.centerX = 0.1;  // too close to the edge for a zoom of 2: held at 0.25
+    zoom.centerY = 0.4;
+    model_.setSegments({segment(SegmentType::trim, 5, 6), zoom});
+    model_.seek(2);
+    EXPECT_DOUBLE_EQ(model_.currentZoom(), 2);
+    EXPECT_DOUBLE_EQ(model_.currentCenterX(), 0.25);
+    EXPECT_DOUBLE_EQ(model_.currentCenterY(), 0.4);
+    model_.zoomMotionEngine().reset();
+    model_.seek(4);
+    EXPECT_DOUBLE_EQ(model_.currentZoom(), 1);
+    EXPECT_DOUBLE_EQ(model_.currentCenterX(), 0.5);
+}
+
 // Real playback through the model: the times the ticks report skip the trim
 // and the gap, the second clip plays at double speed, and playback stops at
 // the end of the edit.
