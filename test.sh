@@ -17,11 +17,14 @@ mkdir -p "$KESTROVA_TEST_OUTPUT"
 
 ./scripts/test-session ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" "$@"
 
-# The recording engine's threads also run under ThreadSanitizer.
+# The recording engine's and the media player's threads also run under
+# ThreadSanitizer.
 if [ -z "${KESTROVA_SKIP_TSAN:-}" ] && [ -d tests/recording ]; then
   tsan_dir="$build_dir-tsan"
   cmake -S . -B "$tsan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_TSAN=ON -DKESTROVA_BENCHMARKS=OFF >/dev/null
-  cmake --build "$tsan_dir" --parallel "$jobs" --target recording_tests
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$PWD/scripts/tsan-suppressions.txt" \
-    ./scripts/test-session "$tsan_dir/tests/recording_tests"
+  cmake --build "$tsan_dir" --parallel "$jobs" --target recording_tests platform_tests
+  export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$PWD/scripts/tsan-suppressions.txt"
+  ./scripts/test-session "$tsan_dir/tests/recording_tests"
+  # And the media player's decoding and sound threads.
+  ./scripts/test-session "$tsan_dir/tests/platform_tests" --gtest_filter='MediaPlayer*:VideoFrameReader*:AudioReader*'
 fi

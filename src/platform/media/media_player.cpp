@@ -88,8 +88,13 @@ void MediaPlayer::loaded(MovieInfo info) {
         });
     };
     if (options_.video && !info_->videoTracks.empty()) {
+        const auto queuedWhileStill = [self] {
+            runOnMain([self] {
+                if (self && !self->seeking_) self->presentDueFrame(self->currentTime());
+            });
+        };
         videoFeed_ = std::make_unique<PlayerVideoFeed>(path_, options_.frames, clock_, options_.framesAhead,
-                                                       PlayerVideoFeed::Events{seekDone, failed});
+                                                       PlayerVideoFeed::Events{seekDone, failed, queuedWhileStill});
     }
     if (audioOutput_ && !info_->audioTracks.empty()) {
         audioFeed_ = std::make_unique<PlayerAudioFeed>(path_, options_.kind, clock_, std::move(audioOutput_),

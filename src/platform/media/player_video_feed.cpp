@@ -144,7 +144,7 @@ void PlayerVideoFeed::run() {
         int64_t skipped = 0;
         try {
             const double now = clock_.timeAt(monotonicSeconds() + kCatchUpLeadSeconds);
-            if (clock_.runningRate() > 0 && now - newest > kFramesBehindBeforeSkipping * frameDuration_) {
+            if (now - newest > kFramesBehindBeforeSkipping * frameDuration_) {
                 frame = reader->frameAt(now, 0);
                 if (frame) skipped = std::max<int64_t>(0, std::llround((frame->time() - newest) / frameDuration_) - 1);
             } else {
@@ -161,6 +161,11 @@ void PlayerVideoFeed::run() {
         }
         stats_.framesDropped += skipped;
         push(std::move(*frame));
+        if (clock_.runningRate() == 0 && events_.queuedWhileStill) {
+            lock.unlock();
+            events_.queuedWhileStill();
+            lock.lock();
+        }
     }
 }
 

@@ -38,6 +38,9 @@ public:
         std::function<void(uint64_t generation)> seekDone;
         // Opening or decoding failed; the feed then answers seeks at once.
         std::function<void(const std::string& message)> failed;
+        // A frame was queued while the clock stood still (paused, or stopped
+        // at the end before the decoder caught up): it may be due now.
+        std::function<void()> queuedWhileStill;
     };
 
     PlayerVideoFeed(std::filesystem::path path, VideoFrameReaderOptions options, const PlaybackClock& clock,

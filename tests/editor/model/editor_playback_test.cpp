@@ -84,7 +84,8 @@ TEST_F(EditorPlaybackTest, TrimSegmentsAreSkippedOneAtATime) {
     ::testing::internal::CaptureStdout();
     model_.handlePeriodicTimeUpdate(2.5);
     EXPECT_TRUE(playerReaches(*player_, 3.1));
-    testing::spinEventLoop(20ms);
+    EXPECT_TRUE(testing::waitUntil([&] { return std::abs(player_->currentFrame().time() - 3.1) < 1e-6; }))
+        << "the seek is done once the frame at its target is shown";
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "⏭️ SKIP: time=2.50 in trim[2.00-3.00], jumping to 3.10\n⏭️ Seek completed to 3.10\n");
     EXPECT_EQ(tick(3.0), "⏭️ SKIP: time=3.00 in trim[2.20-3.50], jumping to 3.60\n")

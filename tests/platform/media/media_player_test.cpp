@@ -22,6 +22,11 @@ using testing::frameIndexOf;
 using testing::waitUntil;
 
 constexpr int kRate = 30;
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kInstrumented = true;  // ThreadSanitizer slows decoding several times over
+#else
+constexpr bool kInstrumented = false;
+#endif
 
 class MediaPlayerTest : public ::testing::Test {
 protected:
@@ -80,18 +85,27 @@ TEST_F(MediaPlayerTest, PlaysEveryFrameOnTimeAndPausesAtTheEnd) {
     const double elapsed = monotonicSeconds() - started;
 
     EXPECT_NEAR(elapsed, 1.0, 0.15) << "one second of movie takes one second";
+    // Under ThreadSanitizer the decoder may fall behind: what is shown is
+    // still never ahead of the clock, but how much is shown is left to the
+    // plain run.
     EXPECT_EQ(rates, (std::vector<double>{1.0, 0.0}));
     EXPECT_EQ(player->rate(), 0);
     EXPECT_NEAR(player->currentTime(), player->duration(), 1e-6);
-    ASSERT_GE(shown.size(), 25u) << "nearly every frame of the second is shown";
+    ASSERT_FALSE(shown.empty());
     for (const auto& [time, index] : shown) {
         const int due = int(std::floor(time * kRate + 1e-6));
-        EXPECT_TRUE(index == due || index == due - 1) << "frame " << index << " at " << time;
+        EXPECT_LE(index, due) << "frame " << index << " at " << time;
+        if (!kInstrumented) {
+            EXPECT_GE(index, due - 1) << "frame " << index << " at " << time;
+        }
     }
-    EXPECT_EQ(shown.back().second, 89);
-    ASSERT_GE(observed.size(), 50u) << "about 60 observations a second";
     EXPECT_TRUE(std::is_sorted(observed.begin(), observed.end()));
-    EXPECT_EQ(player->stats().framesLate, 0);
+    if (!kInstrumented) {
+        EXPECT_GE(shown.size(), 25u) << "nearly every frame of the second is shown";
+        EXPECT_EQ(shown.back().second, 89);
+        EXPECT_GE(observed.size(), 50u) << "about 60 observations a second";
+        EXPECT_EQ(player->stats().framesLate, 0);
+    }
 }
 
 TEST_F(MediaPlayerTest, NewerSeekSupersedesAnOlderOneAndLandsOnTheExactFrame) {
@@ -147,7 +161,8 @@ TEST_F(MediaPlayerTest, RateIsClampedAndHighRatesDropFrames) {
     const PlaybackStats stats = player->stats();
     EXPECT_GT(stats.framesDropped, 0) << "240 frames a second cannot all be shown";
     EXPECT_LT(stats.framesPresented, 60);
-    EXPECT_EQ(frameIndexOf(player->currentFrame()), 89);
+    EXPECT_TRUE(waitUntil([&] { return frameIndexOf(player->currentFrame()) == 89; }))
+        << "the last frame is shown at the end, also when the decoder fell behind";
     EXPECT_LE(stats.maxQueuedBytes, size_t(4 + 1) * size_t(player->currentFrame().byteCount()));
 }
 
