@@ -7,4 +7,7 @@ namespace kestrova::platform {
 // backwards when the wall clock is set, so tracks and media line up.
 double monotonicSeconds();
 
+// Sleeps the calling thread until monotonicSeconds() reaches `seconds`.
+void sleepUntilMonotonic(double seconds);
+
 }  // namespace kestrova::platform

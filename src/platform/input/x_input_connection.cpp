@@ -48,7 +48,7 @@ XInputConnection::XInputConnection(xcb_connection_t* connection, xcb_screen_t* s
     wakeWindow_ = xcb_generate_id(connection_);
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, wakeWindow_, root_, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    if (hasXInput2_) selectRawEvents();
+    if (hasXInput2_) selectRawEvents(false);
     // A round trip, so that events are selected before the first caller acts.
     std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     reader_ = std::thread([this] { readEvents(); });
@@ -67,7 +67,7 @@ XInputConnection::~XInputConnection() {
     xcb_disconnect(connection_);
 }
 
-void XInputConnection::selectRawEvents() {
+void XInputConnection::selectRawEvents(bool withMotion) {
     struct {
         xcb_input_event_mask_t header;
         uint32_t bits;
@@ -76,12 +76,21 @@ void XInputConnection::selectRawEvents() {
     mask.header.mask_len = 1;
     mask.bits = XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE |
                 XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS;
+    if (withMotion) mask.bits |= XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
     xcb_input_xi_select_events(connection_, root_, 1, &mask.header);
 }
 
 void XInputConnection::addSinks(Sinks sinks) {
     std::lock_guard lock(sinksMutex_);
-    sinks_.push_back(std::move(sinks));
+    if (sinks.rawMotion && hasXInput2_ && !motionSelected_) {
+        // Motion wakes the reader for every movement: selected only for a sink that asks.
+        motionSelected_ = true;
+        selectRawEvents(true);
+        xcb_flush(connection_);
+    }
+    auto next = std::make_shared<std::vector<Sinks>>(*sinks_);
+    next->push_back(std::move(sinks));
+    sinks_ = std::move(next);
 }
 
 uint32_t XInputConnection::keysymForKeycode(xcb_keycode_t keycode) {
@@ -132,7 +141,7 @@ void XInputConnection::readEvents() {
 
 void XInputConnection::dispatch(xcb_generic_event_t* event) {
     const uint8_t type = event->response_type & 0x7f;
-    std::vector<Sinks> sinks;
+    std::shared_ptr<const std::vector<Sinks>> sinks;
     {
         std::lock_guard lock(sinksMutex_);
         sinks = sinks_;
@@ -140,9 +149,13 @@ void XInputConnection::dispatch(xcb_generic_event_t* event) {
     if (type == XCB_GE_GENERIC) {
         auto* generic = reinterpret_cast<xcb_ge_generic_event_t*>(event);
         if (generic->extension != xinputOpcode_) return;
-        if (generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
+        if (generic->event_type == XCB_INPUT_RAW_MOTION) {
+            for (const Sinks& sink : *sinks) {
+                if (sink.rawMotion) sink.rawMotion();
+            }
+        } else if (generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
             auto* raw = reinterpret_cast<xcb_input_raw_button_press_event_t*>(event);
-            for (const Sinks& sink : sinks) {
+            for (const Sinks& sink : *sinks) {
                 if (sink.rawButtonPress) sink.rawButtonPress(raw->detail);
             }
         } else if (generic->event_type == XCB_INPUT_RAW_KEY_PRESS ||
@@ -153,7 +166,7 @@ void XInputConnection::dispatch(xcb_generic_event_t* event) {
             key.keysym = keysymForKeycode(key.keycode);
             key.isPress = generic->event_type == XCB_INPUT_RAW_KEY_PRESS;
             key.time = raw->time;
-            for (const Sinks& sink : sinks) {
+            for (const Sinks& sink : *sinks) {
                 if (sink.rawKey) sink.rawKey(key);
             }
         }
@@ -165,7 +178,7 @@ void XInputConnection::dispatch(xcb_generic_event_t* event) {
         key.isPress = type == XCB_KEY_PRESS;
         key.state = grabbed->state;
         key.time = grabbed->time;
-        for (const Sinks& sink : sinks) {
+        for (const Sinks& sink : *sinks) {
             if (sink.grabbedKey) sink.grabbedKey(key);
         }
     } else if (type == XCB_MAPPING_NOTIFY) {

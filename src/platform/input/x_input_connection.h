@@ -33,6 +33,7 @@ public:
         std::function<void(const KeyInput&)> rawKey;     // reader thread
         std::function<void(uint32_t button)> rawButtonPress;  // reader thread
         std::function<void(const KeyInput&)> grabbedKey; // reader thread
+        std::function<void()> rawMotion;                 // reader thread; selected only once a sink wants it
     };
 
     // The connection, opened on first use; null when no X display can be
@@ -55,7 +56,7 @@ public:
 
 private:
     XInputConnection(xcb_connection_t* connection, xcb_screen_t* screen);
-    void selectRawEvents();
+    void selectRawEvents(bool withMotion);
     void readEvents();
     void dispatch(xcb_generic_event_t* event);
 
@@ -70,7 +71,9 @@ private:
     xcb_key_symbols_t* keySymbols_ = nullptr;
 
     std::mutex sinksMutex_;
-    std::vector<Sinks> sinks_;
+    // Replaced whole by addSinks, so an event takes it without copying the sinks.
+    std::shared_ptr<const std::vector<Sinks>> sinks_ = std::make_shared<const std::vector<Sinks>>();
+    bool motionSelected_ = false;  // guarded by sinksMutex_
 
     std::thread reader_;
 };

@@ -90,14 +90,6 @@ bool hasExtension(xcb_connection_t* connection, xcb_extension_t* extension) {
     return data && data->present;
 }
 
-void sleepUntil(double seconds) {
-    timespec deadline{};
-    deadline.tv_sec = time_t(std::floor(seconds));
-    deadline.tv_nsec = long((seconds - std::floor(seconds)) * 1e9);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-    }
-}
-
 uint64_t threadCpuNanoseconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -379,7 +371,7 @@ struct CaptureStream::Impl {
         const double start = monotonicSeconds();
         uint64_t index = 0;
         while (!stopRequested.load()) {
-            sleepUntil(start + double(index) * interval);
+            sleepUntilMonotonic(start + double(index) * interval);
             if (stopRequested.load()) break;
             std::optional<CaptureStreamError> error;
             VideoFrame frame = grab(error);

@@ -3,6 +3,7 @@
 #include "platform/input/key_map.h"
 #include "platform/input/pointer_space.h"
 #include "platform/input/pointer_state.h"
+#include "platform/input/pointer_ticker.h"
 #include "platform/input/input_xtest.h"
 #include "support/test_environment.h"
 
@@ -63,6 +64,23 @@ TEST_F(InputOnDisplay, PointerLocationFollowsThePointer) {
     x.moveTo(300, 200);
     EXPECT_EQ(pointerLocationInDisplaySpace(), QPointF(300, 200));
     EXPECT_EQ(PointerSpace(1080).pointerLocation(), QPointF(300, 880));
+}
+
+TEST_F(InputOnDisplay, PointerTickerReportsEachNewPositionOnceAndNothingWhileThePointerRests) {
+    x.moveTo(50, 60);
+    PointerTicker ticker;
+    std::vector<QPointF> seen;
+    QObject::connect(&ticker, &PointerTicker::pointerMoved, [&](QPointF at) { seen.push_back(at); });
+    ASSERT_TRUE(waitUntil([&] { return !seen.empty(); }));
+    EXPECT_EQ(seen.back(), QPointF(50, 60)) << "the first tick reports where the pointer is";
+
+    x.moveTo(640, 480);
+    ASSERT_TRUE(waitUntil([&] { return seen.back() == QPointF(640, 480); }));
+    const size_t reports = seen.size();
+    testing::spinEventLoop(std::chrono::milliseconds(200));
+    EXPECT_EQ(seen.size(), reports) << "a resting pointer is not reported again";
+    x.moveTo(641, 480);
+    EXPECT_TRUE(waitUntil([&] { return seen.back() == QPointF(641, 480); }, std::chrono::milliseconds(500)));
 }
 
 TEST_F(InputOnDisplay, MouseDownMonitorSeesLeftAndRightPressesUntilRemoved) {
