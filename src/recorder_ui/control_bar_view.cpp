@@ -85,7 +85,9 @@ ControlBarView::ControlBarView(Services services, QWidget* parent)
     connect(&coordinator_, &RecordingCoordinator::changed, this, &ControlBarView::refresh);
     connect(&coordinator_, &RecordingCoordinator::recordingDurationChanged, this, qOverload<>(&QWidget::update));
     connect(&coordinator_, &RecordingCoordinator::errorChanged, this, &ControlBarView::syncErrorAlert);
-    connect(&appState_, &AppState::changed, this, qOverload<>(&QWidget::update));
+    // Only what the bar shows: the pointer's position is published 60 times a second.
+    connect(&appState_, &AppState::selectedSourceChanged, this, qOverload<>(&QWidget::update));
+    connect(&appState_, &AppState::settingsChanged, this, qOverload<>(&QWidget::update));
     connect(&deviceManager_, &DeviceManager::devicesChanged, this, qOverload<>(&QWidget::update));
     connect(&deviceManager_, &DeviceManager::selectedAudioDeviceChanged, this, qOverload<>(&QWidget::update));
     connect(&deviceManager_.camera(), &CameraCapture::selectedDeviceChanged, this, qOverload<>(&QWidget::update));
