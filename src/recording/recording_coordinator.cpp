@@ -4,6 +4,7 @@
 #include "capture/screen_capture_manager.h"
 #include "platform/core/log.h"
 #include "platform/input/pointer_state.h"
+#include "platform/input/pointer_ticker.h"
 #include "recording/recording_coordinator_internal.h"
 #include "recording/recording_error.h"
 #include "records/app_state.h"
@@ -114,15 +115,13 @@ bool RecordingCoordinator::isBusy() const {
            lifecycleState_ == State::paused || lifecycleState_ == State::stopping;
 }
 
+// The 1/60 s pointer timer runs for the coordinator's life; it publishes a
+// position only when the pointer has moved, so a resting pointer costs a tick
+// and nothing else.
 void RecordingCoordinator::startMousePositionTimer() {
-    mouseTrackingTimer_.setTimerType(Qt::PreciseTimer);
-    mouseTrackingTimer_.setInterval(16);
-    connect(&mouseTrackingTimer_, &QTimer::timeout, this, [] {
-        if (auto pointer = platform::pointerLocationInDisplaySpace()) {
-            AppState::shared().setCurrentMousePosition(*pointer);
-        }
-    });
-    mouseTrackingTimer_.start();
+    mouseTrackingTimer_ = std::make_unique<platform::PointerTicker>(60.0);
+    connect(mouseTrackingTimer_.get(), &platform::PointerTicker::pointerMoved, this,
+            [](QPointF position) { AppState::shared().setCurrentMousePosition(position); });
 }
 
 void RecordingCoordinator::startDurationTimer() {

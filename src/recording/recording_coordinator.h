@@ -32,6 +32,9 @@
 namespace kestrova {
 
 class DeviceManager;
+namespace platform {
+class PointerTicker;
+}
 class ScreenCaptureManager;
 
 // Runs the recorder: the live preview of a capture source, and a recording
@@ -260,7 +263,7 @@ private:
     std::unique_ptr<KeyboardEventTracker> macKeyboardEventTracker_;
 
     std::unique_ptr<QTimer> durationTimer_;
-    QTimer mouseTrackingTimer_;
+    std::unique_ptr<platform::PointerTicker> mouseTrackingTimer_;
     std::unique_ptr<LatestFrameMailbox> previewMailbox_;
     platform::SerialQueue manifestQueue_{QStringLiteral("com.tavimar.recording.manifest")};
 
