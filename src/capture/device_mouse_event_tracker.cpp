@@ -91,7 +91,7 @@ void DeviceMouseEventTracker::samplePosition() {
     }
 }
 
-void DeviceMouseEventTracker::recordClick(bool isLeftClick) {
+void DeviceMouseEventTracker::recordClick(bool isLeftClick, double time) {
     const std::optional<QPointF> pointer = pointerLocation();
     if (!pointer) return;
     if (!trackedWindowNumber_) {
@@ -103,7 +103,6 @@ void DeviceMouseEventTracker::recordClick(bool isLeftClick) {
     if (!trackedWindowBounds_ || !rectContainsPoint(*trackedWindowBounds_, *pointer)) return;
     const auto point = deviceFramePoint(*pointer, *trackedWindowBounds_, windowContentRect_, frameWidth(), frameHeight());
     if (!point) return;
-    const double time = elapsedTime();
     trackData_.positions.push_back({time, *point, std::nullopt});
     trackData_.clicks.push_back({time, *point, isLeftClick});
 }

@@ -51,7 +51,7 @@ protected:
     void prepareTracking() override;
     void logStarted() override;
     void samplePosition() override;
-    void recordClick(bool isLeftClick) override;
+    void recordClick(bool isLeftClick, double time) override;
 
 private:
     void autoLockTargetWindow();

@@ -51,10 +51,12 @@ std::optional<QString> KeyboardEventTracker::keyNameForKeyCode(uint16_t keyCode)
     return QString::fromUtf8(kKeyNames[keyCode]);
 }
 
-void KeyboardEventTracker::startTracking() {
-    runOnMainAndWait([this] {
+void KeyboardEventTracker::startTracking() { startTracking(platform::monotonicSeconds()); }
+
+void KeyboardEventTracker::startTracking(double timeOrigin) {
+    runOnMainAndWait([this, timeOrigin] {
         if (isTracking_) return;
-        startTime_ = platform::monotonicSeconds();
+        startTime_ = timeOrigin;
         isTracking_ = true;
         trackData_.events.clear();
         QPointer<KeyboardEventTracker> self(this);
@@ -116,7 +118,7 @@ void KeyboardEventTracker::resumeTracking() {
 
 void KeyboardEventTracker::handleKeyDown(const platform::KeyDownEvent& event) {
     if (!isTracking_ || !startTime_ || !tapEnabled_ || event.isRepeat) return;
-    const double time = platform::monotonicSeconds() - *startTime_;
+    const double time = event.time - *startTime_;
 
     QStringList keys;
     if (event.modifierFlags & platform::EventModifier::control) keys << QStringLiteral("⌃");

@@ -23,6 +23,9 @@ public:
     ~KeyboardEventTracker() override;
 
     void startTracking();
+    // Times are measured from `timeOrigin` on the monotonic clock (the capture
+    // time of the first recorded frame) rather than from the start itself.
+    void startTracking(double timeOrigin);
     KeyboardTrackData stopTracking();
     void pauseTracking();
     void resumeTracking();

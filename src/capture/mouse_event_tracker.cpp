@@ -43,12 +43,11 @@ void MouseEventTracker::samplePosition() {
     trackData_.positions.push_back({elapsedTime(), position, shape});
 }
 
-void MouseEventTracker::recordClick(bool isLeftClick) {
+void MouseEventTracker::recordClick(bool isLeftClick, double time) {
     if (!hasRecordableRect()) return;
     const std::optional<QPointF> pointer = pointerLocation();
     if (!pointer) return;
     const QPointF position = framePoint(*pointer, recordedRect_, frameWidth(), frameHeight());
-    const double time = elapsedTime();
     trackData_.clicks.push_back({time, position, isLeftClick});
     platform::logLine(QStringLiteral("MouseEventTracker: Click at ") + describePoint(position) +
                       QStringLiteral(" at time ") + QString::asprintf("%.2f", time) + QStringLiteral("s"));

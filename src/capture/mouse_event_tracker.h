@@ -31,7 +31,7 @@ public:
 protected:
     void logStarted() override;
     void samplePosition() override;
-    void recordClick(bool isLeftClick) override;
+    void recordClick(bool isLeftClick, double time) override;
 
 private:
     // An empty rectangle has no frame coordinates; nothing is recorded then.

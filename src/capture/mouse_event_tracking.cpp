@@ -42,8 +42,10 @@ PointerTracker::~PointerTracker() {
     removeClickMonitor();
 }
 
-void PointerTracker::startTracking() {
-    runOnMainAndWait([this] { startOnMain(); });
+void PointerTracker::startTracking() { startTracking(platform::monotonicSeconds()); }
+
+void PointerTracker::startTracking(double timeOrigin) {
+    runOnMainAndWait([this, timeOrigin] { startOnMain(timeOrigin); });
 }
 
 MouseTrackData PointerTracker::stopTracking() {
@@ -83,9 +85,9 @@ void PointerTracker::resumeTracking() {
     }
 }
 
-void PointerTracker::startOnMain() {
+void PointerTracker::startOnMain(double timeOrigin) {
     if (isTracking_) return;
-    startTime_ = platform::monotonicSeconds();
+    startTime_ = timeOrigin;
     isTracking_ = true;
     pointerSpace_ = platform::PointerSpace::current();
     trackData_ = MouseTrackData{};
@@ -145,8 +147,9 @@ void PointerTracker::scheduleNextTick() {
 void PointerTracker::installClickMonitor() {
     removeClickMonitor();
     QPointer<PointerTracker> self(this);
-    clickMonitor_ = platform::GlobalInputMonitor::shared().addMouseDownMonitor([self](platform::MouseButton button) {
-        if (self && self->isTracking_ && self->startTime_) self->recordClick(button == platform::MouseButton::left);
+    clickMonitor_ = platform::GlobalInputMonitor::shared().addMouseDownMonitor([self](const platform::MouseDownEvent& event) {
+        if (!self || !self->isTracking_ || !self->startTime_) return;
+        self->recordClick(event.button == platform::MouseButton::left, event.time - *self->startTime_);
     });
 }
 

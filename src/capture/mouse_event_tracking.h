@@ -19,6 +19,9 @@ class MouseEventTracking {
 public:
     virtual ~MouseEventTracking() = default;
     virtual void startTracking() = 0;
+    // Times are measured from `timeOrigin` on the monotonic clock (the capture
+    // time of the first recorded frame) rather than from the start itself.
+    virtual void startTracking(double timeOrigin) = 0;
     virtual MouseTrackData stopTracking() = 0;
     virtual void pauseTracking() = 0;
     virtual void resumeTracking() = 0;
@@ -36,6 +39,7 @@ public:
     ~PointerTracker() override;
 
     void startTracking() final;
+    void startTracking(double timeOrigin) final;
     MouseTrackData stopTracking() final;
     void pauseTracking() final;
     void resumeTracking() final;
@@ -56,8 +60,9 @@ protected:
     virtual void logStarted() = 0;
     // One tick of the sampling timer while tracking.
     virtual void samplePosition() = 0;
-    // One left or right mouse-down, handled on the main thread.
-    virtual void recordClick(bool isLeftClick) = 0;
+    // One left or right mouse-down, handled on the main thread; `time` is
+    // when it happened, in seconds since the start.
+    virtual void recordClick(bool isLeftClick, double time) = 0;
 
     // Seconds since the start, now.
     double elapsedTime() const;
@@ -68,7 +73,7 @@ protected:
     MouseTrackData trackData_;
 
 private:
-    void startOnMain();
+    void startOnMain(double timeOrigin);
     void stopOnMain();
     void startSampling();
     void stopSampling();

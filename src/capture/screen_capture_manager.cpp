@@ -59,6 +59,11 @@ platform::CaptureStreamStatistics ScreenCaptureManager::streamStatistics() const
     return stream_ ? stream_->statistics() : platform::CaptureStreamStatistics{};
 }
 
+std::optional<QSize> ScreenCaptureManager::streamFrameSize() const {
+    if (!stream_) return std::nullopt;
+    return QSize(stream_->configuration().width, stream_->configuration().height);
+}
+
 void ScreenCaptureManager::setContentSource(ContentSource source) {
     contentSource_ = source ? std::move(source) : ContentSource(platform::ShareableContent::current);
 }

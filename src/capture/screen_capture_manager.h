@@ -8,6 +8,7 @@
 #include <QFuture>
 #include <QObject>
 #include <QRectF>
+#include <QSize>
 #include <QSizeF>
 
 #include <exception>
@@ -79,6 +80,8 @@ public:
     bool hasStream() const { return stream_ != nullptr; }
     // Counters of the running stream (zero without one).
     platform::CaptureStreamStatistics streamStatistics() const;
+    // The size of every frame the running stream delivers; none without one.
+    std::optional<QSize> streamFrameSize() const;
 
     // Receivers of screen frames and system-audio buffers; may be exchanged
     // while a stream runs.

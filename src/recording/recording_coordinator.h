@@ -209,6 +209,7 @@ private:
     void startCameraWriter(StartAttempt& attempt);
     void startCaptureForRecording(StartAttempt& attempt);
     void startIOSCaptureForRecording(StartAttempt& attempt, const CaptureSource::IosDevice& device);
+    QFuture<void> prepareMainWriter();
     void enterRecordingState(StartAttempt& attempt);
     void undoFailedStart(StartAttempt& attempt);
 
@@ -216,7 +217,10 @@ private:
     platform::VideoFrame mirroringCroppedFrame(const platform::VideoFrame& frame);
     void initializeDelayedEncoder(RecordingSession& session, int width, int height);
     void startMacScreenWriter(RecordingSession& session, int width, int height);
-    void startTrackers(const std::shared_ptr<RecordingSession>& session, int width, int height, bool macScreen);
+    // Starts the trackers on the main thread without waiting for it; their
+    // times are measured from `timeOrigin`, the first frame's capture time.
+    void startTrackers(const std::shared_ptr<RecordingSession>& session, int width, int height, bool macScreen,
+                       double timeOrigin);
     void publishWriterStartFailure(const QString& description);
 
     // The recovery manifest's upkeep (recording_coordinator_manifest.cpp).

@@ -47,10 +47,13 @@ void RecordingCoordinator::handleVideoSampleBuffer(const platform::VideoFrame& d
 
     if (session->writers->frameCount == 0) {
         platform::logLine(QStringLiteral("First recording frame: %1x%2").arg(frame.width()).arg(frame.height()));
-        if (!session->writers->main().encoder) {
-            initializeDelayedEncoder(*session, frame.width(), frame.height());
-            startTrackers(session, frame.width(), frame.height(), false);
+        const std::shared_ptr<VideoEncoder> prepared = session->writers->main().encoder;
+        if (prepared && (prepared->videoWidth() != frame.width() || prepared->videoHeight() != frame.height())) {
+            discardWriter(prepared);
+            session->writers->setMain({});
         }
+        if (!session->writers->main().encoder) initializeDelayedEncoder(*session, frame.width(), frame.height());
+        startTrackers(session, frame.width(), frame.height(), false, frame.time());
     }
     if (auto encoder = session->writers->main().encoder) encoder->appendVideo(frame);
     if (auto camera = session->writers->camera()) {
@@ -70,20 +73,9 @@ void RecordingCoordinator::initializeDelayedEncoder(RecordingSession& session, i
         platform::logLine(QStringLiteral("Error: No output URL for delayed encoder init"));
         return;
     }
-    const int frameRate = writerFrameRate(config.settings.frameRate);
-    const int64_t bitrate = recommendedBitrate(width, height, frameRate);
-    platform::logLine(QStringLiteral("Delayed Encoder Init: Input %1x%2 -> Output %1x%2 @ %3fps, rate: %4kbps")
-                          .arg(width)
-                          .arg(height)
-                          .arg(frameRate)
-                          .arg(bitrate / 1000));
     RecordingWriters::Main main;
-    main.encoder = std::make_shared<VideoEncoder>(*config.outputURL, width, height, frameRate, bitrate);
     try {
-        main.encoder->prepare();
-        if (config.settings.recordSystemAudio) main.systemAudioTrack = main.encoder->addAudioInput();
-        if (config.settings.recordMicrophone) main.microphoneTrack = main.encoder->addAudioInput();
-        main.encoder->start();
+        startMainWriter(main, *config.outputURL, config.settings, width, height);
     } catch (const std::exception& error) {
         platform::logLine(QStringLiteral("Failed to start delayed video encoder: ") + errorDescription(error));
         // The failed writer stays, so that no second start is tried.
@@ -106,11 +98,12 @@ void RecordingCoordinator::publishWriterStartFailure(const QString& description)
 }
 
 void RecordingCoordinator::startTrackers(const std::shared_ptr<RecordingSession>& session, int width, int height,
-                                         bool macScreen) {
+                                         bool macScreen, double timeOrigin) {
     const RecordingWriters::Main main = session->writers->main();
     if (!macScreen && (!main.encoder || !main.encoder->isRecording())) return;
-    runOnMainAndWait([this, session, width, height, macScreen] {
-        if (currentSession() != session) return;  // released while this frame waited
+    QPointer<RecordingCoordinator> self(this);
+    platform::runOnMain([this, self, session, width, height, macScreen, timeOrigin] {
+        if (!self || currentSession() != session) return;  // released before the main thread came to it
         const RecordingSession::Config& config = session->config;
         const CaptureGeometry geometry = services_.geometry(config.settings.captureAspectRatio);
         if (macScreen) {
@@ -118,8 +111,8 @@ void RecordingCoordinator::startTrackers(const std::shared_ptr<RecordingSession>
             macMouseEventTracker_ = std::make_unique<MouseEventTracker>(
                 geometry.macDisplayRecordedRect(config.macDisplayID), width, height);
             macKeyboardEventTracker_ = std::make_unique<KeyboardEventTracker>();
-            macMouseEventTracker_->startTracking();
-            macKeyboardEventTracker_->startTracking();
+            macMouseEventTracker_->startTracking(timeOrigin);
+            macKeyboardEventTracker_->startTracking(timeOrigin);
         } else {
             const auto* device = config.source ? config.source->as<CaptureSource::IosDevice>() : nullptr;
             if (device && config.isDualRecording) return;
@@ -135,8 +128,8 @@ void RecordingCoordinator::startTrackers(const std::shared_ptr<RecordingSession>
                                                                          width, height);
             }
             keyboardEventTracker_ = std::make_unique<KeyboardEventTracker>();
-            mouseEventTracker_->startTracking();
-            keyboardEventTracker_->startTracking();
+            mouseEventTracker_->startTracking(timeOrigin);
+            keyboardEventTracker_->startTracking(timeOrigin);
         }
         // A pause that came while this frame was on its way holds for the new trackers too.
         if (lifecycleState_ == State::paused) {
@@ -173,7 +166,10 @@ void RecordingCoordinator::handleMacScreenSampleBuffer(const platform::VideoFram
             now - *session->lastMacScreenWriterAttempt >= macScreenWriterRetryInterval) {
             session->lastMacScreenWriterAttempt = now;
             startMacScreenWriter(*session, frame.width(), frame.height());
-            if (session->writers->macScreen()) startTrackers(session, frame.width(), frame.height(), true);
+            if (session->writers->macScreen()) {
+                startTrackers(session, frame.width(), frame.height(), true,
+                              session->writers->noteMacScreenSessionStart(frame.time()));
+            }
         }
     }
     session->writers->noteMacScreenSessionStart(frame.time());
@@ -213,15 +209,13 @@ void RecordingCoordinator::handleMicrophoneSampleBuffer(const platform::AudioBuf
     if (!session) return;
     auto path = lockPath(session->microphonePath);
     if (!path.owns_lock()) return;
-    const std::optional<double> videoStart = session->writers->videoSessionStart();
-    if (!videoStart) return;
-    if (!session->microphoneFirstTime) session->microphoneFirstTime = buffer.time;
+    if (!session->writers->videoSessionStart()) return;
     const RecordingWriters::Main main = session->writers->main();
     if (!main.microphoneTrack || !main.encoder) return;
-    // The first kept buffer falls on the first frame's time; later ones keep their spacing.
-    platform::AudioBuffer retimed = buffer;
-    retimed.time = buffer.time + (*videoStart - *session->microphoneFirstTime);
-    main.encoder->appendAudio(retimed, *main.microphoneTrack);
+    // The buffer keeps its own time: it shares the capture clock with the
+    // frames, so a microphone that starts late lands late, after silence,
+    // not shifted onto the first frame.
+    main.encoder->appendAudio(buffer, *main.microphoneTrack);
 }
 
 }  // namespace kestrova

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <exception>
+#include <memory>
 #include <filesystem>
 #include <optional>
 
@@ -22,5 +23,14 @@ QString pathText(const std::filesystem::path& path);
 QString errorDescription(const std::exception& error);
 
 bool isIOSDevice(const std::optional<CaptureSource>& source);
+
+// Finishes a writer that will not be used and removes its file, off the calling thread.
+void discardWriter(std::shared_ptr<VideoEncoder> writer);
+
+// Makes the main writer for frames of width x height, with the audio tracks
+// the settings ask for, and starts it. `main` holds the writer also when this
+// throws (the writer's errors).
+void startMainWriter(RecordingWriters::Main& main, const std::filesystem::path& outputURL,
+                     const RecordingSettings& settings, int width, int height);
 
 }  // namespace kestrova::coordinator_internal

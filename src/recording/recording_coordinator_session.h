@@ -84,9 +84,8 @@ public:
     std::optional<double> lastMacScreenWriterAttempt;
     std::mutex systemAudioPath;
     std::mutex macScreenAudioPath;
-    // Microphone buffers; guards microphoneFirstTime.
+    // Microphone buffers, one at a time.
     std::mutex microphonePath;
-    std::optional<double> microphoneFirstTime;
 
 private:
     QPromise<void> released_;

@@ -28,30 +28,6 @@ constexpr int kFallbackCameraWidth = 1280;
 constexpr int kFallbackCameraHeight = 720;
 constexpr int64_t kCameraBitrate = 5'000'000;
 
-// Finishes a writer that will not be used and removes its file, off the main thread.
-void discardWriter(std::shared_ptr<VideoEncoder> writer) {
-    if (!writer) return;
-    const std::filesystem::path file = writer->outputURL();
-    auto remove = [file] {
-        std::error_code ignored;
-        std::filesystem::remove(file, ignored);
-    };
-    if (!writer->isRecording()) {
-        (void)QtConcurrent::run([remove, last = std::move(writer)] { remove(); });
-        return;
-    }
-    // The file goes once the finish is done, on the writer's own thread, which
-    // then also lets go of the writer.
-    QFuture<std::filesystem::path> finished = writer->finish();
-    finished.then([remove, writer = std::move(writer)](QFuture<std::filesystem::path> done) {
-        try {
-            done.waitForFinished();
-        } catch (...) {
-        }
-        remove();
-    });
-}
-
 }  // namespace
 
 struct RecordingCoordinator::StartAttempt {
@@ -113,8 +89,10 @@ QFuture<void> RecordingCoordinator::startRecording(std::optional<CaptureSource> 
                   attempt->microphoneStarted = attempt->settings.recordMicrophone;
                   startCameraWriter(*attempt);
                   startCaptureForRecording(*attempt);
-                  enterRecordingState(*attempt);
+                  return prepareMainWriter();
               })
+        .unwrap()
+        .then(this, [this, attempt] { enterRecordingState(*attempt); })
         .then(this, [this, attempt](QFuture<void> started) {
             try {
                 started.waitForFinished();
@@ -324,6 +302,26 @@ void RecordingCoordinator::startIOSCaptureForRecording(StartAttempt& attempt, co
     startIOSCapture(device, settings, audio);
 }
 
+// Opening the encoder takes tens of milliseconds: when the size of the frames
+// to come is known (a screen capture delivers one size), the main writer is
+// started before the recording begins, so that no first frame waits for it.
+// Otherwise, or when the first frame has another size, the first frame makes it.
+QFuture<void> RecordingCoordinator::prepareMainWriter() {
+    const std::optional<QSize> size = services_.screenCapture->streamFrameSize();
+    if (!size || !outputURL_ || isIOSDevice(activeSource_) || isDualRecording_) return QtFuture::makeReadyFuture();
+    return QtConcurrent::run([writers = writers_, url = *outputURL_, settings = currentSettings_, size = *size] {
+        RecordingWriters::Main main;
+        try {
+            startMainWriter(main, url, settings, size.width(), size.height());
+        } catch (const std::exception& error) {
+            platform::logLine(QStringLiteral("Failed to start delayed video encoder: ") + errorDescription(error));
+            discardWriter(std::move(main.encoder));
+            return;
+        }
+        writers->setMain(std::move(main));
+    });
+}
+
 void RecordingCoordinator::enterRecordingState(StartAttempt& attempt) {
     RecordingSession::Config config;
     config.settings = attempt.settings;
@@ -358,6 +356,10 @@ void RecordingCoordinator::undoFailedStart(StartAttempt& attempt) {
         devices.stopMicrophoneCapture();
     }
     // What the start began for this recording alone ends with it.
+    if (lifecycleState_ == State::preparing) {
+        discardWriter(writers_->main().encoder);
+        writers_->setMain({});
+    }
     if (attempt.cameraEncoder) {
         writers_->setCamera(nullptr);
         discardWriter(std::move(attempt.cameraEncoder));

@@ -35,6 +35,25 @@ std::vector<double> videoPacketTimes(const std::filesystem::path& movie) {
     return times;
 }
 
+std::vector<QByteArray> averagedCells(const std::filesystem::path& movie, const QRect& area, QSize cells) {
+    const QString filter = QStringLiteral("crop=%1:%2:%3:%4,scale=%5:%6:flags=area")
+                               .arg(area.width())
+                               .arg(area.height())
+                               .arg(area.x())
+                               .arg(area.y())
+                               .arg(cells.width())
+                               .arg(cells.height());
+    QProcess process;
+    process.start("ffmpeg", {"-v", "error", "-i", QString::fromStdString(movie.string()), "-map", "0:v:0", "-vf",
+                             filter, "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "gray", "-"});
+    process.waitForFinished(120000);
+    const QByteArray bytes = process.readAllStandardOutput();
+    const int frameBytes = cells.width() * cells.height();
+    std::vector<QByteArray> frames;
+    for (int at = 0; at + frameBytes <= bytes.size(); at += frameBytes) frames.push_back(bytes.mid(at, frameBytes));
+    return frames;
+}
+
 int runProgram(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
@@ -57,6 +76,7 @@ T awaitResult(QFuture<T> future) {
 template std::shared_ptr<RecordingCoordinator::ReleasedRecording> awaitResult(
     QFuture<std::shared_ptr<RecordingCoordinator::ReleasedRecording>>);
 template std::filesystem::path awaitResult(QFuture<std::filesystem::path>);
+template std::optional<std::filesystem::path> awaitResult(QFuture<std::optional<std::filesystem::path>>);
 
 void awaitDone(QFuture<void> future) {
     waitUntil([&] { return future.isFinished(); }, std::chrono::seconds(20));

@@ -2,6 +2,9 @@
 
 #include "recording/recording_coordinator.h"
 
+#include <QByteArray>
+#include <QRect>
+#include <QSize>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -11,6 +14,10 @@ namespace kestrova::testing {
 
 // Presentation times, in seconds, of the video packets of a movie's first video track.
 std::vector<double> videoPacketTimes(const std::filesystem::path& movie);
+
+// Every decoded frame of a movie's video, as a grey `cells` grid: the area is
+// cut out and each cell averaged to one byte (row by row), in display order.
+std::vector<QByteArray> averagedCells(const std::filesystem::path& movie, const QRect& area, QSize cells);
 
 // Runs a program to its end while the event loop keeps running; its exit code.
 int runProgram(const QString& program, const QStringList& arguments);

@@ -37,7 +37,7 @@ bool GlobalInputMonitor::isAvailable() const {
 }
 
 std::optional<GlobalInputMonitor::MonitorId> GlobalInputMonitor::addMouseDownMonitor(
-    std::function<void(MouseButton)> handler) {
+    std::function<void(const MouseDownEvent&)> handler) {
     if (!available_) return std::nullopt;
     std::lock_guard lock(mutex_);
     const MonitorId id = nextId_++;
@@ -61,8 +61,8 @@ void GlobalInputMonitor::removeMonitor(MonitorId id) {
 }
 
 void GlobalInputMonitor::onRawButton(uint32_t button) {
-    if (button == 1) deliver(MouseButton::left);
-    if (button == 3) deliver(MouseButton::right);
+    if (button == 1) deliver(MouseDownEvent{MouseButton::left});
+    if (button == 3) deliver(MouseDownEvent{MouseButton::right});
 }
 
 void GlobalInputMonitor::onRawKey(xcb_keycode_t keycode, uint32_t keysym, bool isPress) {
@@ -89,7 +89,7 @@ void GlobalInputMonitor::deliver(const Event& event) {
         std::vector<MonitorId> ids;
         {
             std::lock_guard lock(mutex_);
-            if constexpr (std::is_same_v<Event, MouseButton>) {
+            if constexpr (std::is_same_v<Event, MouseDownEvent>) {
                 for (const auto& entry : mouseHandlers_) ids.push_back(entry.first);
             } else {
                 for (const auto& entry : keyHandlers_) ids.push_back(entry.first);
@@ -99,7 +99,7 @@ void GlobalInputMonitor::deliver(const Event& event) {
             // Looked up again for each call: an earlier handler may have
             // removed this monitor.
             std::unique_lock lock(mutex_);
-            if constexpr (std::is_same_v<Event, MouseButton>) {
+            if constexpr (std::is_same_v<Event, MouseDownEvent>) {
                 auto it = mouseHandlers_.find(id);
                 if (it == mouseHandlers_.end()) continue;
                 auto handler = it->second;

@@ -10,9 +10,17 @@
 
 #include <xcb/xproto.h>
 
+#include "platform/core/clock.h"
+
 namespace kestrova::platform {
 
 enum class MouseButton { left, right };
+
+// One left or right button going down anywhere on the desktop.
+struct MouseDownEvent {
+    MouseButton button = MouseButton::left;
+    double time = monotonicSeconds();  // when the event reached Kestrova, not when a handler runs
+};
 
 // One key going down anywhere on the desktop.
 struct KeyDownEvent {
@@ -20,6 +28,7 @@ struct KeyDownEvent {
     std::optional<uint16_t> virtualKeyCode;  // see key_map.h; none for keys it does not know
     uint64_t modifierFlags = 0;              // EventModifier bits held at the press
     bool isRepeat = false;                   // the key was already down (auto-repeat)
+    double time = monotonicSeconds();        // when the event reached Kestrova, not when a handler runs
 };
 
 // Global mouse-down and key-down monitors: they see input delivered to every
@@ -37,7 +46,7 @@ public:
     bool isAvailable() const;
 
     // Nothing when global input cannot be read (no display, no XInput 2).
-    std::optional<MonitorId> addMouseDownMonitor(std::function<void(MouseButton)> handler);
+    std::optional<MonitorId> addMouseDownMonitor(std::function<void(const MouseDownEvent&)> handler);
     std::optional<MonitorId> addKeyDownMonitor(std::function<void(const KeyDownEvent&)> handler);
     void removeMonitor(MonitorId id);
 
@@ -52,7 +61,7 @@ private:
     bool available_ = false;
     std::mutex mutex_;
     MonitorId nextId_ = 1;
-    std::map<MonitorId, std::function<void(MouseButton)>> mouseHandlers_;
+    std::map<MonitorId, std::function<void(const MouseDownEvent&)>> mouseHandlers_;
     std::map<MonitorId, std::function<void(const KeyDownEvent&)>> keyHandlers_;
 
     // Reader-thread state: keys currently down and the modifiers they hold.

@@ -7,15 +7,18 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <xcb/composite.h>
+#include <xcb/damage.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
+#include <poll.h>
 #include <pthread.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -119,6 +122,14 @@ struct CaptureStream::Impl {
     bool windowMapped = true;
     QRect windowContent; // the window's own area inside its pixmap (inside the border)
 
+    // What the server reports as drawn since the last grab (Damage extension;
+    // none without it): a frame time waits a little for new content.
+    xcb_damage_damage_t damage = 0;
+    uint8_t damageNotifyEvent = 0;
+    bool contentChanged = true;
+    // An end of the stream seen while waiting for new content.
+    std::optional<CaptureStreamError> endedWhileWaiting;
+
     std::vector<std::shared_ptr<ShmBuffer>> pool;
     std::shared_ptr<ShmBuffer> staging; // grabs of another size than the frames, before scaling
     int frameStride = 0;
@@ -153,6 +164,11 @@ struct CaptureStream::Impl {
                 throw CaptureStreamException(CaptureStreamError::extensionMissing);
             std::free(xcb_xfixes_query_version_reply(connection, xcb_xfixes_query_version(connection, 4, 0), nullptr));
         }
+        if (hasExtension(connection, &xcb_damage_id)) {
+            ReplyPtr<xcb_damage_query_version_reply_t> version(
+                xcb_damage_query_version_reply(connection, xcb_damage_query_version(connection, 1, 1), nullptr));
+            if (version) damageNotifyEvent = xcb_get_extension_data(connection, &xcb_damage_id)->first_event;
+        }
         if (target.kind == CaptureTarget::Kind::window) {
             if (!hasExtension(connection, &xcb_composite_id))
                 throw CaptureStreamException(CaptureStreamError::extensionMissing);
@@ -173,6 +189,7 @@ struct CaptureStream::Impl {
         if (target.kind == CaptureTarget::Kind::display) {
             if (!target.displayFrame.intersects(rootRect))
                 throw CaptureStreamException(CaptureStreamError::sourceUnavailable);
+            watchDamage(root);
             return;
         }
         ReplyPtr<xcb_get_geometry_reply_t> geometry(
@@ -182,6 +199,15 @@ struct CaptureStream::Impl {
         xcb_change_window_attributes(connection, target.windowID, XCB_CW_EVENT_MASK, &events);
         xcb_composite_redirect_window(connection, target.windowID, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
         refreshPixmap();
+        watchDamage(target.windowID);
+    }
+
+    // One notification when the drawable's content first changes after each
+    // subtraction (the server then keeps quiet until the next one).
+    void watchDamage(xcb_drawable_t drawable) {
+        if (!damageNotifyEvent) return;
+        damage = xcb_generate_id(connection);
+        xcb_damage_create(connection, damage, drawable, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
     }
 
     void allocatePool() {
@@ -231,10 +257,24 @@ struct CaptureStream::Impl {
         return wholePixels(*configuration.sourceRect).translated(windowContent.topLeft()).intersected(windowContent);
     }
 
-    // Handles the window's structure events. False when the stream must end.
+    // Handles the window's structure events and the damage notifications.
+    // False when the stream must end.
     bool drainEvents(CaptureStreamError& error) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
             const uint8_t type = event->response_type & 0x7F;
+            if (damageNotifyEvent && type == damageNotifyEvent + XCB_DAMAGE_NOTIFY) {
+                const auto* notify = reinterpret_cast<xcb_damage_notify_event_t*>(event);
+                const QRect drawn(notify->area.x, notify->area.y, notify->area.width, notify->area.height);
+                if (target.kind == CaptureTarget::Kind::window || drawn.intersects(grabArea())) {
+                    contentChanged = true;
+                } else {
+                    // Drawn outside the recorded region: listen again at once.
+                    xcb_damage_subtract(connection, damage, XCB_NONE, XCB_NONE);
+                    xcb_flush(connection);
+                }
+                std::free(event);
+                continue;
+            }
             if (type == XCB_DESTROY_NOTIFY) {
                 std::free(event);
                 error = CaptureStreamError::windowClosed;
@@ -270,18 +310,19 @@ struct CaptureStream::Impl {
     // interval yields none; sets `error` when the stream must end.
     VideoFrame grab(std::optional<CaptureStreamError>& error) {
         xcb_drawable_t drawable = root;
+        CaptureStreamError eventError{};
+        if (endedWhileWaiting) {
+            error = endedWhileWaiting;
+            return {};
+        }
+        if (!drainEvents(eventError)) {
+            error = eventError;
+            return {};
+        }
         if (target.kind == CaptureTarget::Kind::window) {
-            CaptureStreamError eventError{};
-            if (!drainEvents(eventError)) {
-                error = eventError;
-                return {};
-            }
             if (!windowMapped) return {};
             if (pixmapStale && !refreshPixmap()) return {};
             drawable = pixmap;
-        } else if (xcb_connection_has_error(connection)) {
-            error = CaptureStreamError::connectionLost;
-            return {};
         }
 
         const QRect area = grabArea();
@@ -309,13 +350,19 @@ struct CaptureStream::Impl {
             if (target.kind == CaptureTarget::Kind::window)
                 placeCookie = xcb_translate_coordinates(connection, target.windowID, root, 0, 0);
         }
+        // What is drawn from here on is news for the next frame time; the
+        // server handles the subtraction before it copies the image.
+        if (damage) xcb_damage_subtract(connection, damage, XCB_NONE, XCB_NONE);
+        contentChanged = false;
+        const double requested = monotonicSeconds();
         xcb_generic_error_t* grabError = nullptr;
         ReplyPtr<xcb_shm_get_image_reply_t> image(xcb_shm_get_image_reply(
             connection,
             xcb_shm_get_image(connection, drawable, int16_t(area.x()), int16_t(area.y()), uint16_t(area.width()),
                               uint16_t(area.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, into.segment, 0),
             &grabError));
-        const double time = monotonicSeconds();
+        // The server copies the image between the request and the reply.
+        const double time = (requested + monotonicSeconds()) / 2;
         ReplyPtr<xcb_xfixes_get_cursor_image_reply_t> cursor;
         ReplyPtr<xcb_translate_coordinates_reply_t> place;
         if (configuration.showsCursor) {
@@ -353,6 +400,27 @@ struct CaptureStream::Impl {
         return frame;
     }
 
+    // At a frame time with nothing new drawn yet, waits for the next drawing
+    // until `deadline`: content that changes at about the frame rate is then
+    // grabbed just after each change, not twice between two of them. Returns
+    // at once without the Damage extension, and when the stream is stopping.
+    void awaitNewContent(double deadline) {
+        if (!damage) return;
+        while (!stopRequested.load()) {
+            CaptureStreamError error{};
+            if (!drainEvents(error)) {
+                endedWhileWaiting = error;
+                return;
+            }
+            if (contentChanged) return;
+            const double remaining = deadline - monotonicSeconds();
+            if (remaining <= 0) return;
+            pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
+            const timespec timeout{0, long(remaining * 1e9)};
+            if (ppoll(&descriptor, 1, &timeout, nullptr) < 0 && errno != EINTR) return;
+        }
+    }
+
     void deliver(const VideoFrame& frame) {
         if (!deliveryOpen.load() || !frameHandler) return;
         frameHandler(frame);
@@ -372,6 +440,7 @@ struct CaptureStream::Impl {
         uint64_t index = 0;
         while (!stopRequested.load()) {
             sleepUntilMonotonic(start + double(index) * interval);
+            awaitNewContent(start + (double(index) + 0.75) * interval);
             if (stopRequested.load()) break;
             std::optional<CaptureStreamError> error;
             VideoFrame frame = grab(error);

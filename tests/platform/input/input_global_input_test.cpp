@@ -86,7 +86,7 @@ TEST_F(InputOnDisplay, PointerTickerReportsEachNewPositionOnceAndNothingWhileThe
 TEST_F(InputOnDisplay, MouseDownMonitorSeesLeftAndRightPressesUntilRemoved) {
     std::vector<MouseButton> seen;
     auto& monitor = GlobalInputMonitor::shared();
-    const auto id = monitor.addMouseDownMonitor([&](MouseButton button) { seen.push_back(button); });
+    const auto id = monitor.addMouseDownMonitor([&](const MouseDownEvent& event) { seen.push_back(event.button); });
     ASSERT_TRUE(id);
     x.click(1);
     x.click(2);  // middle: not a monitored press

@@ -97,6 +97,20 @@ public:
         xcb_aux_sync();
     }
 
+    // Draws a small image straight into the window (not its background) at
+    // (x, y) in one request, so no grab sees half of it, and sends it.
+    void drawImage(const QImage& picture, int x, int y) {
+        const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+        if (!gc_) {
+            gc_ = xcb_generate_id(connection_);
+            xcb_create_gc(connection_, gc_, window_, 0, nullptr);
+        }
+        xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, uint16_t(image.width()),
+                      uint16_t(image.height()), int16_t(x), int16_t(y), 0, screen_->root_depth,
+                      uint32_t(image.sizeInBytes()), image.constBits());
+        xcb_flush(connection_);
+    }
+
     void resize(int width, int height) {
         const uint32_t values[] = {uint32_t(width), uint32_t(height)};
         xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
@@ -147,6 +161,7 @@ private:
     xcb_connection_t* connection_;
     xcb_screen_t* screen_ = nullptr;
     xcb_window_t window_ = 0;
+    xcb_gcontext_t gc_ = 0;
 };
 
 // The colour of one pixel of a BGRA frame as 0xRRGGBB.
