@@ -1,0 +1,176 @@
+// Sound, picture and clicks on one clock: tone bursts played into the system
+// audio and into a microphone that starts late, and a click, each at the
+// moment a square lights up on screen, land within one frame of that square
+// in the finished recording.
+
+#include "capture/device_manager.h"
+#include "platform/screen/display_list.h"
+#include "platform/screen/x_test_window.h"
+#include "recording/coordinator_test_support.h"
+#include "recording/recording_coordinator.h"
+#include "recording/tone_burst_player.h"
+#include "records/app_state.h"
+#include "records/mouse_track_data.h"
+#include "platform/audio/microphone_tone_player.h"
+#include "platform/input/input_xtest.h"
+#include "support/test_environment.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kestrova {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+#if defined(__SANITIZE_THREAD__)
+constexpr double kSlack = 0.050;  // ThreadSanitizer slows every thread that stamps a time
+#else
+constexpr double kSlack = 0.008;  // the grab's own duration and the audio server's scheduling
+#endif
+
+void pactl(const QStringList& arguments) {
+    ASSERT_EQ(testing::runProgram("pactl", arguments), 0) << arguments.join(' ').toStdString();
+}
+
+// A square that lights up (white) on demand; black otherwise.
+class Lamp {
+public:
+    Lamp(int x, int y) : window_(x, y, size, size, 0x000000, QStringLiteral("Lamp")), area_(x, y, size, size) {}
+    void set(bool on) {
+        QImage image(size, size, QImage::Format_RGB32);
+        image.fill(on ? Qt::white : Qt::black);
+        window_.drawImage(image, 0, 0);
+    }
+    QRect area() const { return area_; }
+    static constexpr int size = 48;
+
+private:
+    testing::XTestWindow window_;
+    QRect area_;
+};
+
+// When the lamp lit, as the movie shows it: after the last frame in which it
+// is dark and no later than the first in which it is lit.
+struct Moment {
+    double notBefore = 0;
+    double notAfter = 0;
+    bool holds(double time, double slack) const { return time >= notBefore - slack && time <= notAfter + slack; }
+};
+
+std::optional<Moment> lampLit(const std::filesystem::path& movie, const QRect& area, const std::vector<double>& times) {
+    const std::vector<QByteArray> cells = testing::averagedCells(movie, area, QSize(1, 1));
+    for (size_t i = 1; i < cells.size() && i < times.size(); ++i) {
+        if (uint8_t(cells[i][0]) > 128) return Moment{times[i - 1], times[i]};
+    }
+    return std::nullopt;
+}
+
+// The first audio track on the movie's time line (its time zero is the
+// movie's), mixed to one channel.
+std::vector<float> audioOnMovieTimeline(const std::filesystem::path& movie) {
+    QProcess process;
+    process.start("ffmpeg", {"-v", "error", "-i", QString::fromStdString(movie.string()), "-map", "0:a:0", "-af",
+                             "aresample=async=1:first_pts=0", "-ac", "1", "-ar", "48000", "-f", "f32le", "-"});
+    process.waitForFinished(60000);
+    const QByteArray bytes = process.readAllStandardOutput();
+    std::vector<float> samples(size_t(bytes.size()) / sizeof(float));
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
+    return samples;
+}
+
+// Start times of the bursts: the first loud sample after at least 0.2 s of quiet.
+std::vector<double> burstOnsets(const std::vector<float>& samples) {
+    float peak = 0;
+    for (float s : samples) peak = std::max(peak, std::abs(s));
+    std::vector<double> onsets;
+    int64_t lastLoud = -48000;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (std::abs(samples[i]) < 0.3f * peak) continue;
+        if (int64_t(i) - lastLoud > 9600) onsets.push_back(double(i) / 48000);
+        lastLoud = int64_t(i);
+    }
+    return onsets;
+}
+
+TEST(AudioPictureSync, BurstsFromBothSourcesAndAClickLieWithinAFrameOfThePicture) {
+    if (!testing::audioSessionAvailable()) GTEST_SKIP() << "run in scripts/test-session";
+    testing::ScopedXdgHome home;
+    QTemporaryDir folder;
+    const std::vector<platform::DisplayInfo> displays = platform::listDisplays();
+    ASSERT_FALSE(displays.empty());
+    AppState::shared().setAvailableScreens(displays);
+    const platform::DisplayInfo& display = displays.front();
+    const QRect region(320, 180, 640, 360);
+    Lamp systemLamp(region.x() + 40, region.y() + 40), microphoneLamp(region.x() + 140, region.y() + 40),
+        clickLamp(region.x() + 240, region.y() + 40);
+    for (Lamp* lamp : {&systemLamp, &microphoneLamp, &clickLamp}) lamp->set(false);
+    testing::ToneBurstPlayer systemAudio(QStringLiteral("kestrova_null"));
+    testing::ToneBurstPlayer microphone(QStringLiteral("kestrova_mic"));
+    testing::XTestDriver input;
+    input.moveTo(region.x() + 400, region.y() + 200);
+
+    // The microphone delivers nothing until it is resumed, well after the first frame.
+    pactl({"suspend-source", "kestrova_microphone", "1"});
+    RecordingCoordinator coordinator(testing::servicesWritingTo(folder.path().toStdString()));
+    RecordingSettings settings;
+    settings.frameRate = 60;
+    settings.recordSystemAudio = true;
+    settings.recordMicrophone = true;
+    const QRectF normalized(double(region.x()) / display.frame.width(), double(region.y()) / display.frame.height(),
+                            double(region.width()) / display.frame.width(),
+                            double(region.height()) / display.frame.height());
+    testing::awaitDone(coordinator.startRecording(CaptureSource::region(display.id, normalized), settings));
+    ASSERT_TRUE(testing::waitUntil([&] { return coordinator.frameCount() > 0; }));
+    testing::spinEventLoop(std::chrono::milliseconds(500));
+    pactl({"suspend-source", "kestrova_microphone", "0"});
+    testing::spinEventLoop(std::chrono::milliseconds(500));
+
+    // Each event lights its lamp when the server says the burst is heard, or
+    // at the click, and puts it out 0.2 s later.
+    auto lightAt = [](Lamp& lamp, Clock::time_point at) {
+        std::this_thread::sleep_until(at);
+        lamp.set(true);
+    };
+    const Clock::time_point systemHeard = systemAudio.burst(Clock::now() + std::chrono::milliseconds(100), 0.1);
+    lightAt(systemLamp, systemHeard);
+    testing::spinEventLoop(std::chrono::milliseconds(500));
+    const Clock::time_point microphoneHeard = microphone.burst(Clock::now() + std::chrono::milliseconds(100), 0.1);
+    lightAt(microphoneLamp, microphoneHeard);
+    testing::spinEventLoop(std::chrono::milliseconds(500));
+    clickLamp.set(true);
+    input.click(1);
+    testing::spinEventLoop(std::chrono::milliseconds(500));
+
+    const std::optional<std::filesystem::path> movie = testing::awaitResult(coordinator.stopRecording());
+    DeviceManager::shared().stopMicrophoneCapture();
+    ASSERT_TRUE(movie);
+
+    const std::vector<double> frameTimes = testing::videoPacketTimes(*movie);
+    const auto lit = [&](const Lamp& lamp) {
+        return lampLit(*movie, lamp.area().translated(-region.topLeft()), frameTimes);
+    };
+    const std::optional<Moment> systemLit = lit(systemLamp), microphoneLit = lit(microphoneLamp),
+                                clickLit = lit(clickLamp);
+    ASSERT_TRUE(systemLit && microphoneLit && clickLit);
+
+    const std::vector<double> onsets = burstOnsets(audioOnMovieTimeline(*movie));
+    ASSERT_EQ(onsets.size(), 2u) << "one burst from each source in the mixed track";
+    EXPECT_TRUE(systemLit->holds(onsets[0], kSlack))
+        << "system audio at " << onsets[0] << ", lamp between " << systemLit->notBefore << " and " << systemLit->notAfter;
+    EXPECT_TRUE(microphoneLit->holds(onsets[1], kSlack))
+        << "microphone that started late at " << onsets[1] << ", lamp between " << microphoneLit->notBefore
+        << " and " << microphoneLit->notAfter;
+
+    const MouseTrackData mouse = MouseTrackData::read(MouseTrackData::sideFileURL(*movie));
+    ASSERT_EQ(mouse.clicks.size(), 1u);
+    EXPECT_TRUE(clickLit->holds(mouse.clicks[0].timestamp, kSlack))
+        << "click at " << mouse.clicks[0].timestamp << ", lamp between " << clickLit->notBefore << " and "
+        << clickLit->notAfter;
+}
+
+}  // namespace
+}  // namespace kestrova
