@@ -1,0 +1,303 @@
+// What the recorder costs in CPU, inside scripts/test-session (Xvfb and the
+// private audio server), on the first two cores this process may use:
+//
+//   scripts/test-session build/bench/recorder_cpu_bench
+//
+// IdleApplication: the Kestrova application itself, started with a set-up
+// home, showing its control bar with nothing shared; its CPU time over
+// KESTROVA_BENCH_SECONDS (default 10), as a percentage of one core.
+// Previewing: a display shared for the preview (60 frames a second) and the
+// preview window showing it.
+// Recording1080p60: the 1920x1080 display recorded at 60 frames a second with
+// system audio, microphone and the pointer and keyboard trackers, while a
+// 640x360 picture on it moves 60 times a second, beside ffmpeg's x11grab with
+// libx264 ultrafast and the same two audio sources on the same display: the
+// CPU of each while recording (ours over ffmpeg's), and the frames each wrote
+// against those the time allowed.
+
+#include "capture/device_manager.h"
+#include "capture/screen_capture_manager.h"
+#include "platform/core/clock.h"
+#include "platform/screen/display_list.h"
+#include "recorder_ui/screen_preview_window.h"
+#include "recording/recording_coordinator.h"
+#include "records/app_state.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+
+#include <sched.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+using namespace kestrova;
+
+namespace {
+
+double benchSeconds() {
+    const char* value = std::getenv("KESTROVA_BENCH_SECONDS");
+    return value ? std::max(1, std::atoi(value)) : 10;
+}
+
+// User plus system CPU seconds of a process, from /proc.
+double processCpuSeconds(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) return 0;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+double ownCpuSeconds() { return processCpuSeconds(getpid()); }
+
+void spin(double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+template <typename T>
+T await(QFuture<T> future) {
+    while (!future.isFinished()) spin(0.02);
+    return future.result();
+}
+void await(QFuture<void> future) {
+    while (!future.isFinished()) spin(0.02);
+    future.waitForFinished();
+}
+
+// A home in which the application finds its projects folder granted, so it
+// starts into its control bar.
+QTemporaryDir& setUpHome() {
+    static QTemporaryDir home;
+    QDir(home.path()).mkpath("config/Kestrova");
+    QDir(home.path()).mkpath("Kestrova Projects");
+    const QString projects = home.path() + "/Kestrova Projects";
+    QFile defaults(home.path() + "/config/Kestrova/defaults.json");
+    defaults.open(QIODevice::WriteOnly);
+    defaults.write(QStringLiteral("{\"defaultProjectSaveLocation\": {\"string\": \"%1\"}, "
+                                  "\"defaultProjectSaveLocationBookmark\": {\"data\": \"%2\"}}")
+                       .arg(projects, QString::fromLatin1(projects.toUtf8().toBase64()))
+                       .toUtf8());
+    return home;
+}
+
+void IdleApplication(benchmark::State& state) {
+    const double seconds = benchSeconds();
+    for (auto _ : state) {
+        QTemporaryDir& home = setUpHome();
+        QProcess app;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", home.path() + "/config");
+        environment.remove("QT_QPA_PLATFORM");
+        app.setProcessEnvironment(environment);
+        app.setProgram(QStringLiteral(KESTROVA_APP_PATH));
+        app.setStandardOutputFile(QProcess::nullDevice());
+        app.start();
+        app.waitForStarted();
+        spin(4);  // start-up settles
+        const double before = processCpuSeconds(app.processId());
+        spin(seconds);
+        const double cpu = processCpuSeconds(app.processId()) - before;
+        app.terminate();
+        app.waitForFinished(5000);
+        state.counters["cpu_percent_of_a_core"] = 100 * cpu / seconds;
+    }
+}
+
+void Previewing(benchmark::State& state) {
+    const double seconds = benchSeconds();
+    for (auto _ : state) {
+        const std::vector<platform::DisplayInfo> displays = platform::listDisplays();
+        AppState::shared().setAvailableScreens(displays);
+        RecordingSettings settings;
+        settings.frameRate = 60;
+        RecordingCoordinator& coordinator = RecordingCoordinator::shared();
+        await(coordinator.startPreview(CaptureSource::screen(displays.front()), settings));
+        showScreenPreview();
+        spin(1);
+        const double before = ownCpuSeconds();
+        spin(seconds);
+        state.counters["cpu_percent_of_a_core"] = 100 * (ownCpuSeconds() - before) / seconds;
+        closeScreenPreview();
+        coordinator.stopPreview();
+        await(ScreenCaptureManager::shared().stopCapture());
+    }
+}
+
+// A child process painting a moving 640x360 picture 60 times a second.
+class MovingPicture {
+public:
+    MovingPicture() {
+        painter_.setProgram(QApplication::applicationFilePath());
+        painter_.setArguments({QStringLiteral("--paint-moving-picture")});
+        painter_.start();
+        painter_.waitForStarted();
+        spin(1);
+    }
+    ~MovingPicture() {
+        painter_.kill();
+        painter_.waitForFinished();
+    }
+
+    static int run(int argc, char** argv) {
+        QApplication app(argc, argv);
+        QWidget window(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        window.setGeometry(200, 200, 640, 360);
+        int frame = 0;
+        struct Canvas : QWidget {
+            int* frame;
+            void paintEvent(QPaintEvent*) override {
+                QPainter p(this);
+                for (int x = 0; x < width(); x += 40) {
+                    p.fillRect(x, 0, 20, height(), QColor::fromHsv((x + *frame * 7) % 360, 200, 230));
+                }
+                p.drawText(rect(), Qt::AlignCenter, QString::number(*frame));
+            }
+        } canvas;
+        canvas.frame = &frame;
+        canvas.setParent(&window);
+        canvas.setGeometry(0, 0, 640, 360);
+        window.show();
+        QTimer timer;
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            ++frame;
+            canvas.update();
+        });
+        timer.start(16);
+        return app.exec();
+    }
+
+private:
+    QProcess painter_;
+};
+
+// Plays a tone into both sinks of the test session for as long as it lives.
+class Tones {
+public:
+    explicit Tones(double seconds) {
+        const QString pcm = folder_.path() + "/tone.raw";
+        QProcess::execute("ffmpeg", {"-v", "error", "-f", "lavfi", "-i",
+                                     QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(seconds),
+                                     "-ac", "2", "-f", "s16le", pcm});
+        for (const char* sink : {"kestrova_null", "kestrova_mic"}) {
+            auto player = std::make_unique<QProcess>();
+            player->start("pacat", {"--playback", QStringLiteral("--device=%1").arg(sink), "--raw", pcm});
+            players_.push_back(std::move(player));
+        }
+    }
+    ~Tones() {
+        for (auto& player : players_) {
+            player->kill();
+            player->waitForFinished();
+        }
+    }
+
+private:
+    QTemporaryDir folder_;
+    std::vector<std::unique_ptr<QProcess>> players_;
+};
+
+void Recording1080p60(benchmark::State& state) {
+    const double seconds = benchSeconds();
+    for (auto _ : state) {
+        MovingPicture picture;
+        Tones tones(2 * seconds + 10);
+        QTemporaryDir folder;
+        const std::vector<platform::DisplayInfo> displays = platform::listDisplays();
+        AppState::shared().setAvailableScreens(displays);
+
+        // ffmpeg first, alone.
+        QProcess ffmpeg;
+        ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "x11grab", "-framerate", "60", "-video_size", "1920x1080",
+                                "-i", qEnvironmentVariable("DISPLAY"), "-f", "pulse", "-i", "kestrova_null.monitor",
+                                "-f", "pulse", "-i", "kestrova_microphone", "-map", "0", "-map", "1", "-map", "2",
+                                "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-t",
+                                QString::number(seconds + 2), folder.path() + "/ffmpeg.mp4"});
+        ffmpeg.waitForStarted();
+        spin(1);
+        const double ffmpegBefore = processCpuSeconds(ffmpeg.processId());
+        spin(seconds);
+        const double ffmpegCpu = processCpuSeconds(ffmpeg.processId()) - ffmpegBefore;
+        ffmpeg.waitForFinished(60000);
+        QProcess probe;
+        probe.start("ffprobe", {"-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
+                                "stream=nb_read_packets", "-of", "csv=p=0", folder.path() + "/ffmpeg.mp4"});
+        probe.waitForFinished(60000);
+        const double ffmpegFrames = probe.readAllStandardOutput().trimmed().toDouble();
+
+        RecordingCoordinator::Services services = RecordingCoordinator::Services::system();
+        services.outputFolder = [&folder] { return std::optional(std::filesystem::path(folder.path().toStdString())); };
+        RecordingCoordinator recorder(services);
+        RecordingSettings settings;
+        settings.frameRate = 60;
+        settings.recordSystemAudio = true;
+        settings.recordMicrophone = true;
+        await(recorder.startRecording(CaptureSource::screen(displays.front()), settings));
+        spin(1);
+        const int64_t framesBefore = recorder.frameCount();
+        const double before = ownCpuSeconds();
+        spin(seconds);
+        const double ourCpu = ownCpuSeconds() - before;
+        const int64_t frames = recorder.frameCount() - framesBefore;
+        const platform::MovieWriterStats writer = recorder.videoEncoder()->stats();
+        const platform::CaptureStreamStatistics capture = ScreenCaptureManager::shared().streamStatistics();
+        (void)await(recorder.stopRecording());
+        DeviceManager::shared().stopMicrophoneCapture();
+
+        state.counters["kestrova_cpu_percent"] = 100 * ourCpu / seconds;
+        state.counters["ffmpeg_cpu_percent"] = 100 * ffmpegCpu / seconds;
+        state.counters["cpu_ratio_to_ffmpeg"] = ffmpegCpu > 0 ? ourCpu / ffmpegCpu : 0;
+        state.counters["frames_per_second"] = double(frames) / seconds;
+        state.counters["ffmpeg_frames_per_second"] = ffmpegFrames / (seconds + 2);
+        state.counters["frames_dropped_by_writer"] = double(writer.videoFramesDropped);
+        state.counters["capture_missed_intervals"] = double(capture.missedIntervals);
+    }
+}
+
+// The first two cores this process may run on, for it and its children.
+void pinToTwoCores() {
+    cpu_set_t allowed;
+    sched_getaffinity(0, sizeof allowed, &allowed);
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &two);
+            ++taken;
+        }
+    }
+    sched_setaffinity(0, sizeof two, &two);
+}
+
+}  // namespace
+
+BENCHMARK(IdleApplication)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(Previewing)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(Recording1080p60)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+    if (argc > 1 && QByteArray(argv[1]) == "--paint-moving-picture") return MovingPicture::run(argc, argv);
+    pinToTwoCores();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
