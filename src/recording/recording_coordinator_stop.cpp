@@ -3,6 +3,7 @@
 #include "capture/device_manager.h"
 #include "capture/screen_capture_manager.h"
 #include "platform/core/log.h"
+#include "recording/recording_coordinator_internal.h"
 #include "recording/recording_error.h"
 #include "recording/stop_error_text.h"
 #include "records/app_state.h"
@@ -214,6 +215,8 @@ void RecordingCoordinator::StopRun::afterRelease() {
 void RecordingCoordinator::StopRun::exitWithoutFrames() {
     RecordingCoordinator& c = coordinator;
     platform::logLine(QStringLiteral("Warning: No frames were recorded"));
+    // A main writer started before the first frame holds no frame: it goes with its file.
+    coordinator_internal::discardWriter(std::move(released->videoEncoder));
     // A dual recording's Mac display capture ends here too.
     stopCaptures(c.isDualRecording_).then(&c, [self = shared_from_this()] {
         RecordingCoordinator& c = self->coordinator;
