@@ -120,10 +120,7 @@ TEST(AudioPictureSync, BurstsFromBothSourcesAndAClickLieWithinAFrameOfThePicture
     settings.frameRate = 60;
     settings.recordSystemAudio = true;
     settings.recordMicrophone = true;
-    const QRectF normalized(double(region.x()) / display.frame.width(), double(region.y()) / display.frame.height(),
-                            double(region.width()) / display.frame.width(),
-                            double(region.height()) / display.frame.height());
-    testing::awaitDone(coordinator.startRecording(CaptureSource::region(display.id, normalized), settings));
+    testing::awaitDone(coordinator.startRecording(testing::displayRegion(display, region), settings));
     ASSERT_TRUE(testing::waitUntil([&] { return coordinator.frameCount() > 0; }));
     testing::spinEventLoop(std::chrono::milliseconds(500));
     pactl({"suspend-source", "kestrova_microphone", "0"});

@@ -54,6 +54,12 @@ std::vector<QByteArray> averagedCells(const std::filesystem::path& movie, const 
     return frames;
 }
 
+CaptureSource displayRegion(const platform::DisplayInfo& display, const QRect& pixels) {
+    const QRectF frame(display.frame);
+    return CaptureSource::region(display.id, QRectF(pixels.x() / frame.width(), pixels.y() / frame.height(),
+                                                    pixels.width() / frame.width(), pixels.height() / frame.height()));
+}
+
 int runProgram(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);

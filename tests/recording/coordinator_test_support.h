@@ -19,6 +19,9 @@ std::vector<double> videoPacketTimes(const std::filesystem::path& movie);
 // cut out and each cell averaged to one byte (row by row), in display order.
 std::vector<QByteArray> averagedCells(const std::filesystem::path& movie, const QRect& area, QSize cells);
 
+// A region source of a display, from its rectangle in the display's pixels.
+CaptureSource displayRegion(const platform::DisplayInfo& display, const QRect& pixels);
+
 // Runs a program to its end while the event loop keeps running; its exit code.
 int runProgram(const QString& program, const QStringList& arguments);
 

@@ -42,10 +42,7 @@ TEST(FreshFrames, EveryWrittenFrameOfAWindowPaintingAt60HzIsANewGrabInOrder) {
     settings.frameRate = 60;
     settings.recordSystemAudio = false;
     settings.recordMicrophone = false;
-    const QRectF normalized(double(region.x()) / display.frame.width(), double(region.y()) / display.frame.height(),
-                            double(region.width()) / display.frame.width(),
-                            double(region.height()) / display.frame.height());
-    testing::awaitDone(coordinator.startRecording(CaptureSource::region(display.id, normalized), settings));
+    testing::awaitDone(coordinator.startRecording(testing::displayRegion(display, region), settings));
     ASSERT_TRUE(testing::waitUntil([&] { return coordinator.frameCount() > 0; }));
     testing::spinEventLoop(std::chrono::seconds(5));
     const std::optional<std::filesystem::path> movie = testing::awaitResult(coordinator.stopRecording());
