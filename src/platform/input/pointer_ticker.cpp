@@ -29,6 +29,9 @@ PointerTicker::PointerTicker(double rate, QObject* parent) : QObject(parent), ti
         };
         input->addSinks(std::move(sinks));
     }
+    // Connecting is not safe on two threads at once (libXau's file name is a
+    // static buffer): the query connection opens here, on the creating thread.
+    (void)pointerLocationInDisplaySpace();
     // The destructor joins the thread before the object goes, so it may post to it.
     ticker_->thread = std::thread([this, ticker = ticker_, rate, motionEvents] {
         const double interval = 1.0 / rate;
