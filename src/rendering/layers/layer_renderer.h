@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rendering/drop_shadow.h"
+#include "overlays/drop_shadow.h"
 
 #include <QImage>
 #include <QPainterPath>

@@ -1,5 +1,7 @@
-#include "rendering/drop_shadow.h"
+#include "overlays/drop_shadow.h"
 
+#include "overlays/continuous_rounded_rect.h"
+#include "overlays/picture_cache.h"
 #include "platform/image/gaussian_blur.h"
 
 #include <QPainter>
@@ -65,6 +67,27 @@ ShadowImage castShadow(const QRect& shapeBounds, const QRect& deviceClip, const 
     return {tintedShadow(std::move(mask), shadow), area.topLeft()};
 }
 
+// The painter's target area in device pixels: an image counts its pixels, a
+// widget its logical size times its pixel ratio.
+QRect deviceArea(const QPainter& painter) {
+    const QPaintDevice* device = painter.device();
+    if (!device) return {};
+    const qreal ratio = device->devType() == QInternal::Image ? 1 : device->devicePixelRatioF();
+    return QRectF(0, 0, device->width() * ratio, device->height() * ratio).toAlignedRect();
+}
+
+// Draws a picture of device pixels with its top-left corner at a device
+// position, whatever the painter's transform, with its opacity and clip.
+void drawAtDevicePosition(QPainter& painter, const QImage& image, QPoint topLeft) {
+    painter.save();
+    // What the device adds to the painter's own transform (a widget's pixel
+    // ratio), undone so that one image pixel is one device pixel.
+    const QTransform deviceOnly = painter.worldTransform().inverted() * painter.deviceTransform();
+    painter.setTransform(deviceOnly.inverted());
+    painter.drawImage(topLeft, image);
+    painter.restore();
+}
+
 }  // namespace
 
 ShadowImage renderPathShadow(const QPainterPath& shape, const QTransform& toDevice, const DropShadow& shadow,
@@ -91,15 +114,57 @@ ShadowImage renderImageShadow(const QImage& picture, QPoint topLeft, const QTran
 
 void drawShadowImage(QPainter& painter, const ShadowImage& shadow) {
     if (shadow.isNull()) return;
-    painter.save();
-    painter.resetTransform();
-    painter.drawImage(shadow.topLeft, shadow.image);
-    painter.restore();
+    drawAtDevicePosition(painter, shadow.image, shadow.topLeft);
 }
 
 void drawPathShadow(QPainter& painter, const QPainterPath& shape, const DropShadow& shadow) {
-    const QRect clip = painter.device() ? QRect(0, 0, painter.device()->width(), painter.device()->height()) : QRect();
-    drawShadowImage(painter, renderPathShadow(shape, painter.deviceTransform(), shadow, clip));
+    drawShadowImage(painter, renderPathShadow(shape, painter.deviceTransform(), shadow, deviceArea(painter)));
+}
+
+void drawRoundedRectShadow(QPainter& painter, const QRectF& rect, double radius, const DropShadow& shadow) {
+    if (!shadow.isVisible() || rect.isEmpty()) return;
+    const PicturePlacement placement(painter, rect.topLeft());
+    const QByteArray key =
+        placement.key("rounded-rect-shadow", {rect.width(), rect.height(), radius, double(shadow.color.rgba64()),
+                                              shadow.opacity, shadow.radius, shadow.offset.x(), shadow.offset.y()});
+    const auto picture = PictureCache::shared().picture(key, [&]() -> std::shared_ptr<const CachedPicture> {
+        const QRectF local(QPointF(), rect.size());
+        const QRect everywhere(-(1 << 20), -(1 << 20), 1 << 21, 1 << 21);
+        ShadowImage cast =
+            renderPathShadow(continuousRoundedRectPath(local, radius), placement.transform(), shadow, everywhere);
+        if (cast.isNull()) return nullptr;
+        const double inset = 2 * std::max(radius, 0.0) + 1;
+        return std::make_shared<CachedPicture>(std::move(cast.image), cast.topLeft,
+                                               placement.deviceRectWithin(local.adjusted(inset, inset, -inset, -inset)));
+    });
+    if (picture) picture->draw(painter, placement.offset());
+}
+
+void drawWithShadow(QPainter& painter, const QRectF& bounds, const DropShadow& shadow,
+                    const std::function<void(QPainter&)>& draw) {
+    if (!shadow.isVisible()) {
+        draw(painter);
+        return;
+    }
+    const QTransform toDevice = painter.deviceTransform();
+    const QRect target = deviceArea(painter);
+    // The group is kept a blur's reach beyond the target, so that what lies
+    // just outside still casts its shadow inwards.
+    const int margin = blurMargin(shadow) + int(std::ceil(std::abs(deviceOffset(shadow, toDevice).x()) +
+                                                          std::abs(deviceOffset(shadow, toDevice).y())));
+    const QRect area = toDevice.mapRect(bounds).toAlignedRect() & target.adjusted(-margin, -margin, margin, margin);
+    if (area.isEmpty()) return;
+    QImage group(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (group.isNull()) return;
+    group.fill(Qt::transparent);
+    {
+        QPainter groupPainter(&group);
+        groupPainter.setRenderHints(painter.renderHints());
+        groupPainter.setTransform(toDevice * QTransform::fromTranslate(-area.x(), -area.y()));
+        draw(groupPainter);
+    }
+    drawShadowImage(painter, renderImageShadow(group, area.topLeft(), toDevice, shadow, target));
+    drawAtDevicePosition(painter, group, area.topLeft());
 }
 
 }  // namespace kestrova

@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QTransform>
 
+#include <functional>
+
 class QPainter;
 class QPainterPath;
 
@@ -55,5 +57,17 @@ void drawShadowImage(QPainter& painter, const ShadowImage& shadow);
 
 // Renders and draws the shadow of `shape` in the painter's coordinates.
 void drawPathShadow(QPainter& painter, const QPainterPath& shape, const DropShadow& shadow);
+
+// Draws the shadow of an opaque continuous rounded rectangle, rendered once
+// per size, radius, shadow and placement on the device and then composited
+// (PictureCache); the part the rectangle covers is left out.
+void drawRoundedRectShadow(QPainter& painter, const QRectF& rect, double radius, const DropShadow& shadow);
+
+// Draws what `draw` paints within `bounds` (the painter's coordinates) as one
+// group over the shadow its pixels cast: a shape of any outline, transparent
+// parts included. The group is drawn into a picture of its own first, so
+// prefer drawPathShadow where the outline is known.
+void drawWithShadow(QPainter& painter, const QRectF& bounds, const DropShadow& shadow,
+                    const std::function<void(QPainter&)>& draw);
 
 }  // namespace kestrova

@@ -1,0 +1,125 @@
+#include "overlays/picture_cache.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace kestrova {
+
+namespace {
+
+constexpr int kTile = 64;
+constexpr qsizetype kBudget = qsizetype(256) << 20;
+
+bool hasVisiblePixel(const QImage& image, const QRect& area) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qAlpha(row[x]) != 0) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+CachedPicture::CachedPicture(QImage image, QPoint topLeft, const QRect& hidden)
+    : image_(std::move(image)), topLeft_(topLeft) {
+    if (image_.isNull()) return;
+    if (image_.format() != QImage::Format_ARGB32_Premultiplied)
+        image_.convertTo(QImage::Format_ARGB32_Premultiplied);
+    const QRect hiddenInImage = hidden.translated(-topLeft_);
+    for (int y = 0; y < image_.height(); y += kTile) {
+        for (int x = 0; x < image_.width(); x += kTile) {
+            const QRect tile = QRect(x, y, kTile, kTile) & image_.rect();
+            if (hiddenInImage.contains(tile) || !hasVisiblePixel(image_, tile)) continue;
+            // Runs of tiles along a row are drawn as one.
+            if (!tiles_.empty() && tiles_.back().top() == tile.top() && tiles_.back().right() + 1 == tile.left())
+                tiles_.back().setRight(tile.right());
+            else
+                tiles_.push_back(tile);
+        }
+    }
+}
+
+void CachedPicture::draw(QPainter& painter, QPoint offset) const {
+    if (tiles_.empty()) return;
+    painter.save();
+    // Device pixels map one to one: undo whatever the device itself adds to
+    // the painter's own transform (a widget's pixel ratio).
+    const QTransform deviceOnly = painter.worldTransform().inverted() * painter.deviceTransform();
+    painter.setTransform(deviceOnly.inverted());
+    const QPoint origin = topLeft_ + offset;
+    for (const QRect& tile : tiles_) painter.drawImage(origin + tile.topLeft(), image_, tile);
+    painter.restore();
+}
+
+PicturePlacement::PicturePlacement(const QPainter& painter, QPointF origin) {
+    const QTransform toDevice = QTransform::fromTranslate(origin.x(), origin.y()) * painter.deviceTransform();
+    const QPointF placed = toDevice.map(QPointF());
+    offset_ = QPoint(int(std::floor(placed.x())), int(std::floor(placed.y())));
+    transform_ = toDevice * QTransform::fromTranslate(-offset_.x(), -offset_.y());
+}
+
+QRect PicturePlacement::deviceRectWithin(const QRectF& rect) const {
+    if (rect.isEmpty() || transform_.type() > QTransform::TxScale) return {};
+    return transform_.mapRect(rect).toAlignedRect().adjusted(1, 1, -1, -1);
+}
+
+QByteArray PicturePlacement::key(std::string_view kind, std::initializer_list<double> numbers) const {
+    const QTransform& t = transform_;
+    return PictureCache::key(kind, numbers) + PictureCache::key(" @", {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()});
+}
+
+std::shared_ptr<const CachedPicture> PicturePlacement::render(const QRectF& bounds, const QRectF& hidden,
+                                                              const std::function<void(QPainter&)>& draw) const {
+    const QRect area = transform_.mapRect(bounds).toAlignedRect();
+    if (area.isEmpty()) return nullptr;
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return nullptr;
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setTransform(transform_ * QTransform::fromTranslate(-area.x(), -area.y()));
+        draw(painter);
+    }
+    return std::make_shared<CachedPicture>(std::move(image), area.topLeft(), deviceRectWithin(hidden));
+}
+
+PictureCache& PictureCache::shared() {
+    static PictureCache cache;
+    return cache;
+}
+
+QByteArray PictureCache::key(std::string_view kind, std::initializer_list<double> numbers) {
+    QByteArray key(kind.data(), qsizetype(kind.size()));
+    for (double number : numbers) {
+        key += ' ';
+        key += QByteArray::number(number, 'g', 12);
+    }
+    return key;
+}
+
+std::shared_ptr<const CachedPicture> PictureCache::picture(
+    const QByteArray& key, const std::function<std::shared_ptr<const CachedPicture>()>& make) {
+    {
+        QMutexLocker lock(&mutex_);
+        for (auto it = pictures_.begin(); it != pictures_.end(); ++it) {
+            if (it->first != key) continue;
+            pictures_.splice(pictures_.begin(), pictures_, it);
+            return pictures_.front().second;
+        }
+    }
+    std::shared_ptr<const CachedPicture> made = make();
+    if (!made || made->byteCount() > kBudget / 4) return made;
+    QMutexLocker lock(&mutex_);
+    pictures_.emplace_front(key, made);
+    bytes_ += made->byteCount();
+    while (bytes_ > kBudget && !pictures_.empty()) {
+        bytes_ -= pictures_.back().second->byteCount();
+        pictures_.pop_back();
+    }
+    return made;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QMutex>
+#include <QPoint>
+#include <QRect>
+#include <QTransform>
+
+#include <functional>
+#include <initializer_list>
+#include <list>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class QPainter;
+class QRectF;
+
+namespace kestrova {
+
+// A drawing already rendered in device pixels, kept to be composited again:
+// only its 64-pixel tiles that hold a visible pixel are drawn, so a ring (a
+// shadow around a shape, a bezel around a screen) costs its ring's area.
+class CachedPicture {
+public:
+    // `image` is drawn with its top-left corner at the device position
+    // `topLeft`. The device rectangle `hidden` is covered by what is drawn
+    // over the picture and is left out.
+    CachedPicture(QImage image, QPoint topLeft, const QRect& hidden = {});
+
+    // Draws the picture moved by `offset` device pixels, whatever the
+    // painter's transform, with its opacity and clip.
+    void draw(QPainter& painter, QPoint offset = {}) const;
+
+    const QImage& image() const { return image_; }
+    QPoint topLeft() const { return topLeft_; }
+    qsizetype byteCount() const { return image_.sizeInBytes(); }
+
+private:
+    QImage image_;
+    QPoint topLeft_;
+    std::vector<QRect> tiles_;  // in the image's pixels
+};
+
+// Where a drawing given in its own coordinates lands on a painter's device,
+// for rendering it once as a device-pixel picture and drawing it again at the
+// same place: the picture holds the sub-pixel part of the position, and is
+// drawn at the whole-pixel part.
+class PicturePlacement {
+public:
+    // The drawing's origin at `origin` of the painter's coordinates.
+    PicturePlacement(const QPainter& painter, QPointF origin);
+
+    // The drawing's coordinates to the picture's device pixels.
+    const QTransform& transform() const { return transform_; }
+    // Where pictures rendered with transform() are drawn (CachedPicture::draw).
+    QPoint offset() const { return offset_; }
+
+    // The whole device pixels inside `rect` (the drawing's coordinates); empty
+    // when the placement turns the drawing.
+    QRect deviceRectWithin(const QRectF& rect) const;
+
+    // A cache key for a drawing of `kind` with `numbers`, at this placement.
+    QByteArray key(std::string_view kind, std::initializer_list<double> numbers) const;
+
+    // What `draw` paints within `bounds` (the drawing's coordinates) as a
+    // picture; `hidden` (the drawing's coordinates) is covered by what goes
+    // over it. Null when memory runs out.
+    std::shared_ptr<const CachedPicture> render(const QRectF& bounds, const QRectF& hidden,
+                                                const std::function<void(QPainter&)>& draw) const;
+
+private:
+    QTransform transform_;
+    QPoint offset_;
+};
+
+// Pictures of drawings that depend on nothing but a few numbers (a device
+// bezel of a model, finish and size at a device scale), rendered once and
+// then only composited, frame after frame. Shared by every thread; keeps the
+// most recently used within a memory budget.
+class PictureCache {
+public:
+    static PictureCache& shared();
+
+    // Names a drawing by its kind and every number it depends on.
+    static QByteArray key(std::string_view kind, std::initializer_list<double> numbers);
+
+    // The picture named `key`, made by `make` when it is not kept (null when
+    // it cannot be made). Two threads missing at once may both make it.
+    std::shared_ptr<const CachedPicture> picture(const QByteArray& key,
+                                                 const std::function<std::shared_ptr<const CachedPicture>()>& make);
+
+private:
+    QMutex mutex_;
+    std::list<std::pair<QByteArray, std::shared_ptr<const CachedPicture>>> pictures_;  // most recent first
+    qsizetype bytes_ = 0;
+};
+
+}  // namespace kestrova
