@@ -8,6 +8,10 @@
 // LanczosZoomCrop: a 2× zoom's 960 × 540 crop enlarged to 1080p.
 // UnsharpMask1080p: the zoom sharpening of a rendered 1080p frame.
 // SequentialCameraReads: a 720p30 camera file read at 60 frames per second.
+// ExactFrame: one output frame of the exact pipeline at 1080p and 4K: a phone
+// recording (1170 × 2532) in an iPhone frame on a gradient with padding 0.2,
+// zoom 2 and the shadow, drawn from the full source picture as the exporter
+// hands it over when zooming.
 //
 // Each runs once on one thread (the time column is the latency of a frame;
 // Qt may spread a large drawing over its thread pool) and once as 8 workers of
@@ -20,6 +24,7 @@
 #include "platform/media/movie_writer.h"
 #include "rendering/camera_frame_reader.h"
 #include "rendering/compositor/frame_compositor.h"
+#include "rendering/exact/export_frame_view.h"
 #include "rendering/image_scaling.h"
 
 #include <QGuiApplication>
@@ -105,6 +110,31 @@ void BM_CompositorFrame(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_CompositorFrame)
+    ->ArgNames({"width", "height", "threads"})
+    ->Args({1920, 1080, 1})
+    ->Args({3840, 2160, 1})
+    ->Args({1920, 1080, 8})
+    ->Args({3840, 2160, 8})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_ExactFrame(benchmark::State& state) {
+    ExportSettings settings;
+    settings.background = ExportBackground::gradient({QColor(255, 140, 0), QColor(120, 40, 200)}, 45);
+    settings.padding = 0.2;
+    settings.showShadow = true;
+    settings.deviceFrameType = DeviceFrameType::iphone17Pro;
+    ExportFrameState frame;
+    frame.videoImage = screenPicture({1170, 2532});
+    frame.sourceSize = QSizeF(frame.videoImage.size());
+    frame.outputSize = QSizeF(double(state.range(0)), double(state.range(1)));
+    frame.settings = std::make_shared<const ExportSettings>(settings);
+    frame.zoom = 2;
+    frame.centerX = 0.6;
+    frame.centerY = 0.4;
+    runFrames(state, state.range(2) > 1, [&](int) { benchmark::DoNotOptimize(ExportFrameView(frame).render()); });
+}
+BENCHMARK(BM_ExactFrame)
     ->ArgNames({"width", "height", "threads"})
     ->Args({1920, 1080, 1})
     ->Args({3840, 2160, 1})

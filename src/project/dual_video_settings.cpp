@@ -16,6 +16,17 @@ Json DualVideoSettings::CodableColor::toJson() const {
     return JsonObjectWriter().set("r", r).set("g", g).set("b", b).set("a", a).take();
 }
 
+std::optional<QPointF> DualVideoSettings::cornerPosition(DualVideoPipPosition position) {
+    switch (position) {
+    case DualVideoPipPosition::topLeft: return QPointF(0.05, 0.05);
+    case DualVideoPipPosition::topRight: return QPointF(0.95, 0.05);
+    case DualVideoPipPosition::bottomLeft: return QPointF(0.05, 0.95);
+    case DualVideoPipPosition::bottomRight: return QPointF(0.95, 0.95);
+    case DualVideoPipPosition::custom: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 DualVideoSettings DualVideoSettings::fromJson(const JsonReader& in) {
     DualVideoSettings settings;
     settings.layout = in.required<DualVideoLayout>("layout");

@@ -6,6 +6,8 @@
 
 #include <QPointF>
 
+#include <optional>
+
 namespace kestrova {
 
 // How the two videos of a dual recording (an iPhone or iPad video and a
@@ -37,6 +39,10 @@ struct DualVideoSettings {
     DeviceFrameColor iosDeviceFrameColor = DeviceFrameColor::deepSpace;
 
     bool operator==(const DualVideoSettings& other) const = default;
+
+    // The picture-in-picture centre of a corner (as fractions of the video
+    // window, 5 % in from both of its edges); none for a custom position.
+    static std::optional<QPointF> cornerPosition(DualVideoPipPosition position);
 
     // Every key is required; an unknown layout, position or frame type fails the
     // record, an unknown frame finish reads as Deep Space.

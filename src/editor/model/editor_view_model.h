@@ -204,6 +204,11 @@ public:
     double seekLimit() const;
     ZoomMotionEngine& zoomMotionEngine() { return zoomMotionEngine_; }
 
+    // Dual recordings. Stores the picture-in-picture position and, for a
+    // corner, moves the picture-in-picture's centre there (a custom position
+    // keeps the centre); one undo step "Change Position" per call.
+    void setDualVideoPipPosition(DualVideoPipPosition position);
+
     // Background sound.
     std::optional<std::filesystem::path> backgroundSoundURL();
     void syncBackgroundSound(bool alignPosition);

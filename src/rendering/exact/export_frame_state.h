@@ -1,0 +1,54 @@
+#pragma once
+
+#include "records/mouse_track_data.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QSizeF>
+#include <QUuid>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace kestrova {
+
+struct ExportSettings;
+
+// Everything one exact output frame is drawn from: a plain record, filled by
+// the exporter for each frame (on any thread) or by the editor's preview for
+// the picture on screen, and read by ExportFrameView.
+struct ExportFrameState {
+    // The recording's picture (the computer's screen in a dual recording),
+    // upright; it may arrive already shrunk, so its pixels need not match
+    // sourceSize.
+    QImage videoImage;
+    // The size of the source frame the layout is computed for.
+    QSizeF sourceSize;
+    // The companion video's picture of a dual recording (the phone or
+    // tablet); null when there is none for this frame.
+    QImage secondaryVideoImage;
+    // The frame's size in output pixels.
+    QSizeF outputSize;
+    // Seconds on the recording's clock: annotations, clicks and keystrokes
+    // are timed against it.
+    double time = 0;
+    // The export's settings, shared by every frame of it. Never null.
+    std::shared_ptr<const ExportSettings> settings;
+    // The pointer, as fractions of the output frame; none hides it.
+    std::optional<QPointF> cursorPosition;
+    // The click whose effect shows, its position as fractions of the output
+    // frame.
+    std::optional<MouseClickEvent> recentClick;
+    // The camera picture of each visible camera annotation, by its id; one
+    // without a picture is left out.
+    std::map<QUuid, QImage> cameraFrames;
+    bool showCursorOverlay = true;
+    // The zoom of this frame: the level (1 is none) and its centre as
+    // fractions of the video window, y down.
+    double zoom = 1;
+    double centerX = 0.5;
+    double centerY = 0.5;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,229 @@
+#include "rendering/exact/export_frame_view.h"
+
+#include "overlays/continuous_rounded_rect.h"
+#include "overlays/device_frame_view.h"
+#include "rendering/aspect_scaled_rect.h"
+#include "overlays/drop_shadow.h"
+#include "rendering/exact/dual_video_arrangement.h"
+#include "rendering/exact/video_image_fill.h"
+#include "rendering/export_settings.h"
+#include "rendering/linear_gradient.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace kestrova {
+
+namespace {
+
+// A camera overlay stays this long past its end while it fades out.
+constexpr double kCameraFadeOutTail = 0.18;
+
+const DropShadow kDeviceShadow{Qt::black, 0.3, 20, {0, 10}};
+const DropShadow kVideoShadow{Qt::black, 0.33, 20, {0, 0}};
+
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+
+}  // namespace
+
+ExportFrameView::ExportFrameView(const ExportFrameState& frame) : frame_(frame), settings_(*frame.settings) {}
+
+ExportVideoLayout ExportFrameView::layout() const {
+    return videoLayout(settings_, frame_.sourceSize, frame_.outputSize);
+}
+
+double ExportFrameView::previewToOutputScale() const {
+    return kestrova::previewToOutputScale(settings_, frame_.sourceSize, frame_.outputSize);
+}
+
+void ExportFrameView::paint(QPainter& painter) const {
+    painter.save();
+    painter.setClipRect(QRectF(QPointF(), frame_.outputSize), Qt::IntersectClip);
+    paintComposedFrame(painter);
+    // The pointer with its click effect, then the typing bubble of device
+    // recordings, lie over the composed frame.
+    painter.restore();
+}
+
+QImage ExportFrameView::render() const {
+    const QSize size = frame_.outputSize.toSize();
+    if (size.isEmpty()) return {};
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return {};
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    paint(painter);
+    return image;
+}
+
+std::optional<QImage> ExportFrameView::liquidLensSourceView() const {
+    if (settings_.cursorStyle != CursorStyle::liquidLens) return std::nullopt;
+    const QSize size = frame_.outputSize.toSize();
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return std::nullopt;
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setClipRect(QRectF(QPointF(), frame_.outputSize));
+    paintComposedFrame(painter);
+    return image;
+}
+
+std::vector<const Annotation*> ExportFrameView::visibleAnnotations() const {
+    std::vector<const Annotation*> spotlights;
+    std::vector<const Annotation*> others;
+    const double t = frame_.time;
+    for (const Annotation& annotation : settings_.annotations) {
+        const double end = annotation.endTime + (annotation.type == AnnotationType::camera ? kCameraFadeOutTail : 0);
+        if (t < annotation.startTime || t > end) continue;
+        (annotation.type == AnnotationType::spotlight ? spotlights : others).push_back(&annotation);
+    }
+    spotlights.insert(spotlights.end(), others.begin(), others.end());
+    return spotlights;
+}
+
+void ExportFrameView::paintComposedFrame(QPainter& painter) const {
+    paintBackground(painter);
+    paintScreen(painter);
+    paintAnnotations(painter);
+}
+
+void ExportFrameView::paintBackground(QPainter& painter) const {
+    const QRectF frame(QPointF(), frame_.outputSize);
+    if (settings_.preserveSourceResolution) {
+        painter.fillRect(frame, Qt::black);
+        return;
+    }
+    std::visit(Overloaded{
+                   [&](const ExportBackground::Gradient& gradient) {
+                       // Always from the top-left to the bottom-right corner,
+                       // whatever angle the gradient was given.
+                       if (const auto fill = evenlySpacedGradient(gradient.colors, frame.topLeft(), frame.bottomRight()))
+                           painter.fillRect(frame, *fill);
+                   },
+                   [&](const ExportBackground::SolidColor& solid) { painter.fillRect(frame, solid.color); },
+                   [&](const ExportBackground::Image& image) {
+                       if (image.image.isNull()) return;
+                       painter.save();
+                       painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                       painter.drawImage(centredAspectRect(QSizeF(image.image.size()), frame, true), image.image);
+                       painter.restore();
+                   },
+                   [&](const ExportBackground::None&) { painter.fillRect(frame, Qt::black); },
+               },
+               settings_.background.value());
+}
+
+ExportFrameView::ScreenForm ExportFrameView::screenForm() const {
+    if (!settings_.preserveSourceResolution && settings_.deviceFrameType != DeviceFrameType::none)
+        return ScreenForm::deviceFrame;
+    if (settings_.dualVideoSettings) return ScreenForm::dualVideo;
+    return ScreenForm::plain;
+}
+
+QRectF ExportFrameView::screenBounds(ScreenForm form, const ExportVideoLayout& layout) const {
+    if (form != ScreenForm::deviceFrame) return layout.videoRect;
+    QRectF device(QPointF(), frameSize(settings_.deviceFrameType, layout.videoRect.width(), layout.videoRect.height()));
+    device.moveCenter(layout.videoRect.center());
+    return device;
+}
+
+DropShadow ExportFrameView::screenShadow() const {
+    if (!settings_.showShadow || settings_.preserveSourceResolution) return {};
+    if (settings_.deviceFrameType != DeviceFrameType::none) return kDeviceShadow;
+    if (!settings_.background.isNone()) return kVideoShadow;
+    return {};
+}
+
+void ExportFrameView::paintScreen(QPainter& painter) const {
+    const ExportVideoLayout layout = this->layout();
+    const ScreenForm form = screenForm();
+    const QRectF bounds = screenBounds(form, layout);
+    const auto draw = [&](QPainter& target) {
+        target.save();
+        target.setClipRect(bounds, Qt::IntersectClip);
+        if (form == ScreenForm::dualVideo) {
+            // The arrangement is zoomed as one picture, its centre unclamped.
+            const DualVideoZoomModifier zoom{true, frame_.zoom,
+                                             (0.5 - frame_.centerX) * bounds.width() * frame_.zoom,
+                                             frame_.zoom * (0.5 - frame_.centerY) * bounds.height()};
+            target.setTransform(zoom.transform(bounds), true);
+        }
+        paintScreenContent(target, form, layout);
+        target.restore();
+    };
+
+    const DropShadow shadow = screenShadow();
+    if (!shadow.isVisible()) {
+        draw(painter);
+        return;
+    }
+    if (form == ScreenForm::deviceFrame) {
+        // The device's silhouette casts the shadow, whatever the screen shows.
+        deviceFrame(layout).paintFrameShadow(painter, bounds.topLeft(), shadow);
+        draw(painter);
+        return;
+    }
+    if (form == ScreenForm::plain && coversWindow(layout)) {
+        // An opaque picture filling its rounded window casts the window's
+        // shadow.
+        drawRoundedRectShadow(painter, layout.videoRect, videoCornerRadius(settings_), shadow);
+        draw(painter);
+        return;
+    }
+    drawWithShadow(painter, bounds, shadow, draw);
+}
+
+bool ExportFrameView::coversWindow(const ExportVideoLayout& layout) const {
+    const ZoomedVideoPlacement placement =
+        zoomedVideoPlacement(layout.videoRect, layout.contentRect, frame_.zoom, frame_.centerX, frame_.centerY);
+    const QRectF picture = centredAspectRect(QSizeF(frame_.videoImage.size()), placement.rect(layout.videoRect), false);
+    return !frame_.videoImage.isNull() && !frame_.videoImage.hasAlphaChannel() && picture.contains(layout.videoRect);
+}
+
+DeviceFrameView ExportFrameView::deviceFrame(const ExportVideoLayout& layout) const {
+    return {settings_.deviceFrameType, settings_.deviceFrameColor, layout.videoRect.size()};
+}
+
+void ExportFrameView::paintScreenContent(QPainter& painter, ScreenForm form, const ExportVideoLayout& layout) const {
+    switch (form) {
+    case ScreenForm::plain:
+        paintZoomedVideo(painter, layout, layout.videoRect,
+                         continuousRoundedRectPath(layout.videoRect, videoCornerRadius(settings_)));
+        return;
+    case ScreenForm::deviceFrame: {
+        deviceFrame(layout).paint(painter, screenBounds(form, layout).topLeft(),
+                     [&](QPainter& screenPainter, const QRectF& screen, const QPainterPath& outline) {
+                         paintZoomedVideo(screenPainter, layout, screen, outline);
+                     });
+        return;
+    }
+    case ScreenForm::dualVideo: paintDualVideo(painter, *settings_.dualVideoSettings, layout.videoRect); return;
+    }
+}
+
+void ExportFrameView::paintZoomedVideo(QPainter& painter, const ExportVideoLayout& layout, const QRectF& window,
+                                       const QPainterPath& outline) const {
+    const ZoomedVideoPlacement placement =
+        zoomedVideoPlacement(layout.videoRect, layout.contentRect, frame_.zoom, frame_.centerX, frame_.centerY);
+    fillWithVideoImage(painter, outline, frame_.videoImage, placement.rect(window));
+}
+
+void ExportFrameView::paintAnnotations(QPainter& painter) const {
+    for (const Annotation* annotation : visibleAnnotations()) paintAnnotation(painter, *annotation);
+}
+
+void renderFrame(const ExportFrameState& frame, QPainter& painter, const QRectF& target) {
+    if (frame.outputSize.isEmpty()) return;
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / frame.outputSize.width(), target.height() / frame.outputSize.height());
+    ExportFrameView(frame).paint(painter);
+    painter.restore();
+}
+
+}  // namespace kestrova

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "rendering/exact/export_frame_geometry.h"
+#include "rendering/exact/export_frame_state.h"
+
+#include <QImage>
+#include <QRectF>
+
+#include <optional>
+#include <vector>
+
+class QPainter;
+class QPainterPath;
+
+namespace kestrova {
+
+struct Annotation;
+struct DeviceFrameView;
+struct DropShadow;
+struct DualVideoSettings;
+struct ExportSettings;
+enum class DualVideoSource;
+
+// The exact picture of one output frame: the background, the video (padded
+// and rounded, in a device frame, or the two videos of a dual recording) with
+// its zoom and shadow, the annotations, and over them the pointer layers.
+// Paint code over an ExportFrameState, safe on any thread: the export draws
+// its frames with it on workers and the editor's preview canvas draws the
+// picture on screen with it, so both show the same.
+//
+// Coordinates are output pixels, origin at the frame's top-left corner, y
+// down. A part of the frame that cannot be drawn (a missing picture) is left
+// out; it never fails the frame.
+//
+// The view only reads the state it was made with; it lives as long as one
+// drawing.
+class ExportFrameView {
+public:
+    explicit ExportFrameView(const ExportFrameState& frame);
+
+    // Draws the frame with its top-left corner at the painter's origin,
+    // clipped to the output size.
+    void paint(QPainter& painter) const;
+
+    // The frame as a new opaque picture of the output size (rounded to whole
+    // pixels); null for an empty size or when memory runs out.
+    QImage render() const;
+
+    // The video in the output frame.
+    ExportVideoLayout layout() const;
+    // Output pixels per point of the editor's preview canvas.
+    double previewToOutputScale() const;
+
+    // The annotations shown at the frame's time, back to front: every
+    // spotlight (their dimming lies beneath the rest), then the others, each
+    // group in the settings' order. A camera annotation stays 0.18 s past its
+    // end for its fade.
+    std::vector<const Annotation*> visibleAnnotations() const;
+
+    // The composed frame (background, screen and annotations) for the liquid
+    // lens cursor to magnify; none for every other cursor style.
+    std::optional<QImage> liquidLensSourceView() const;
+
+private:
+    enum class ScreenForm { plain, deviceFrame, dualVideo };
+
+    ScreenForm screenForm() const;
+    // The screen's own rectangle: it clips the screen and casts its shadow.
+    QRectF screenBounds(ScreenForm form, const ExportVideoLayout& layout) const;
+    DropShadow screenShadow() const;
+    // The main video, opaque, fills the whole video window.
+    bool coversWindow(const ExportVideoLayout& layout) const;
+    DeviceFrameView deviceFrame(const ExportVideoLayout& layout) const;
+
+    void paintComposedFrame(QPainter& painter) const;
+    void paintBackground(QPainter& painter) const;
+    void paintScreen(QPainter& painter) const;
+    void paintScreenContent(QPainter& painter, ScreenForm form, const ExportVideoLayout& layout) const;
+    // The zoomed main video inside `window` (the layout's video rectangle or
+    // the device's screen), cut to `outline`.
+    void paintZoomedVideo(QPainter& painter, const ExportVideoLayout& layout, const QRectF& window,
+                          const QPainterPath& outline) const;
+    void paintAnnotations(QPainter& painter) const;
+
+    // Dual video (export_frame_dual_video.cpp).
+    void paintDualVideo(QPainter& painter, const DualVideoSettings& dual, const QRectF& window) const;
+    void paintIosPane(QPainter& painter, const DualVideoSettings& dual, const QRectF& rect, double radius) const;
+    void paintDualPane(QPainter& painter, const DualVideoSettings& dual, DualVideoSource source, const QRectF& rect,
+                       double radius) const;
+
+    // One annotation's picture (export_frame_annotations.cpp).
+    void paintAnnotation(QPainter& painter, const Annotation& annotation) const;
+
+    const ExportFrameState& frame_;
+    const ExportSettings& settings_;
+};
+
+// Draws `frame` into `target` of the painter: the output frame scaled to the
+// target rectangle (the preview canvas draws a frame of its own size at 1:1).
+void renderFrame(const ExportFrameState& frame, QPainter& painter, const QRectF& target);
+
+}  // namespace kestrova

@@ -1,0 +1,52 @@
+#include "rendering/export_frame_fixtures.h"
+
+#include <memory>
+
+namespace kestrova::testing {
+
+QImage coordinatePicture(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    const double right = std::max(size.width() - 1, 1);
+    const double bottom = std::max(size.height() - 1, 1);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            row[x] = qRgb(int(std::lround(255 * x / right)), int(std::lround(255 * y / bottom)), 64);
+    }
+    return image;
+}
+
+QImage solidPicture(QSize size, QColor color) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+QImage screenPicture(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const bool window = x > size.width() / 8 && x < size.width() * 3 / 4 && y > size.height() / 9 &&
+                                y < size.height() * 5 / 6;
+            const bool text = window && (y / 18) % 2 == 0 && (x * 7 + y * 3) % 11 < 4;
+            row[x] = text ? qRgb(30, 30, 30) : window ? qRgb(245, 245, 245) : qRgb(40 + x % 200, 60 + y % 190, 140);
+        }
+    }
+    return image;
+}
+
+ExportFrameState exportFrame(QImage video, QSizeF output, ExportSettings settings) {
+    ExportFrameState frame;
+    frame.sourceSize = QSizeF(video.size());
+    frame.videoImage = std::move(video);
+    frame.outputSize = output;
+    frame.settings = std::make_shared<const ExportSettings>(std::move(settings));
+    return frame;
+}
+
+QPointF sourcePointOf(QRgb pixel, QSize size) {
+    return {qRed(pixel) / 255.0 * (size.width() - 1), qGreen(pixel) / 255.0 * (size.height() - 1)};
+}
+
+}  // namespace kestrova::testing
