@@ -4,6 +4,7 @@
 #include "rendering/export_frame_fixtures.h"
 
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentMap>
 #include <gtest/gtest.h>
 
 namespace kestrova {
@@ -181,6 +182,24 @@ TEST(ExportFrameView, DeviceFrameShowsTheMainVideoOnly) {
     EXPECT_FALSE(same(image.pixelColor(728, 540), Qt::green));
     EXPECT_FALSE(same(image.pixelColor(728, 540), Qt::white));
     EXPECT_TRUE(same(image.pixelColor(715, 540), Qt::white));
+}
+
+// Export draws its frames on several workers at once: each draws the same
+// picture as the main thread, also while they fill the shared picture cache.
+TEST(ExportFrameView, WorkersDrawTheSamePicture) {
+    ExportSettings settings = on(ExportBackground::gradient({Qt::yellow, Qt::darkCyan}, 0), 0.25, 16);
+    settings.showShadow = true;
+    settings.deviceFrameType = DeviceFrameType::ipadMini;
+    settings.deviceFrameColor = DeviceFrameColor::slateTitanium;
+    ExportFrameState frame = exportFrame(testing::screenPicture({744, 1133}), {997, 601}, settings);
+    frame.zoom = 1.7;
+    frame.centerX = 0.3;
+    const std::vector<ExportFrameState> frames(8, frame);
+    const std::vector<QImage> onWorkers = QtConcurrent::blockingMapped(frames, [](const ExportFrameState& f) {
+        return ExportFrameView(f).render();
+    });
+    const QImage onMain = rendered(frame);
+    for (const QImage& image : onWorkers) EXPECT_EQ(image, onMain);
 }
 
 TEST(ExportFrameView, VisibleAnnotations) {

@@ -2,8 +2,8 @@
 
 #include "overlays/continuous_rounded_rect.h"
 #include "overlays/device_frame_view.h"
-#include "rendering/aspect_scaled_rect.h"
 #include "overlays/drop_shadow.h"
+#include "rendering/aspect_scaled_rect.h"
 #include "rendering/exact/dual_video_arrangement.h"
 #include "rendering/exact/video_image_fill.h"
 #include "rendering/export_settings.h"
@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <cmath>
 
 namespace kestrova {
 
@@ -23,11 +22,6 @@ constexpr double kCameraFadeOutTail = 0.18;
 
 const DropShadow kDeviceShadow{Qt::black, 0.3, 20, {0, 10}};
 const DropShadow kVideoShadow{Qt::black, 0.33, 20, {0, 0}};
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
 
 }  // namespace
 
@@ -98,24 +92,23 @@ void ExportFrameView::paintBackground(QPainter& painter) const {
         painter.fillRect(frame, Qt::black);
         return;
     }
-    std::visit(Overloaded{
-                   [&](const ExportBackground::Gradient& gradient) {
-                       // Always from the top-left to the bottom-right corner,
-                       // whatever angle the gradient was given.
-                       if (const auto fill = evenlySpacedGradient(gradient.colors, frame.topLeft(), frame.bottomRight()))
-                           painter.fillRect(frame, *fill);
-                   },
-                   [&](const ExportBackground::SolidColor& solid) { painter.fillRect(frame, solid.color); },
-                   [&](const ExportBackground::Image& image) {
-                       if (image.image.isNull()) return;
-                       painter.save();
-                       painter.setRenderHint(QPainter::SmoothPixmapTransform);
-                       painter.drawImage(centredAspectRect(QSizeF(image.image.size()), frame, true), image.image);
-                       painter.restore();
-                   },
-                   [&](const ExportBackground::None&) { painter.fillRect(frame, Qt::black); },
-               },
-               settings_.background.value());
+    const ExportBackground::Value& value = settings_.background.value();
+    if (const auto* gradient = std::get_if<ExportBackground::Gradient>(&value)) {
+        // Always from the top-left to the bottom-right corner, whatever angle
+        // the gradient was given.
+        if (const auto fill = evenlySpacedGradient(gradient->colors, frame.topLeft(), frame.bottomRight()))
+            painter.fillRect(frame, *fill);
+    } else if (const auto* solid = std::get_if<ExportBackground::SolidColor>(&value)) {
+        painter.fillRect(frame, solid->color);
+    } else if (const auto* image = std::get_if<ExportBackground::Image>(&value)) {
+        if (image->image.isNull()) return;
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(centredAspectRect(QSizeF(image->image.size()), frame, true), image->image);
+        painter.restore();
+    } else {
+        painter.fillRect(frame, Qt::black);
+    }
 }
 
 ExportFrameView::ScreenForm ExportFrameView::screenForm() const {
