@@ -11,7 +11,8 @@
 // ExactFrame: one output frame of the exact pipeline at 1080p and 4K: a phone
 // recording (1170 × 2532) in an iPhone frame on a gradient with padding 0.2,
 // zoom 2 and the shadow, drawn from the full source picture as the exporter
-// hands it over when zooming.
+// hands it over when zooming; the bezel and shadow pictures already cached,
+// as after an export's first frame.
 //
 // Each runs once on one thread (the time column is the latency of a frame;
 // Qt may spread a large drawing over its thread pool) and once as 8 workers of
@@ -88,6 +89,17 @@ void runFrames(benchmark::State& state, bool parallel, const std::function<void(
     state.counters["cpu_ms_per_frame"] = (processCpuSeconds() - cpuStart) * 1000 / double(std::max<int64_t>(frames, 1));
 }
 
+// 1080p and 4K frames, on one thread and on 8 workers.
+void outputFrames(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgNames({"width", "height", "threads"})
+        ->Args({1920, 1080, 1})
+        ->Args({3840, 2160, 1})
+        ->Args({1920, 1080, 8})
+        ->Args({3840, 2160, 8})
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
 void BM_CompositorFrame(benchmark::State& state) {
     const QSize output(int(state.range(0)), int(state.range(1)));
     ExportSettings settings;
@@ -109,14 +121,7 @@ void BM_CompositorFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(compositor.renderToPixelBuffer());
     });
 }
-BENCHMARK(BM_CompositorFrame)
-    ->ArgNames({"width", "height", "threads"})
-    ->Args({1920, 1080, 1})
-    ->Args({3840, 2160, 1})
-    ->Args({1920, 1080, 8})
-    ->Args({3840, 2160, 8})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_CompositorFrame)->Apply(outputFrames);
 
 void BM_ExactFrame(benchmark::State& state) {
     ExportSettings settings;
@@ -132,16 +137,12 @@ void BM_ExactFrame(benchmark::State& state) {
     frame.zoom = 2;
     frame.centerX = 0.6;
     frame.centerY = 0.4;
+    // The first frame renders the bezel and the shadows into the picture
+    // cache; later frames composite them.
+    ExportFrameView(frame).render();
     runFrames(state, state.range(2) > 1, [&](int) { benchmark::DoNotOptimize(ExportFrameView(frame).render()); });
 }
-BENCHMARK(BM_ExactFrame)
-    ->ArgNames({"width", "height", "threads"})
-    ->Args({1920, 1080, 1})
-    ->Args({3840, 2160, 1})
-    ->Args({1920, 1080, 8})
-    ->Args({3840, 2160, 8})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_ExactFrame)->Apply(outputFrames);
 
 void BM_LanczosZoomCrop(benchmark::State& state) {
     const QImage crop = screenPicture({960, 540});

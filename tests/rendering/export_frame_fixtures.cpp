@@ -22,20 +22,6 @@ QImage solidPicture(QSize size, QColor color) {
     return image;
 }
 
-QImage screenPicture(QSize size) {
-    QImage image(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) {
-            const bool window = x > size.width() / 8 && x < size.width() * 3 / 4 && y > size.height() / 9 &&
-                                y < size.height() * 5 / 6;
-            const bool text = window && (y / 18) % 2 == 0 && (x * 7 + y * 3) % 11 < 4;
-            row[x] = text ? qRgb(30, 30, 30) : window ? qRgb(245, 245, 245) : qRgb(40 + x % 200, 60 + y % 190, 140);
-        }
-    }
-    return image;
-}
-
 ExportFrameState exportFrame(QImage video, QSizeF output, ExportSettings settings) {
     ExportFrameState frame;
     frame.sourceSize = QSizeF(video.size());

@@ -15,9 +15,6 @@ QImage coordinatePicture(QSize size);
 // One colour all over, without alpha, as the video frames arrive.
 QImage solidPicture(QSize size, QColor color);
 
-// A desktop-like picture: a gradient with a light window of text rows.
-QImage screenPicture(QSize size);
-
 // The frame of `video` (its own size as the source size) on an output of
 // `output` with `settings`; no zoom.
 ExportFrameState exportFrame(QImage video, QSizeF output, ExportSettings settings);

@@ -41,7 +41,7 @@ TEST(ExportFrameSheet, EveryDeviceModelAndFinish) {
             settings.deviceFrameColor = finishes[row];
             const bool tablet = models[column] == DeviceFrameType::ipadPro13 || models[column] == DeviceFrameType::ipadMini;
             const ExportFrameState frame =
-                exportFrame(testing::screenPicture(tablet ? QSize(1024, 1366) : QSize(430, 932)), cell, settings);
+                exportFrame(testing::coordinatePicture(tablet ? QSize(1024, 1366) : QSize(430, 932)), cell, settings);
             renderFrame(frame, painter, QRectF(QPointF(column * cell.width(), row * cell.height()), cell));
         }
     }
@@ -65,7 +65,7 @@ TEST(ExportFrameSheet, EveryDualVideoLayout) {
             dual.iosDeviceFrameType = row == 1 ? DeviceFrameType::iphone17Pro : DeviceFrameType::none;
             ExportSettings settings = sheetSettings();
             settings.dualVideoSettings = dual;
-            ExportFrameState frame = exportFrame(testing::screenPicture({1920, 1080}), cell, settings);
+            ExportFrameState frame = exportFrame(testing::coordinatePicture({1920, 1080}), cell, settings);
             if (row != 2) frame.secondaryVideoImage = testing::coordinatePicture({430, 932});
             renderFrame(frame, painter, QRectF(QPointF(column * cell.width(), row * cell.height()), cell));
         }

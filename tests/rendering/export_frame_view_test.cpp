@@ -191,7 +191,7 @@ TEST(ExportFrameView, WorkersDrawTheSamePicture) {
     settings.showShadow = true;
     settings.deviceFrameType = DeviceFrameType::ipadMini;
     settings.deviceFrameColor = DeviceFrameColor::slateTitanium;
-    ExportFrameState frame = exportFrame(testing::screenPicture({744, 1133}), {997, 601}, settings);
+    ExportFrameState frame = exportFrame(testing::coordinatePicture({744, 1133}), {997, 601}, settings);
     frame.zoom = 1.7;
     frame.centerX = 0.3;
     const std::vector<ExportFrameState> frames(8, frame);
