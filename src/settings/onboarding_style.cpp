@@ -1,8 +1,9 @@
 #include "settings/onboarding_style.h"
 
+#include "overlays/continuous_rounded_rect.h"
+
 #include <QApplication>
 #include <QPainter>
-#include <QPainterPath>
 #include <QWidget>
 
 namespace kestrova {
@@ -11,13 +12,10 @@ void paintRoundedSurface(QPainter& painter, const QRectF& bounds, double radius,
                          const QColor& stroke) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(bounds, radius, radius);
-    painter.fillPath(shape, fill);
+    painter.fillPath(continuousRoundedRectPath(bounds, radius), fill);
     if (stroke.isValid()) {
-        QPainterPath border;
-        border.addRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
-        painter.strokePath(border, QPen(stroke, 1.0));
+        painter.strokePath(continuousRoundedRectPath(bounds.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5),
+                           QPen(stroke, 1.0));
     }
     painter.restore();
 }

@@ -11,8 +11,8 @@ namespace kestrova {
 
 // How the onboarding's widgets look: shapes and text styles.
 
-// A rounded rectangle filling `bounds`, with a one-point border drawn inside
-// its edge when `stroke` is valid.
+// A rounded rectangle with continuous corners filling `bounds`, with a
+// one-point border drawn inside its edge when `stroke` is valid.
 void paintRoundedSurface(QPainter& painter, const QRectF& bounds, double radius, const QColor& fill,
                          const QColor& stroke = {});
 

@@ -33,7 +33,8 @@ public:
 // the parent's coordinates, beneath the children. Main thread.
 void paintChildShadows(QPainter& painter, const QWidget* parent);
 
-// Draws the shadow of a rounded rectangle `shape`.
+// Draws the shadow of a rounded rectangle `shape`, under all of it: the cards
+// are translucent, so the shadow shows through them too.
 void paintRoundedShadow(QPainter& painter, const QRectF& shape, const SurfaceShadow& shadow);
 
 }  // namespace kestrova
