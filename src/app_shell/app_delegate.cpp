@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/notification_center.h"
 #include "platform/core/user_defaults.h"
+#include "platform/shell/activation_policy.h"
 #include "platform/shell/window_activation.h"
 #include "platform/shell/window_shape.h"
 #include "recording/recording_coordinator.h"
@@ -37,6 +38,11 @@ constexpr int controlBarTopGap = 20;
 AppDelegate::AppDelegate() : AppDelegate(Services{}) {}
 
 AppDelegate::AppDelegate(Services services, QObject* parent) : QObject(parent), services_(std::move(services)) {
+    // The preferences ask for a taskbar presence; the windows get it here.
+    connect(&AppPreferences::shared(), &AppPreferences::dockIconVisibilityRequested, this, [](bool visible) {
+        platform::setActivationPolicy(visible ? platform::ActivationPolicy::regular
+                                              : platform::ActivationPolicy::accessory);
+    });
     if (services_.permissions == nullptr) services_.permissions = &PermissionsOnboardingManager::shared();
     if (services_.recorder == nullptr) {
         ownRecorder_ = std::make_unique<CoordinatorRecorderLink>(RecordingCoordinator::shared());

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "project/annotation_enums.h"
-#include "project/camera_enums.h"
 #include "project/keyframes.h"
+#include "records/camera_enums.h"
 
 #include <QColor>
 #include <QImage>

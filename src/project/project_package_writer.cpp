@@ -3,6 +3,7 @@
 #include "platform/core/atomic_file.h"
 #include "platform/core/log.h"
 #include "platform/core/package_name.h"
+#include "platform/core/paths.h"
 #include "records/keyboard_track_data.h"
 #include "records/mouse_track_data.h"
 
@@ -13,13 +14,9 @@
 namespace kestrova {
 
 namespace fs = std::filesystem;
+using platform::paths::entryExists;
 
 namespace {
-
-bool entryExists(const fs::path& path) {
-    std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
-}
 
 bool isReadableFile(const fs::path& path) {
     std::error_code error;

@@ -1,6 +1,7 @@
 #include "project/project_store.h"
 
 #include "platform/core/package_name.h"
+#include "platform/core/paths.h"
 #include "project/editor_project.h"
 #include "project/editor_state.h"
 #include "project/project_folder_authorization.h"
@@ -18,13 +19,9 @@
 namespace kestrova {
 
 namespace fs = std::filesystem;
+using platform::paths::entryExists;
 
 namespace {
-
-bool entryExists(const fs::path& path) {
-    std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
-}
 
 std::optional<fs::path> existingFile(const std::optional<fs::path>& file) {
     return file && entryExists(*file) ? file : std::nullopt;

@@ -1,10 +1,9 @@
 #include "recorder_ui/editor_window_manager.h"
 
+#include "platform/shell/window_activation.h"
 #include "platform/shell/window_undo_stack.h"
-#include "records/shared_helpers.h"
 #include "recorder_ui/editor_placeholder_view.h"
 #include "recorder_ui/editor_window.h"
-#include "platform/shell/window_activation.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
@@ -45,7 +44,7 @@ void EditorWindowManager::openEditorWindow(const std::filesystem::path& videoURL
     platform::bringToFront(window);
     QPointer<QWidget> shown(window);
     QTimer::singleShot(0, window, [shown] {
-        if (shown) fillVisibleFrame(shown, false);
+        if (shown) platform::fillVisibleFrame(shown, false);
     });
 
     QPointer<QWidget> previous = editorWindow_;

@@ -4,7 +4,7 @@
 #include "platform/style/system_colors.h"
 #include "recorder_ui/region_selection_overlay.h"
 #include "recorder_ui/screen_thumbnail.h"
-#include "records/shared_helpers.h"
+#include "records/display_name.h"
 
 #include <QIcon>
 #include <QMouseEvent>

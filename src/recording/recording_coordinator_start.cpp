@@ -12,7 +12,8 @@
 #include "recording/recording_output_naming.h"
 #include "records/app_preferences.h"
 #include "records/app_state.h"
-#include "records/shared_helpers.h"
+#include "records/display_name.h"
+#include "records/file_date_stamp.h"
 
 #include <QtConcurrent>
 

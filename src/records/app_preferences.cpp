@@ -5,7 +5,6 @@
 #include "platform/core/login_item.h"
 #include "platform/core/paths.h"
 #include "platform/core/user_defaults.h"
-#include "platform/shell/activation_policy.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,10 +52,6 @@ std::optional<int64_t> storedNumber(const platform::UserDefaults& defaults, cons
     return std::nullopt;
 }
 
-void queueActivationPolicy(platform::ActivationPolicy policy) {
-    platform::runOnMain([policy] { platform::setActivationPolicy(policy); });
-}
-
 }  // namespace
 
 std::filesystem::path realHomeDirectoryURL() {
@@ -70,10 +65,6 @@ QString normalizeProjectsPath(const QString& path) {
     if (standardized == pathText(realHomeDirectoryURL())) return defaultProjectsPath();
     return standardized;
 }
-
-void applyAccessoryActivationPolicy() { queueActivationPolicy(platform::ActivationPolicy::accessory); }
-
-void applyRegularActivationPolicy() { queueActivationPolicy(platform::ActivationPolicy::regular); }
 
 const std::array<HotKeyShortcut, 4>& AppPreferences::defaultShortcuts() {
     constexpr uint32_t commandShift = carbon::commandKey | carbon::shiftKey;
@@ -279,9 +270,7 @@ void AppPreferences::updateLaunchAtLogin() {
 void AppPreferences::applyDockIconVisibility(bool forceVisible) {
     QPointer<AppPreferences> self(this);
     platform::runOnMain([self, forceVisible] {
-        if (!self) return;
-        platform::setActivationPolicy(forceVisible || self->showInDock_ ? platform::ActivationPolicy::regular
-                                                                       : platform::ActivationPolicy::accessory);
+        if (self) emit self->dockIconVisibilityRequested(forceVisible || self->showInDock_);
     });
 }
 

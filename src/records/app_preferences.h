@@ -85,8 +85,9 @@ public:
     // Registers or removes the login item to match launchAtLogin; on failure
     // the preference follows the login item's actual status.
     void updateLaunchAtLogin();
-    // Shows Kestrova in the taskbar when forced or when showInDock is on,
-    // else only the tray icon; queued on the main thread.
+    // Asks for Kestrova in the taskbar when forced or when showInDock is on,
+    // else for the tray icon only: dockIconVisibilityRequested follows from
+    // the event loop. The interface applies it to the windows.
     void applyDockIconVisibility(bool forceVisible);
 
 signals:
@@ -94,6 +95,9 @@ signals:
     // Emitted from the event loop after a shortcut changed, once per change;
     // the global hot keys re-register on it.
     void shortcutsChanged();
+    // Emitted from the event loop after applyDockIconVisibility; `visible`:
+    // in the taskbar, else in the tray only.
+    void dockIconVisibilityRequested(bool visible);
 
 private:
     template <typename T>
@@ -134,9 +138,5 @@ std::filesystem::path realHomeDirectoryURL();
 // and cleaned; empty text or the home folder itself gives "Kestrova Projects"
 // in the real home folder.
 QString normalizeProjectsPath(const QString& path);
-
-// Queue a switch to tray-only (accessory) or taskbar (regular) presence.
-void applyAccessoryActivationPolicy();
-void applyRegularActivationPolicy();
 
 }  // namespace kestrova

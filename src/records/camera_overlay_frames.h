@@ -1,6 +1,6 @@
 #pragma once
 
-#include "project/camera_enums.h"
+#include "records/camera_enums.h"
 
 #include <QPointF>
 #include <QRectF>

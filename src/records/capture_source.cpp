@@ -1,6 +1,6 @@
 #include "records/capture_source.h"
 
-#include "records/shared_helpers.h"
+#include "records/display_name.h"
 
 namespace kestrova {
 

@@ -27,11 +27,7 @@ GeneralAppSettingsView::GeneralAppSettingsView(ProjectFolderAuthorization::Folde
     connect(showInDock_, &QCheckBox::toggled, this, [&preferences](bool on) {
         preferences.setShowInDock(on);
         preferences.save();
-        if (on) {
-            applyRegularActivationPolicy();
-        } else {
-            applyAccessoryActivationPolicy();
-        }
+        preferences.applyDockIconVisibility(false);
     });
     checkForUpdates_ = addToggle(QStringLiteral("Check for Updates Automatically"));
     connect(checkForUpdates_, &QCheckBox::toggled, this,

@@ -1,10 +1,10 @@
 #include "project/annotation_enums.h"
 #include "project/annotation_preset.h"
-#include "project/camera_enums.h"
 #include "project/canvas_enums.h"
 #include "project/dual_video_enums.h"
 #include "project/gradient_preset.h"
 #include "project/segment_enums.h"
+#include "records/camera_enums.h"
 
 #include <gtest/gtest.h>
 

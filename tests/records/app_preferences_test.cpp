@@ -2,7 +2,6 @@
 
 #include "platform/core/login_item.h"
 #include "platform/core/user_defaults.h"
-#include "platform/shell/activation_policy.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>
@@ -240,17 +239,25 @@ TEST_F(AppPreferencesTest, FailedLoginItemUpdateFollowsTheServiceStatus) {
 
 TEST_F(AppPreferencesTest, DockIconVisibilityIsQueuedAndNeverChangesThePreference) {
     AppPreferences preferences(defaults, loginItem);
+    QSignalSpy requests(&preferences, &AppPreferences::dockIconVisibilityRequested);
     preferences.setShowInDock(false);
     preferences.applyDockIconVisibility(true);
-    platform::setActivationPolicy(platform::ActivationPolicy::accessory);
+    EXPECT_EQ(requests.count(), 0);
     drainEvents();
-    EXPECT_EQ(platform::activationPolicy(), platform::ActivationPolicy::regular);
+    ASSERT_EQ(requests.count(), 1);
+    EXPECT_TRUE(requests.takeFirst().at(0).toBool());
     EXPECT_FALSE(preferences.showInDock());
 
     preferences.applyDockIconVisibility(false);
     drainEvents();
-    EXPECT_EQ(platform::activationPolicy(), platform::ActivationPolicy::accessory);
-    platform::setActivationPolicy(platform::ActivationPolicy::regular);
+    ASSERT_EQ(requests.count(), 1);
+    EXPECT_FALSE(requests.takeFirst().at(0).toBool());
+
+    preferences.setShowInDock(true);
+    preferences.applyDockIconVisibility(false);
+    drainEvents();
+    ASSERT_EQ(requests.count(), 1);
+    EXPECT_TRUE(requests.takeFirst().at(0).toBool());
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include "platform/core/user_defaults.h"
-#include "platform/shell/activation_policy.h"
 #include "records/app_preferences.h"
 #include "settings/abbreviated_path.h"
 #include "settings/elided_path_label.h"
@@ -10,6 +9,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -53,20 +53,22 @@ TEST_F(GeneralSettingsTest, ShowsThePreferencesAndTheAboutSection) {
     EXPECT_EQ(language->currentText(), "日本語");
 }
 
-TEST_F(GeneralSettingsTest, ShowInDockSavesThenSwitchesTheTaskbarPresence) {
+TEST_F(GeneralSettingsTest, ShowInDockSavesThenAsksForTheTaskbarPresence) {
     QWidget* tab = fixture.show(AppSettingsTab::general);
     QCheckBox* dock = control<QCheckBox>(tab, "Show in Dock");
     ASSERT_NE(dock, nullptr);
     ASSERT_TRUE(dock->isChecked());
+    QSignalSpy requests(&AppPreferences::shared(), &AppPreferences::dockIconVisibilityRequested);
 
     QTest::mouseClick(dock, Qt::LeftButton);
     EXPECT_EQ(defaults.boolValue("showInDock"), false);
-    ASSERT_TRUE(testing::waitUntil(
-        [] { return platform::activationPolicy() == platform::ActivationPolicy::accessory; }));
+    ASSERT_TRUE(testing::waitUntil([&] { return requests.count() == 1; }));
+    EXPECT_FALSE(requests.takeFirst().at(0).toBool());
 
     QTest::mouseClick(dock, Qt::LeftButton);
     EXPECT_EQ(defaults.boolValue("showInDock"), true);
-    ASSERT_TRUE(testing::waitUntil([] { return platform::activationPolicy() == platform::ActivationPolicy::regular; }));
+    ASSERT_TRUE(testing::waitUntil([&] { return requests.count() == 1; }));
+    EXPECT_TRUE(requests.takeFirst().at(0).toBool());
 }
 
 TEST_F(GeneralSettingsTest, ALoginItemThatCannotBeWrittenLeavesTheToggleOff) {

@@ -6,6 +6,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <system_error>
 #include <vector>
 
 namespace kestrova::platform::paths {
@@ -61,6 +62,11 @@ std::filesystem::path moviesDirectory() {
 std::filesystem::path temporaryDirectory() {
     if (auto folder = xdgVariable("TMPDIR"); !folder.empty()) return folder;
     return "/tmp";
+}
+
+bool entryExists(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
 }  // namespace kestrova::platform::paths

@@ -24,4 +24,8 @@ std::filesystem::path moviesDirectory();
 // The temporary folder: $TMPDIR, else /tmp.
 std::filesystem::path temporaryDirectory();
 
+// Whether anything is at `path`: a file, a folder or a symbolic link, also one
+// whose target is gone. An error reading the entry counts as nothing there.
+bool entryExists(const std::filesystem::path& path);
+
 }  // namespace kestrova::platform::paths

@@ -1,6 +1,10 @@
 #include "platform/shell/window_activation.h"
 
+#include <QGuiApplication>
+#include <QPropertyAnimation>
+#include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace kestrova::platform {
 
@@ -10,6 +14,27 @@ void bringToFront(QWidget* window) {
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+void fillVisibleFrame(QWidget* window, bool animate) {
+    if (window == nullptr || window->isFullScreen()) return;
+    QScreen* screen = window->screen();
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr && !QGuiApplication::screens().isEmpty()) screen = QGuiApplication::screens().first();
+    if (screen == nullptr) return;
+
+    // The window's frame (title bar and borders included) fills the visible
+    // area, so its client area is that area less the frame margins.
+    const QMargins frame = window->windowHandle() != nullptr ? window->windowHandle()->frameMargins() : QMargins();
+    const QRect target = screen->availableGeometry().marginsRemoved(frame);
+    if (!animate) {
+        window->setGeometry(target);
+        return;
+    }
+    auto* animation = new QPropertyAnimation(window, "geometry", window);
+    animation->setDuration(200);
+    animation->setEndValue(target);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 }  // namespace kestrova::platform

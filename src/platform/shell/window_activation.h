@@ -8,4 +8,8 @@ namespace kestrova::platform {
 // active window, so that Kestrova comes to the front with it. Main thread.
 void bringToFront(QWidget* window);
 
+// Makes a top-level window fill the available area of its screen (the screen
+// less panels and docks); a full-screen window is left alone. Main thread.
+void fillVisibleFrame(QWidget* window, bool animate);
+
 }  // namespace kestrova::platform

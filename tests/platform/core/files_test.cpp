@@ -63,3 +63,16 @@ TEST(Paths, FollowTheXdgFoldersAndThePasswordDatabase) {
     EXPECT_NE(realHome, std::filesystem::path("/nonexistent-home"));
     EXPECT_TRUE(std::filesystem::is_directory(paths::temporaryDirectory()));
 }
+
+TEST(Paths, AnEntryExistsWhateverItIsEvenADanglingLink) {
+    kestrova::testing::ScopedXdgHome home;
+    const std::filesystem::path root = home.root();
+    std::ofstream(root / "file") << "x";
+    std::filesystem::create_directory(root / "folder");
+    std::filesystem::create_symlink(root / "gone", root / "dangling");
+    EXPECT_TRUE(paths::entryExists(root / "file"));
+    EXPECT_TRUE(paths::entryExists(root / "folder"));
+    EXPECT_TRUE(paths::entryExists(root / "dangling"));
+    EXPECT_FALSE(paths::entryExists(root / "gone"));
+    EXPECT_FALSE(paths::entryExists(root / "file" / "below a file"));
+}
