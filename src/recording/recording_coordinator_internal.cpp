@@ -4,7 +4,6 @@
 #include "recording/recording_error.h"
 
 #include "platform/core/log.h"
-#include "records/shared_helpers.h"
 
 #include <QFile>
 #include <QtConcurrent>
