@@ -4,7 +4,7 @@
 #include "overlays/device_frame_geometry.h"
 #include "overlays/drop_shadow.h"
 #include "overlays/paint_helpers.h"
-#include "overlays/picture_cache.h"
+#include "overlays/picture_placement.h"
 
 #include <QConicalGradient>
 #include <QPainter>
@@ -23,7 +23,9 @@ using overlay_detail::srgb;
 
 namespace {
 
-QPainterPath rounded(const QRectF& rect, double radius) { return continuousRoundedRectPath(rect, std::max(radius, 0.0)); }
+QPainterPath rounded(const QRectF& rect, double radius) {
+    return continuousRoundedRectPath(rect, std::max(radius, 0.0));
+}
 
 // A line centred on the outline.
 void stroke(QPainter& painter, const QPainterPath& outline, const QBrush& brush, double width) {
@@ -77,23 +79,21 @@ void DeviceFrameView::paint(QPainter& painter, QPointF topLeft, const ScreenCont
     const double bz = geometry.bezel;
     const double underReach = 2 * std::max(1.1 * bz, 4.0) + 0.18 * bz + 1;
     const double overReach = 2 * std::max(0.22 * bz, 1.0) + 1;
-    const auto layer = [&](std::string_view kind, double reach, void (DeviceFrameView::*paintLayer)(
-                                                                     QPainter&, const DeviceFrameGeometry&) const) {
+    const auto layer = [&](std::string_view kind, double reach, const std::function<void(QPainter&)>& paintLayer) {
         return PictureCache::shared().picture(pictureKey(placement, kind, *this), [&] {
-            return placement.render(frame.adjusted(-reach, -reach, reach, reach), {},
-                                    [&](QPainter& p) { (this->*paintLayer)(p, geometry); });
+            return placement.render(frame.adjusted(-reach, -reach, reach, reach), {}, paintLayer);
         });
     };
-    if (const auto under = layer("device-under", underReach, &DeviceFrameView::paintUnderScreen))
-        under->draw(painter, placement.offset());
+    const auto under = layer("device-under", underReach, [&](QPainter& p) { paintUnderScreen(p, geometry); });
+    if (under) under->draw(painter, placement.offset());
     if (content) {
         painter.save();
         painter.translate(topLeft);
         content(painter, geometry.screen, rounded(geometry.screen, geometry.screenRadius));
         painter.restore();
     }
-    if (const auto over = layer("device-over", overReach, &DeviceFrameView::paintOverScreen))
-        over->draw(painter, placement.offset());
+    const auto over = layer("device-over", overReach, [&](QPainter& p) { paintOverScreen(p, geometry); });
+    if (over) over->draw(painter, placement.offset());
 }
 
 void DeviceFrameView::paintFrameShadow(QPainter& painter, QPointF topLeft, const DropShadow& shadow) const {

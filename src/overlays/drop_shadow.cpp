@@ -1,7 +1,7 @@
 #include "overlays/drop_shadow.h"
 
 #include "overlays/continuous_rounded_rect.h"
-#include "overlays/picture_cache.h"
+#include "overlays/picture_placement.h"
 #include "platform/image/gaussian_blur.h"
 
 #include <QPainter>
@@ -133,9 +133,10 @@ void drawRoundedRectShadow(QPainter& painter, const QRectF& rect, double radius,
         ShadowImage cast =
             renderPathShadow(continuousRoundedRectPath(local, radius), placement.transform(), shadow, everywhere);
         if (cast.isNull()) return nullptr;
+        // Beneath the rectangle's middle the shadow never shows.
         const double inset = 2 * std::max(radius, 0.0) + 1;
-        return std::make_shared<CachedPicture>(std::move(cast.image), cast.topLeft,
-                                               placement.deviceRectWithin(local.adjusted(inset, inset, -inset, -inset)));
+        const QRect hidden = placement.deviceRectWithin(local.adjusted(inset, inset, -inset, -inset));
+        return std::make_shared<CachedPicture>(std::move(cast.image), cast.topLeft, hidden);
     });
     if (picture) picture->draw(painter, placement.offset());
 }

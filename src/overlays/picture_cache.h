@@ -5,7 +5,6 @@
 #include <QMutex>
 #include <QPoint>
 #include <QRect>
-#include <QTransform>
 
 #include <functional>
 #include <initializer_list>
@@ -16,7 +15,6 @@
 #include <vector>
 
 class QPainter;
-class QRectF;
 
 namespace kestrova {
 
@@ -42,38 +40,6 @@ private:
     QImage image_;
     QPoint topLeft_;
     std::vector<QRect> tiles_;  // in the image's pixels
-};
-
-// Where a drawing given in its own coordinates lands on a painter's device,
-// for rendering it once as a device-pixel picture and drawing it again at the
-// same place: the picture holds the sub-pixel part of the position, and is
-// drawn at the whole-pixel part.
-class PicturePlacement {
-public:
-    // The drawing's origin at `origin` of the painter's coordinates.
-    PicturePlacement(const QPainter& painter, QPointF origin);
-
-    // The drawing's coordinates to the picture's device pixels.
-    const QTransform& transform() const { return transform_; }
-    // Where pictures rendered with transform() are drawn (CachedPicture::draw).
-    QPoint offset() const { return offset_; }
-
-    // The whole device pixels inside `rect` (the drawing's coordinates); empty
-    // when the placement turns the drawing.
-    QRect deviceRectWithin(const QRectF& rect) const;
-
-    // A cache key for a drawing of `kind` with `numbers`, at this placement.
-    QByteArray key(std::string_view kind, std::initializer_list<double> numbers) const;
-
-    // What `draw` paints within `bounds` (the drawing's coordinates) as a
-    // picture; `hidden` (the drawing's coordinates) is covered by what goes
-    // over it. Null when memory runs out.
-    std::shared_ptr<const CachedPicture> render(const QRectF& bounds, const QRectF& hidden,
-                                                const std::function<void(QPainter&)>& draw) const;
-
-private:
-    QTransform transform_;
-    QPoint offset_;
 };
 
 // Pictures of drawings that depend on nothing but a few numbers (a device

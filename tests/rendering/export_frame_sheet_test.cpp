@@ -39,7 +39,8 @@ TEST(ExportFrameSheet, EveryDeviceModelAndFinish) {
             ExportSettings settings = sheetSettings();
             settings.deviceFrameType = models[column];
             settings.deviceFrameColor = finishes[row];
-            const bool tablet = models[column] == DeviceFrameType::ipadPro13 || models[column] == DeviceFrameType::ipadMini;
+            const DeviceFrameType model = models[column];
+            const bool tablet = model == DeviceFrameType::ipadPro13 || model == DeviceFrameType::ipadMini;
             const ExportFrameState frame =
                 exportFrame(testing::coordinatePicture(tablet ? QSize(1024, 1366) : QSize(430, 932)), cell, settings);
             renderFrame(frame, painter, QRectF(QPointF(column * cell.width(), row * cell.height()), cell));

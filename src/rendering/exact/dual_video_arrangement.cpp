@@ -34,7 +34,8 @@ DualVideoArrangement pictureInPicture(DualVideoSource base, DualVideoSource inse
     const double height = std::min(width * pictureInPictureAspect(settings.iosDeviceFrameType),
                                    kPictureInPictureMaxHeight * window.height());
     QRectF rect(0, 0, width, height);
-    rect.moveCenter({window.width() * settings.pipCustomPosition.x(), window.height() * settings.pipCustomPosition.y()});
+    const QPointF centre = settings.pipCustomPosition;
+    rect.moveCenter({window.width() * centre.x(), window.height() * centre.y()});
     const DualVideoSettings::CodableColor& border = settings.pipBorderColor;
     DualVideoArrangement arrangement;
     arrangement.panes.push_back({base, QRectF(QPointF(), window), radius});

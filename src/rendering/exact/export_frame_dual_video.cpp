@@ -92,9 +92,10 @@ void ExportFrameView::paintIosPane(QPainter& painter, const DualVideoSettings& d
                                  fittedScreenSize(type, rect.width(), rect.height(), iosScreenAspect(type))};
     QRectF frame(QPointF(), device.size());
     frame.moveCenter(rect.center());
-    device.paint(painter, frame.topLeft(), [&](QPainter& screenPainter, const QRectF& screen, const QPainterPath& outline) {
+    const auto screenContent = [&](QPainter& screenPainter, const QRectF& screen, const QPainterPath& outline) {
         paintPicture(screenPainter, frame_.secondaryVideoImage, screen, outline);
-    });
+    };
+    device.paint(painter, frame.topLeft(), screenContent);
 }
 
 }  // namespace kestrova

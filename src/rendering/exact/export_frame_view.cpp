@@ -175,7 +175,10 @@ bool ExportFrameView::coversWindow(const ExportVideoLayout& layout) const {
     const ZoomedVideoPlacement placement =
         zoomedVideoPlacement(layout.videoRect, layout.contentRect, frame_.zoom, frame_.centerX, frame_.centerY);
     const QRectF picture = centredAspectRect(QSizeF(frame_.videoImage.size()), placement.rect(layout.videoRect), false);
-    return !frame_.videoImage.isNull() && !frame_.videoImage.hasAlphaChannel() && picture.contains(layout.videoRect);
+    // A shortfall below half a pixel (a shrunk picture's rounded size) still
+    // covers the window.
+    return !frame_.videoImage.isNull() && !frame_.videoImage.hasAlphaChannel() &&
+           picture.adjusted(-0.5, -0.5, 0.5, 0.5).contains(layout.videoRect);
 }
 
 DeviceFrameView ExportFrameView::deviceFrame(const ExportVideoLayout& layout) const {
@@ -189,10 +192,10 @@ void ExportFrameView::paintScreenContent(QPainter& painter, ScreenForm form, con
                          continuousRoundedRectPath(layout.videoRect, videoCornerRadius(settings_)));
         return;
     case ScreenForm::deviceFrame: {
-        deviceFrame(layout).paint(painter, screenBounds(form, layout).topLeft(),
-                     [&](QPainter& screenPainter, const QRectF& screen, const QPainterPath& outline) {
-                         paintZoomedVideo(screenPainter, layout, screen, outline);
-                     });
+        const auto screenContent = [&](QPainter& screenPainter, const QRectF& screen, const QPainterPath& outline) {
+            paintZoomedVideo(screenPainter, layout, screen, outline);
+        };
+        deviceFrame(layout).paint(painter, screenBounds(form, layout).topLeft(), screenContent);
         return;
     }
     case ScreenForm::dualVideo: paintDualVideo(painter, *settings_.dualVideoSettings, layout.videoRect); return;
