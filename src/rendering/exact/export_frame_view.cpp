@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 
 namespace kestrova {
 
@@ -22,6 +24,13 @@ constexpr double kCameraFadeOutTail = 0.18;
 
 const DropShadow kDeviceShadow{Qt::black, 0.3, 20, {0, 10}};
 const DropShadow kVideoShadow{Qt::black, 0.33, 20, {0, 0}};
+
+// The painter draws the frame's pixels onto device pixels one to one.
+bool mapsToWholeDevicePixels(const QPainter& painter) {
+    const QTransform transform = painter.deviceTransform();
+    return transform.type() <= QTransform::TxTranslate && transform.dx() == std::round(transform.dx()) &&
+           transform.dy() == std::round(transform.dy());
+}
 
 }  // namespace
 
@@ -38,9 +47,18 @@ double ExportFrameView::previewToOutputScale() const {
 void ExportFrameView::paint(QPainter& painter) const {
     painter.save();
     painter.setClipRect(QRectF(QPointF(), frame_.outputSize), Qt::IntersectClip);
-    paintComposedFrame(painter);
-    // The pointer with its click effect, then the typing bubble of device
-    // recordings, lie over the composed frame.
+    const std::optional<CursorEffectOverlay> cursor = cursorOverlayLayer();
+    if (cursor && cursor->liquidLensSourceContent && mapsToWholeDevicePixels(painter)) {
+        // The lens holds a copy of the composed frame: drawn 1:1 it is the
+        // same picture, so the frame is not composed twice.
+        cursor->liquidLensSourceContent(painter);
+    } else {
+        paintComposedFrame(painter);
+    }
+    // Over the composed frame the pointer with its click effect, and over
+    // the pointer the typing bubble of device recordings.
+    if (cursor) cursor->paint(painter);
+    if (const std::optional<DeviceTypingOverlay> typing = typingOverlayLayer()) typing->paint(painter);
     painter.restore();
 }
 
@@ -56,7 +74,7 @@ QImage ExportFrameView::render() const {
 }
 
 std::optional<QImage> ExportFrameView::liquidLensSourceView() const {
-    if (settings_.cursorStyle != CursorStyle::liquidLens) return std::nullopt;
+    if (effectiveCursorStyle() != CursorStyle::liquidLens) return std::nullopt;
     const QSize size = frame_.outputSize.toSize();
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return std::nullopt;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "overlays/cursor_effect_overlay.h"
+#include "overlays/device_typing_overlay.h"
 #include "rendering/exact/export_frame_geometry.h"
 #include "rendering/exact/export_frame_state.h"
 
@@ -58,8 +60,25 @@ public:
     std::vector<const Annotation*> visibleAnnotations() const;
 
     // The composed frame (background, screen and annotations) for the liquid
-    // lens cursor to magnify; none for every other cursor style.
+    // lens cursor to magnify; none for every other effective cursor style.
     std::optional<QImage> liquidLensSourceView() const;
+
+    // The look drawn for the pointer at the frame's time: hidden in a
+    // recording of a phone or tablet, and `automatic` resolved from the
+    // recorded cursor shape when there is a mouse track.
+    CursorStyle effectiveCursorStyle() const;
+    // The pointer and the recent click's effect in output pixels; none when
+    // the frame has no pointer or there is nothing to draw. Its size follows
+    // the editor's size factor, not the frame's zoom.
+    std::optional<CursorEffectOverlay> cursorOverlayLayer() const;
+    // The bubble of the text typed in a recording of a phone or tablet,
+    // beside the point it was typed at; none for screen recordings and
+    // outside a typing burst.
+    std::optional<DeviceTypingOverlay> typingOverlayLayer() const;
+    // A point of the mouse track (pixels of the recorded frame) in the zoomed
+    // output frame: it follows the video's zoom and pan, with the zoom centre
+    // unclamped. The origin without a mouse track.
+    QPointF mouseTrackPointToOutput(QPointF point) const;
 
 private:
     enum class ScreenForm { plain, deviceFrame, dualVideo };
