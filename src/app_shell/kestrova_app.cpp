@@ -3,8 +3,8 @@
 #include "app_shell/app_delegate.h"
 #include "platform/core/log.h"
 #include "platform/shell/single_instance_channel.h"
-#include "recorder_ui/options_menu_button.h"
-#include "recorder_ui/recording_highlight_window.h"
+#include "recorder_ui/control_bar_options_menu_button.h"
+#include "recorder_ui/recording_highlight_window_manager.h"
 #include "recording/recording_coordinator.h"
 #include "settings/settings_window_manager.h"
 

@@ -1,7 +1,7 @@
 #include "capture/device_manager.h"
 
 #include "capture/capture_device_permission.h"
-#include "capture/capture_device_system_provider.h"
+#include "capture/system_capture_device_provider.h"
 #include "platform/core/log.h"
 #include "platform/permissions/access_checks.h"
 

@@ -4,7 +4,7 @@
 #include "capture/screen_capture_stream.h"
 #include "capture/screen_recording_permission.h"
 #include "platform/core/log.h"
-#include "platform/screen/window_screenshot.h"
+#include "platform/screen/screenshot.h"
 #include "platform/vision/text_recognizer.h"
 #include "records/app_state.h"
 

@@ -1,7 +1,7 @@
 #include "recorder_ui/camera_preview_window_manager.h"
 
 #include "capture/device_manager.h"
-#include "recorder_ui/sample_buffer_preview_view.h"
+#include "recorder_ui/preview_view.h"
 
 #include <QApplication>
 #include <QMouseEvent>

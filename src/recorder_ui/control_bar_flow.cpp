@@ -8,7 +8,7 @@
 #include "platform/core/notification_center.h"
 #include "recorder_ui/camera_preview_window_manager.h"
 #include "recorder_ui/countdown_window_manager.h"
-#include "recorder_ui/recording_highlight_window.h"
+#include "recorder_ui/recording_highlight_window_manager.h"
 #include "recorder_ui/screen_preview_window.h"
 #include "recorder_ui/source_picker_sheet.h"
 #include "recording/recording_coordinator.h"

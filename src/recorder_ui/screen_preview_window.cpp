@@ -2,7 +2,7 @@
 
 #include "capture/device_manager.h"
 #include "platform/core/log.h"
-#include "recorder_ui/sample_buffer_preview_view.h"
+#include "recorder_ui/preview_view.h"
 #include "recording/recording_coordinator.h"
 #include "records/app_state.h"
 

@@ -1,71 +1,44 @@
 #include "recorder_ui/screen_thumbnail.h"
 
 #include "platform/core/dispatch.h"
-#include "platform/screen/display_list.h"
+#include "platform/media/frame_image.h"
+#include "platform/screen/pixel_ops.h"
+#include "platform/screen/screenshot.h"
 #include "platform/style/symbol_icons.h"
 
 #include <QPainter>
 #include <QPointer>
 #include <QThreadPool>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <memory>
+#include <exception>
 #include <mutex>
 
 namespace kestrova {
 
 namespace {
 
-struct ConnectionCloser {
-    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
-};
+// The display's picture at its full pixel size; a null image when it cannot be taken.
+QImage displayImage(uint32_t displayID) {
+    try {
+        return platform::imageOfFrame(platform::captureDisplayScreenshot(displayID));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
 
 std::mutex capturerMutex;
 ScreenThumbnail::Capturer& capturerSlot() {
-    static ScreenThumbnail::Capturer capturer = captureDisplayImage;
+    static ScreenThumbnail::Capturer capturer = displayImage;
     return capturer;
 }
 
 }  // namespace
 
-QImage captureDisplayImage(uint32_t displayID) {
-    const std::optional<platform::DisplayInfo> display = platform::displayWithID(displayID);
-    if (!display || display->frame.isEmpty()) return {};
-    int screenNumber = 0;
-    std::unique_ptr<xcb_connection_t, ConnectionCloser> owner(xcb_connect(nullptr, &screenNumber));
-    xcb_connection_t* connection = owner.get();
-    if (xcb_connection_has_error(connection)) return {};
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem; ++i) xcb_screen_next(&screens);
-    if (!screens.rem) return {};
-    const QRect frame = display->frame;
-    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
-        xcb_get_image_reply(connection,
-                            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screens.data->root,
-                                          int16_t(frame.x()), int16_t(frame.y()), uint16_t(frame.width()),
-                                          uint16_t(frame.height()), ~0u),
-                            nullptr),
-        &std::free);
-    if (!reply) return {};
-    const int length = xcb_get_image_data_length(reply.get());
-    // Only 32 bits per pixel is a BGRA picture.
-    if (length < frame.width() * frame.height() * 4 || length % frame.height() != 0) return {};
-    const int stride = length / frame.height();
-    QImage image(frame.width(), frame.height(), QImage::Format_RGB32);
-    const uint8_t* data = xcb_get_image_data(reply.get());
-    for (int y = 0; y < frame.height(); ++y)
-        std::memcpy(image.scanLine(y), data + size_t(y) * size_t(stride), size_t(frame.width()) * 4);
-    return image;
-}
-
 ScreenThumbnail::ScreenThumbnail(uint32_t displayID, QWidget* parent) : QWidget(parent), displayID_(displayID) {}
 
 void ScreenThumbnail::setCapturer(Capturer capturer) {
     std::lock_guard lock(capturerMutex);
-    capturerSlot() = capturer ? std::move(capturer) : Capturer(captureDisplayImage);
+    capturerSlot() = capturer ? std::move(capturer) : Capturer(displayImage);
 }
 
 void ScreenThumbnail::showEvent(QShowEvent*) {
@@ -98,9 +71,7 @@ void ScreenThumbnail::paintEvent(QPaintEvent*) {
         return;
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSizeF fitted = QSizeF(image_.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
-    painter.drawImage(QRectF(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted),
-                      image_);
+    painter.drawImage(platform::fittedRect(image_.size(), size()), image_);
 }
 
 }  // namespace kestrova

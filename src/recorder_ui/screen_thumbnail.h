@@ -8,11 +8,6 @@
 
 namespace kestrova {
 
-// A still picture of a display at its full pixel size, taken from the root
-// window; a null image when the display or the X server cannot be read.
-// Any thread.
-QImage captureDisplayImage(uint32_t displayID);
-
 // The still picture of a display in the source picker. Each time the view
 // comes on screen the picture is taken on a worker thread; the result reaches
 // the view on the main thread only while the view still exists. Until then
@@ -26,7 +21,8 @@ public:
 
     uint32_t displayID() const { return displayID_; }
     const QImage& image() const { return image_; }
-    // Where the pictures come from (the X server unless replaced).
+    // Where the pictures come from (a display screenshot unless replaced); a
+    // null image leaves the placeholder.
     static void setCapturer(Capturer capturer);
 
 signals:

@@ -1,6 +1,6 @@
-#include "capture/capture_device_system_provider.h"
 #include "capture/device_error.h"
 #include "capture/device_test_fixture.h"
+#include "capture/system_capture_device_provider.h"
 #include "platform/audio/microphone_tone_player.h"
 
 #include <QProcess>

@@ -1,7 +1,7 @@
 #include "capture/device_manager.h"
 #include "recorder_ui/camera_preview_window_manager.h"
+#include "recorder_ui/control_bar_options_menu_button.h"
 #include "recorder_ui/control_bar_view.h"
-#include "recorder_ui/options_menu_button.h"
 #include "recording/recording_coordinator.h"
 #include "records/app_preferences.h"
 #include "records/app_state.h"

@@ -1,4 +1,4 @@
-#include "recorder_ui/sample_buffer_preview_view.h"
+#include "recorder_ui/preview_view.h"
 #include "recorder_ui/screen_preview_window.h"
 #include "support/test_environment.h"
 
@@ -64,13 +64,29 @@ TEST(PreviewView, LargeFramesAreScaledOffTheMainThreadNewestOnly) {
     EXPECT_LT(center.green(), 15);
 }
 
-TEST(PreviewView, AViewThatIsGoneGetsNothing) {
-    auto* view = new PreviewView;
-    view->resize(320, 180);
-    view->enqueue(solidFrame(1920, 1080, 10, 20, 30));
-    delete view;
-    testing::spinEventLoop(std::chrono::milliseconds(200));
-    SUCCEED();
+TEST(PreviewView, AScaledPictureOfAViewThatIsGoneIsDropped) {
+    int goneShown = 0;
+    auto* gone = new PreviewView;
+    gone->resize(320, 180);
+    QObject::connect(gone, &PreviewView::frameShown, [&] { ++goneShown; });
+    gone->enqueue(solidFrame(1920, 1080, 255, 0, 0));
+    delete gone;  // while its frame is being scaled
+
+    // Views share one serial scaling queue: once a later view's frame is
+    // shown, the gone view's scaling is over and its picture went nowhere.
+    PreviewView later;
+    later.resize(320, 180);
+    int laterShown = 0;
+    QObject::connect(&later, &PreviewView::frameShown, [&] { ++laterShown; });
+    later.enqueue(solidFrame(1920, 1080, 0, 255, 0));
+    ASSERT_TRUE(waitUntil([&] { return laterShown == 1; }));
+    testing::spinEventLoop(std::chrono::milliseconds(50));
+    EXPECT_EQ(goneShown, 0);
+    EXPECT_EQ(laterShown, 1);
+    const QImage& image = later.currentImage();
+    const QColor center(image.pixel(image.width() / 2, image.height() / 2));
+    EXPECT_GT(center.green(), 240);
+    EXPECT_LT(center.blue(), 15);
 }
 
 TEST(PreviewCameraBubble, DragZonesAndLimits) {

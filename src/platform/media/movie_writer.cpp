@@ -345,7 +345,7 @@ void MovieWriter::State::process(const Item& item) {
 void MovieWriter::State::encodeVideo(const VideoFrame* frame) {
     ffmpeg::Frame picture;
     if (frame) {
-        picture.reset(converter->convert(*frame));
+        picture.reset(converter->convertForEncoder(*frame));
         int64_t pts = std::llround((frame->time() - origin.load()) * kVideoTimeBase.den);
         if (pts < 0) pts = 0;
         if (lastVideoPts != AV_NOPTS_VALUE && pts <= lastVideoPts) pts = lastVideoPts + 1;

@@ -8,20 +8,30 @@ struct AVFrame;
 
 namespace kestrova::platform {
 
-// Converts VideoFrames (BGRA or NV12, any size) into frames of one fixed size
-// and FFmpeg pixel format for an encoder: BT.709 matrix, limited range.
-// A frame of another size than the target is scaled to it (bilinear). The
-// scaler is rebuilt only when the source size or format changes.
+// Converts VideoFrames (BGRA or NV12, any size) into pictures of one fixed
+// size: BGRA frames to show, or frames in an encoder's FFmpeg pixel format
+// (BT.709 matrix, limited range). A frame of another size than the target is
+// scaled to it (bilinear). The scaler is rebuilt only when the source size or
+// format changes. One thread at a time.
 class VideoConverter {
 public:
+    // To BGRA frames of `width` x `height`, for `convert`.
+    VideoConverter(int width, int height);
+    // To frames of the FFmpeg pixel format `avPixelFormat`, for
+    // `convertForEncoder` (the media layer's writers).
     VideoConverter(int width, int height, int avPixelFormat);
     ~VideoConverter();
     VideoConverter(const VideoConverter&) = delete;
     VideoConverter& operator=(const VideoConverter&) = delete;
 
+    // A new BGRA frame holding the converted picture, with the source's time.
+    // Throws MediaError when the conversion cannot be made or the converter
+    // was made for an encoder's format.
+    VideoFrame convert(const VideoFrame& frame);
+
     // A new AVFrame (owned by the caller, free with av_frame_free) holding the
     // converted picture; throws MediaError when the conversion cannot be made.
-    AVFrame* convert(const VideoFrame& frame);
+    AVFrame* convertForEncoder(const VideoFrame& frame);
 
 private:
     struct State;

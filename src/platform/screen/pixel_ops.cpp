@@ -65,4 +65,13 @@ void scaleToFit(const uint8_t* source, int sourceWidth, int sourceHeight, int so
     painter.drawImage(fittedRect(from.size(), to.size()), from);
 }
 
+std::optional<size_t> zPixmapStride(size_t length, int width, int height) {
+    if (width < 1 || height < 1) return std::nullopt;
+    const size_t rows = size_t(height);
+    if (length % rows != 0) return std::nullopt;
+    const size_t stride = length / rows;
+    if (stride < size_t(width) * 4) return std::nullopt;
+    return stride;
+}
+
 }  // namespace kestrova::platform

@@ -2,7 +2,9 @@
 
 #include <QRect>
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace kestrova::platform {
 
@@ -23,6 +25,12 @@ void compositeCursor(uint8_t* pixels, int width, int height, int stride, const u
 // centred, the margins black. The target keeps its size.
 void scaleToFit(const uint8_t* source, int sourceWidth, int sourceHeight, int sourceStride,
                 uint8_t* target, int targetWidth, int targetHeight, int targetStride);
+
+// The row stride of a 32-bit Z-pixmap picture of `width` x `height` pixels
+// held in `length` bytes (the data of an X GetImage reply); none when the
+// data is shorter, not whole rows, or the size is empty. The sizes come from
+// the X server and are multiplied in size_t, where no product can overflow.
+std::optional<size_t> zPixmapStride(size_t length, int width, int height);
 
 // The rectangle that `size` takes when scaled to fit `bounds` with its
 // aspect ratio kept, centred.

@@ -1,8 +1,9 @@
 #include "platform/screen/capture_stream.h"
-#include "platform/screen/window_screenshot.h"
+
 #include "platform/core/clock.h"
 #include "platform/core/dispatch.h"
-
+#include "platform/screen/display_list.h"
+#include "platform/screen/screenshot.h"
 #include "platform/screen/x_test_window.h"
 #include "support/test_environment.h"
 
@@ -370,7 +371,21 @@ TEST(CaptureStream, CursorIsCompositedOnlyWhenShown) {
     }
 }
 
-TEST(WindowScreenshot, CapturesAWindowAndRefusesAMissingOne) {
+TEST(Screenshot, ADisplayShowsWhatIsOnItAndAnUnknownOneIsRefused) {
+    const std::vector<DisplayInfo> displays = listDisplays();
+    ASSERT_FALSE(displays.empty());
+    const DisplayInfo& display = displays.front();
+    XTestWindow window(display.frame.x() + 40, display.frame.y() + 30, 200, 100, blue);
+    window.addRectangle(10, 10, 20, 20, yellow);
+    const VideoFrame frame = captureDisplayScreenshot(display.id);
+    ASSERT_EQ(frame.width(), display.frame.width());
+    ASSERT_EQ(frame.height(), display.frame.height());
+    EXPECT_EQ(pixelAt(frame.data(), frame.stride(), 40 + 150, 30 + 50), blue);
+    EXPECT_EQ(pixelAt(frame.data(), frame.stride(), 40 + 15, 30 + 15), yellow);
+    EXPECT_THROW(captureDisplayScreenshot(0x7ffffff), CaptureStreamException);
+}
+
+TEST(Screenshot, AWindowShowsItsOwnContentAndAMissingOneIsRefused) {
     XTestWindow window(50, 60, 240, 180, blue);
     window.addRectangle(10, 10, 20, 20, yellow);
     XTestWindow cover(0, 0, 400, 400, red, QStringLiteral("Cover"));

@@ -1,4 +1,4 @@
-#include "recording/recording_coordinator_session.h"
+#include "recording/recording_session.h"
 
 namespace kestrova {
 

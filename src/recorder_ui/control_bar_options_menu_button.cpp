@@ -1,4 +1,4 @@
-#include "recorder_ui/options_menu_button.h"
+#include "recorder_ui/control_bar_options_menu_button.h"
 
 #include "recorder_ui/camera_preview_window_manager.h"
 #include "records/app_preferences.h"

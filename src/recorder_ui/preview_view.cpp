@@ -1,4 +1,4 @@
-#include "recorder_ui/sample_buffer_preview_view.h"
+#include "recorder_ui/preview_view.h"
 
 #include "platform/core/dispatch.h"
 #include "platform/media/frame_image.h"
@@ -7,13 +7,6 @@
 
 #include <QPainter>
 #include <QPointer>
-
-extern "C" {
-#include <libavutil/frame.h>
-#include <libavutil/pixfmt.h>
-}
-
-#include <cstring>
 
 namespace kestrova {
 
@@ -35,16 +28,10 @@ struct PreviewView::Worker {
 
     QImage convert(const platform::VideoFrame& frame, QSize target) {
         if (!converter || converterSize != target) {
-            converter = std::make_unique<platform::VideoConverter>(target.width(), target.height(), AV_PIX_FMT_BGRA);
+            converter = std::make_unique<platform::VideoConverter>(target.width(), target.height());
             converterSize = target;
         }
-        AVFrame* converted = converter->convert(frame);
-        if (converted == nullptr) return {};
-        QImage image(converted->width, converted->height, QImage::Format_RGB32);
-        for (int y = 0; y < converted->height; ++y)
-            std::memcpy(image.scanLine(y), converted->data[0] + y * converted->linesize[0], size_t(converted->width) * 4);
-        av_frame_free(&converted);
-        return image;
+        return platform::imageOfFrame(converter->convert(frame));
     }
 };
 
@@ -118,10 +105,9 @@ void PreviewView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     if (image_.isNull()) return;
-    const QSizeF fitted = QSizeF(image_.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
-    const QRectF target(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+    const QRect target = platform::fittedRect(image_.size(), size());
     // No smoothing when enlarging; the worker already scaled larger frames down.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, fitted.width() < image_.width());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, target.width() < image_.width());
     painter.drawImage(target, image_);
 }
 

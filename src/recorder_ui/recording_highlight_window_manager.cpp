@@ -1,4 +1,4 @@
-#include "recorder_ui/recording_highlight_window.h"
+#include "recorder_ui/recording_highlight_window_manager.h"
 
 #include "platform/input/pointer_space.h"
 #include "platform/shell/window_shape.h"

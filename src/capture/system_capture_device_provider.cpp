@@ -1,4 +1,4 @@
-#include "capture/capture_device_system_provider.h"
+#include "capture/system_capture_device_provider.h"
 
 #include "platform/audio/audio_capture.h"
 #include "platform/audio/audio_error.h"
