@@ -3,6 +3,7 @@
 #include "platform/core/log.h"
 #include "platform/core/package_name.h"
 #include "project/gradient_preset.h"
+#include "project/timeline_clip.h"
 #include "project/zoom_range.h"
 
 #include <fstream>
@@ -110,7 +111,7 @@ EditorProject::TimelineClipState EditorProject::TimelineClipState::fromJson(cons
     TimelineClipState c;
     c.startTime = in.required<double>("startTime");
     c.endTime = in.required<double>("endTime");
-    c.speed = in.optional<double>("speed").value_or(1.0);
+    c.speed = TimelineClip::speedInRange(in.optional<double>("speed").value_or(1.0));
     c.hasZoom = in.required<bool>("hasZoom");
     c.zoomLevel = zoomLevelInRange(in.required<double>("zoomLevel"));
     c.centerX = zoomCenterInRange(in.required<double>("centerX"));
@@ -207,7 +208,7 @@ EditorProject::AnnotationState EditorProject::AnnotationState::fromJson(const Js
     a.cameraBorderColor = in.required<CodableColor>("cameraBorderColor");
     a.cameraBorderWidth = in.required<double>("cameraBorderWidth");
     a.cameraShadowOpacity = in.required<double>("cameraShadowOpacity");
-    a.cameraScale = in.required<double>("cameraScale");
+    a.cameraScale = cameraScaleInRange(in.required<double>("cameraScale"));
     a.cameraOffsetX = in.required<double>("cameraOffsetX");
     a.cameraOffsetY = in.required<double>("cameraOffsetY");
     a.cameraKeyframes = in.required<std::vector<CameraKeyframeState>>("cameraKeyframes");

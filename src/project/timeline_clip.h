@@ -2,6 +2,9 @@
 
 #include <QUuid>
 
+#include <algorithm>
+#include <cmath>
+
 namespace kestrova {
 
 // One kept piece of the source, played at a speed. Equal when the identities are.
@@ -9,7 +12,7 @@ struct TimelineClip {
     QUuid id;
     double startTime = 0;  // in the source, seconds
     double endTime = 0;
-    double speed = 1;  // its users clamp it to minimumSpeed...maximumSpeed
+    double speed = 1;  // minimumSpeed...maximumSpeed
     bool hasZoom = false;
     double zoomLevel = 1;
     double centerX = 0.5;
@@ -17,6 +20,12 @@ struct TimelineClip {
 
     static constexpr double minimumSpeed = 0.1;
     static constexpr double maximumSpeed = 8.0;
+
+    // A speed held to minimumSpeed...maximumSpeed; not finite gives 1.
+    static double speedInRange(double speed) {
+        if (!std::isfinite(speed)) return 1;
+        return std::clamp(speed, minimumSpeed, maximumSpeed);
+    }
 
     bool operator==(const TimelineClip& other) const { return id == other.id; }
 };

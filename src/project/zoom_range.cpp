@@ -15,4 +15,9 @@ double zoomCenterInRange(double stored) {
     return std::clamp(stored, 0.0, 1.0);
 }
 
+double cameraScaleInRange(double stored) {
+    if (!std::isfinite(stored)) return kMinimumCameraScale;
+    return std::clamp(stored, kMinimumCameraScale, kMaximumCameraScale);
+}
+
 }  // namespace kestrova

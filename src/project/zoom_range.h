@@ -14,4 +14,12 @@ double zoomLevelInRange(double stored);
 // A stored centre coordinate inside the frame; not finite gives the middle.
 double zoomCenterInRange(double stored);
 
+// The zoom of the camera picture inside a camera overlay's frame: from 1
+// (the picture fills the frame) to 2, the camera inspector's range.
+inline constexpr double kMinimumCameraScale = 1.0;
+inline constexpr double kMaximumCameraScale = 2.0;
+
+// A stored camera zoom in that range; not finite gives 1.
+double cameraScaleInRange(double stored);
+
 }  // namespace kestrova

@@ -174,6 +174,23 @@ TEST(EditorProjectDocument, ZoomNumbersAreHeldToTheEditorsRangeWhenRead) {
     }
 }
 
+TEST(EditorProjectDocument, ClipSpeedsAndCameraZoomAreHeldToTheEditorsRangeWhenRead) {
+    struct Case {
+        double stored;
+        double speed;
+        double cameraScale;
+    };
+    const Case cases[] = {{0, 0.1, 1}, {-2, 0.1, 1}, {1e308, 8, 2}, {0.05, 0.1, 1}, {1.5, 1.5, 1.5}, {20, 8, 2}};
+    for (const Case& c : cases) {
+        const EditorProject decoded = decodeEdited([&](Json& j) {
+            j["editState"]["timelineClips"][0]["speed"] = c.stored;
+            j["editState"]["annotations"][0]["cameraScale"] = c.stored;
+        });
+        EXPECT_EQ(decoded.editState.timelineClips[0].speed, c.speed) << c.stored;
+        EXPECT_EQ(decoded.editState.annotations[0].cameraScale, c.cameraScale) << c.stored;
+    }
+}
+
 TEST(EditorProjectDocument, DeeplyNestedValuesFailWithTheirOwnError) {
     std::string deep(100'000, '[');
     try {

@@ -60,6 +60,8 @@ void EditorViewModel::loadMouseTrackingData(const std::filesystem::path& videoFi
         resetZoom();
         return;
     }
+    applyIOSDeviceClickDefaults();
+    applyInitialDeviceFrameDefault();
     platform::logLine(QStringLiteral("Loaded mouse tracking data: %1 positions, %2 clicks")
                           .arg(loaded.positions.size())
                           .arg(loaded.clicks.size()));
@@ -137,6 +139,7 @@ void EditorViewModel::setupPlayer(std::shared_ptr<platform::MediaPlayer> player,
 void EditorViewModel::handlePlayerRateChange() {
     const double rate = player_ ? player_->rate() : 0;
     setIsPlaying(rate > 0);
+    syncIOSVideoPlayer();
     if (rate > 0) {
         syncBackgroundSound(false);
     } else if (backgroundSoundPlayer_) {
@@ -147,6 +150,7 @@ void EditorViewModel::handlePlayerRateChange() {
 void EditorViewModel::applyLoadedVideoSize(QSizeF displaySize, QSizeF naturalSize) {
     disconnect(videoSizeObservation_);
     setVideoSize(displaySize);
+    applyInitialDeviceFrameDefault();
     if (displaySize == naturalSize) {
         platform::logLine(QStringLiteral("Video size set to: ") + sizeText(displaySize));
     } else {

@@ -42,7 +42,10 @@ double EditorViewModel::seekLimit() const {
 }
 
 void EditorViewModel::seekPlayer(double time, std::function<void(bool)> completion) {
-    if (player_) player_->seek(time, std::move(completion));
+    if (!player_) return;
+    player_->seek(time, std::move(completion));
+    // The iPhone or iPad video of a dual recording jumps along.
+    if (view_.iosVideoPlayer) view_.iosVideoPlayer->seek(time);
 }
 
 void EditorViewModel::handlePeriodicTimeUpdate(double time) {
@@ -155,7 +158,7 @@ void EditorViewModel::seek(double time) {
     if (!player_) return;
     QPointer<EditorViewModel> self(this);
     const std::weak_ptr<platform::MediaPlayer> seeking = player_;
-    player_->seek(target, [self, seeking, target](bool) {
+    seekPlayer(target, [self, seeking, target](bool) {
         if (!self) return;
         QMetaObject::invokeMethod(
             self,

@@ -2,6 +2,8 @@
 
 #include "editor/model/editor_view_model.h"
 
+#include "editor/model/editor_item_lookup.h"
+
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -38,15 +40,6 @@ private:
     EditorUndoState other_;
     bool pushed_ = false;
 };
-
-template <typename Item>
-std::optional<Item> findByID(const std::vector<Item>& items, const std::optional<QUuid>& id) {
-    if (!id) return std::nullopt;
-    for (const Item& item : items) {
-        if (item.id == *id) return item;
-    }
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -103,9 +96,9 @@ void EditorViewModel::restoreUndoState(const EditorUndoState& s) {
     lastUndoCoalesceKey_.reset();
 
     setSegments(s.segments);
-    setSelectedSegment(findByID(state_.segments, s.selectedSegmentID));
+    setSelectedSegment(editor_items::find(state_.segments, s.selectedSegmentID));
     setTimelineClips(s.timelineClips);
-    setSelectedClip(findByID(state_.timelineClips, s.selectedClipID));
+    setSelectedClip(editor_items::find(state_.timelineClips, s.selectedClipID));
     setAnnotations(s.annotations);
     setSelectedAnnotationID(s.selectedAnnotationID);
     setMarkers(s.markers);
@@ -117,7 +110,7 @@ void EditorViewModel::restoreUndoState(const EditorUndoState& s) {
     setSelectedWallpaper(s.selectedWallpaper);
     setSelectedGradient(s.selectedGradient);
     setBackgroundPadding(s.backgroundPadding);
-    setCanvasAspectRatio(s.canvasAspectRatio);
+    publish(state_.canvasAspectRatio, s.canvasAspectRatio);
     setCanvasContentMode(s.canvasContentMode);
     setCanvasCropEnabled(s.canvasCropEnabled);
     setCanvasCropRegion(s.canvasCropRegion);
@@ -129,11 +122,11 @@ void EditorViewModel::restoreUndoState(const EditorUndoState& s) {
     setBackgroundSoundLoop(s.backgroundSoundLoop);
     setCursorStyle(s.cursorStyle);
     setMouseSize(s.mouseSize);
-    setClickEffect(s.clickEffect);
+    publish(state_.clickEffect, s.clickEffect);
     setRingColor(s.ringColor);
     setCursorSmoothing(s.cursorSmoothing);
-    setDeviceFrameType(s.deviceFrameType);
-    setDeviceFrameColor(s.deviceFrameColor);
+    publish(state_.deviceFrameType, s.deviceFrameType);
+    publish(state_.deviceFrameColor, s.deviceFrameColor);
     setDualVideoSettings(s.dualVideoSettings);
     setCustomBackgroundSoundURL(s.customBackgroundSoundURL);
     setCustomImage(s.customImage);

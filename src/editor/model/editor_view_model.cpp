@@ -4,7 +4,6 @@
 #include "platform/core/clock.h"
 #include "platform/media/media_player.h"
 #include "project/editor_project.h"
-#include "records/app_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,29 +61,6 @@ EditorState EditorViewModel::editorState() const {
     return state;
 }
 
-std::optional<fs::path> EditorViewModel::cameraVideoURL() const {
-    const auto existing = [](const fs::path& file) -> std::optional<fs::path> {
-        std::error_code error;
-        return fs::exists(file, error) ? std::optional<fs::path>(file) : std::nullopt;
-    };
-    const auto lastCamera = [&]() -> std::optional<fs::path> {
-        const auto& last = AppState::shared().lastCameraRecordingURL();
-        return last ? existing(*last) : std::nullopt;
-    };
-    if (!view_.mainVideoURL) return lastCamera();
-    const fs::path folder = view_.mainVideoURL->parent_path();
-    std::string base = view_.mainVideoURL->stem().string();
-    if (auto beside = existing(folder / (base + "_camera.mp4"))) return beside;
-    for (const std::string suffix : {"_mac", "_ios"}) {
-        if (base.ends_with(suffix)) {
-            base.resize(base.size() - suffix.size());
-            if (auto shared = existing(folder / (base + "_camera.mp4"))) return shared;
-            break;
-        }
-    }
-    return lastCamera();
-}
-
 void EditorViewModel::applyProject(const EditorProject& project, const fs::path& packageFolder) {
     EditorState s = editorState();
     project.applyEditState(s, packageFolder);
@@ -96,17 +72,17 @@ void EditorViewModel::applyProject(const EditorProject& project, const fs::path&
     setSelectedWallpaper(s.selectedWallpaper);
     setSelectedGradient(s.selectedGradient);
     setBackgroundPadding(s.backgroundPadding);
-    setCanvasAspectRatio(s.canvasAspectRatio);
+    publish(state_.canvasAspectRatio, s.canvasAspectRatio);
     setCanvasContentMode(s.canvasContentMode);
     setCanvasCropEnabled(s.canvasCropEnabled);
     setCanvasCropRegion(s.canvasCropRegion);
     setCursorStyle(s.cursorStyle);
     setMouseSize(s.mouseSize);
-    setClickEffect(s.clickEffect);
+    publish(state_.clickEffect, s.clickEffect);
     setRingColor(s.ringColor);
     setCursorSmoothing(s.cursorSmoothing);
-    setDeviceFrameType(s.deviceFrameType);
-    setDeviceFrameColor(s.deviceFrameColor);
+    publish(state_.deviceFrameType, s.deviceFrameType);
+    publish(state_.deviceFrameColor, s.deviceFrameColor);
     setIncludeCameraOverlay(s.includeCameraOverlay);
     setIncludeOriginalAudioInExport(s.includeOriginalAudioInExport);
     setBackgroundSoundPreset(s.backgroundSoundPreset);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "editor/model/editor_undo_state.h"
+#include "planning/time_range.h"
 #include "planning/zoom_motion_engine.h"
+#include "project/annotation_preset.h"
 #include "project/editor_state.h"
 #include "records/keyboard_track_data.h"
 #include "records/mouse_track_data.h"
@@ -24,6 +26,8 @@ class QUndoStack;
 
 namespace kestrova {
 
+struct CameraOverlayRecommendation;
+
 namespace platform {
 class MediaPlayer;
 }
@@ -43,8 +47,22 @@ struct EditorProject;
 //
 // The editor window fills a new model in this order: the side files
 // (loadMouseTrackingData, loadKeyboardTrackingData), then setupPlayer once
-// the recording's duration is known; it hands over its undo stack when its
-// window is known (setUndoManager) and calls teardownPlayer when it closes.
+// the recording's duration is known, then setupDualRecording, then the
+// automatic passes once (applyAutoZoom without an action name when there is
+// no zoom segment yet, applyAutoKeystrokeAnnotations when
+// canGenerateAutoKeystrokes, applyAutoCameraOverlays); it hands over its undo
+// stack when its window is known (setUndoManager) and calls teardownPlayer
+// when it closes.
+//
+// Commands. Every editing command below registers one undo step named as its
+// comment says (the window's Edit menu shows it) and then changes the state;
+// a command that finds nothing to do registers nothing unless its comment
+// says otherwise. Continuous edits pass a coalescing key, so that a drag
+// makes one step per undoCoalesceInterval. Items are found by `id`;
+// selections are kept as a copy (selectedSegment, selectedClip) or an
+// identity (selectedAnnotationID, selectedMarkerID). The views that edit a
+// property directly (timeline, canvas, inspectors, panels) call registerUndo
+// with their own name and key, then the property's setter.
 class EditorViewModel : public QObject {
     Q_OBJECT
 public:
@@ -76,14 +94,11 @@ public:
     // File names resolve against `packageFolder`. Registers no undo step.
     void applyProject(const EditorProject& project, const std::filesystem::path& packageFolder);
 
-    // The camera video of the main recording: "<name>_camera.mp4" beside the
-    // main video, else the same without a trailing "_mac" or "_ios", else
-    // the last camera recording; each only when the file exists.
-    std::optional<std::filesystem::path> cameraVideoURL() const;
-
 #define KESTROVA_EDITOR_PROPERTY(Type, name, Name)                              \
     const Type& name() const { return state_.name; }                            \
     void set##Name(Type value) { publish(state_.name, std::move(value)); }
+#define KESTROVA_EDITOR_GETTER(Type, name) \
+    const Type& name() const { return state_.name; }
 #define KESTROVA_VIEW_PROPERTY(Type, name, Name)                                \
     const Type& name() const { return view_.name; }                             \
     void set##Name(Type value) { publish(view_.name, std::move(value)); }
@@ -100,17 +115,17 @@ public:
     KESTROVA_EDITOR_PROPERTY(GradientPreset, selectedGradient, SelectedGradient)
     KESTROVA_EDITOR_PROPERTY(std::optional<QImage>, customImage, CustomImage)
     KESTROVA_EDITOR_PROPERTY(double, backgroundPadding, BackgroundPadding)
-    KESTROVA_EDITOR_PROPERTY(CaptureAspectRatio, canvasAspectRatio, CanvasAspectRatio)
+    KESTROVA_EDITOR_GETTER(CaptureAspectRatio, canvasAspectRatio)  // set by setCanvasAspectRatio, a command
     KESTROVA_EDITOR_PROPERTY(CanvasContentModeSetting, canvasContentMode, CanvasContentMode)
     KESTROVA_EDITOR_PROPERTY(bool, canvasCropEnabled, CanvasCropEnabled)
     KESTROVA_EDITOR_PROPERTY(VideoCropRegion, canvasCropRegion, CanvasCropRegion)
     KESTROVA_EDITOR_PROPERTY(CursorStyle, cursorStyle, CursorStyle)
     KESTROVA_EDITOR_PROPERTY(double, mouseSize, MouseSize)
-    KESTROVA_EDITOR_PROPERTY(ClickEffect, clickEffect, ClickEffect)
+    KESTROVA_EDITOR_GETTER(ClickEffect, clickEffect)  // set by setClickEffect, a command
     KESTROVA_EDITOR_PROPERTY(QColor, ringColor, RingColor)
     KESTROVA_EDITOR_PROPERTY(double, cursorSmoothing, CursorSmoothing)
-    KESTROVA_EDITOR_PROPERTY(DeviceFrameType, deviceFrameType, DeviceFrameType)
-    KESTROVA_EDITOR_PROPERTY(DeviceFrameColor, deviceFrameColor, DeviceFrameColor)
+    KESTROVA_EDITOR_GETTER(DeviceFrameType, deviceFrameType)  // set by setDeviceFrameType, a command
+    KESTROVA_EDITOR_GETTER(DeviceFrameColor, deviceFrameColor)  // set by setDeviceFrameColor, a command
     KESTROVA_EDITOR_PROPERTY(bool, includeCameraOverlay, IncludeCameraOverlay)
     KESTROVA_EDITOR_PROPERTY(bool, includeOriginalAudioInExport, IncludeOriginalAudioInExport)
     KESTROVA_EDITOR_PROPERTY(std::optional<BackgroundSoundPreset>, backgroundSoundPreset, BackgroundSoundPreset)
@@ -139,6 +154,7 @@ public:
     KESTROVA_VIEW_PROPERTY(DualVideoSettings, dualVideoSettings, DualVideoSettings)
     KESTROVA_VIEW_PROPERTY(std::shared_ptr<platform::MediaPlayer>, iosVideoPlayer, IosVideoPlayer)
 #undef KESTROVA_EDITOR_PROPERTY
+#undef KESTROVA_EDITOR_GETTER
 #undef KESTROVA_VIEW_PROPERTY
 
     // Set by the window before loading: the editor opened a recording
@@ -218,6 +234,216 @@ public:
     void teardownBackgroundSoundPlayer();
     const std::shared_ptr<platform::MediaPlayer>& backgroundSoundPlayer() const { return backgroundSoundPlayer_; }
 
+    // Zoom and trim segments (editor_segments.cpp). `segments` keeps the
+    // order of adding until a command sorts it: by start, then end (0.0001 s
+    // tolerance), trims before zooms, then the identity's text.
+    bool hasAutoGeneratedZoomSegments() const;
+    // There is a mouse track to zoom by and a recording longer than 0.0001 s.
+    bool canGenerateAutoZoom() const;
+    // "Add Trim Segment": a trim of min(duration x 0.2, 5) s centred on the
+    // playhead (start clamped at 0, end at the duration), appended and
+    // selected.
+    void addTrimSegment();
+    // "Add Zoom Segment": a 2x zoom over defaultAnnotationTimeRange of the
+    // playhead, appended and selected.
+    void addZoomSegment();
+    // Replaces every automatic zoom with a newly generated set, keeping trims
+    // and manual zooms, and sorts the list; a selected automatic zoom is
+    // deselected. Registers a step named `undoActionName` when one is given
+    // (the first pass on opening passes none). False, with nothing changed,
+    // when it cannot generate or the list would stay as it is.
+    bool applyAutoZoom(const std::optional<QString>& undoActionName = std::nullopt);
+    // Turns the automatic zoom at `index` into a manual one, which the next
+    // applyAutoZoom keeps. No undo step: it is part of the edit that calls it.
+    void markSegmentAsManual(int index);
+    // "Delete Segment" (registered even when no segment has `id`).
+    void deleteSegment(const QUuid& id);
+    // "Duplicate Segment": a copy of `segment` (at least 0.1 s long) at the
+    // playhead, moved earlier to end by the end of the recording, with its
+    // keyframes moved along; a copied zoom is manual. The copy is selected
+    // and the clip, annotation and marker selections are cleared.
+    void duplicateSegment(const EditSegment& segment);
+    // "Remove All Zooms": manual and automatic.
+    void removeAllZooms();
+    // "Edit Zoom Keyframe", key "zoom_kf:<keyframe id>"; marks the segment
+    // manual. Registered before the lookup.
+    void updateZoomKeyframe(const QUuid& segmentID, const QUuid& keyframeID, KeyframeEasing easing);
+    // "Delete Zoom Keyframe"; marks the segment manual. Registered before the
+    // lookup.
+    void deleteZoomKeyframe(const QUuid& segmentID, const QUuid& keyframeID);
+    // Selects a segment and seeks to its start; a trim segment turns on the
+    // trim preview (playback runs through trims and cuts). No undo step.
+    void selectSegment(const EditSegment& segment);
+
+    // Timeline clips and the selection commands (editor_clips.cpp). After a
+    // change of the clip list the player mute rule is applied again.
+    // Delete applies to a selected segment, else a selected clip when there
+    // are two or more, else a selected annotation, else a selected marker.
+    bool canDeleteSelection() const;
+    // Duplicate applies to a selected segment, annotation or marker (in that
+    // order); clips are never duplicated.
+    bool canDuplicateSelection() const;
+    // "Split Clip": the clip holding `time` more than 0.1 s from its ends
+    // becomes two clips with new identities; the right half is selected and
+    // the segment selection cleared. Nothing within 0.1 s of the recording's
+    // ends.
+    void splitClip(double time);
+    // "Edit Clip Speed", key "clip_speed:<clip id>": the speed held to
+    // 0.1...8 (not finite: 1); a playing preview takes it at once.
+    void setClipSpeed(const QUuid& clipID, double speed);
+    // "Delete Clip": the selected clip, never the last one. Nothing moves to
+    // close the gap; the next clip, else the previous one, is selected.
+    void deleteClip();
+    void deleteSelection();
+    void duplicateSelection();
+
+    // Annotations and markers (editor_annotations.cpp). New and duplicated
+    // items are selected; a duplicate goes right after its original.
+    std::optional<Annotation> selectedAnnotation() const;
+    // "Add Annotation": makeAnnotation(kind), appended.
+    void addAnnotation(AnnotationType kind);
+    // "Add Annotation Preset": makePresetAnnotation(preset), appended.
+    void addAnnotationPreset(AnnotationPreset preset);
+    // "Duplicate Annotation": the selected annotation's copy (at least 0.2 s)
+    // at the playhead, inside the recording; free ones and arrows are moved
+    // 0.04 down and right, within 0.05...0.95.
+    void duplicateAnnotation();
+    // "Delete Annotation": the selected one.
+    void deleteAnnotation();
+    // "Edit Annotation", key "annotation:<id>": replaces the annotation with
+    // the edited copy. A camera overlay that has keyframes and was moved or
+    // resized, or a spotlight with keyframes whose radius or dimming changed,
+    // gets a keyframe at the playhead (held inside its span): it replaces a
+    // keyframe within 0.03 s, else it is added in time order.
+    void updateAnnotation(const Annotation& edited);
+    // "Edit Camera Keyframe", key "camera_kf:<keyframe id>".
+    void updateCameraKeyframe(const QUuid& annotationID, const QUuid& keyframeID, KeyframeEasing easing);
+    // "Delete Camera Keyframe".
+    void deleteCameraKeyframe(const QUuid& annotationID, const QUuid& keyframeID);
+    // "Edit Spotlight Keyframe", key "spotlight_kf:<keyframe id>".
+    void updateSpotlightKeyframe(const QUuid& annotationID, const QUuid& keyframeID, KeyframeEasing easing);
+    // "Delete Spotlight Keyframe".
+    void deleteSpotlightKeyframe(const QUuid& annotationID, const QUuid& keyframeID);
+    // "Add Marker": "Marker" at the playhead, appended.
+    void addMarker();
+    // "Delete Marker": the selected one.
+    void deleteMarker();
+    // "Duplicate Marker": the selected marker's title at the playhead.
+    void duplicateMarker();
+    // "Clear Markers".
+    void clearMarkers();
+    // "Edit Marker", key "marker:<id>".
+    void updateMarker(const TimelineMarker& edited);
+
+    // Automatic annotations (editor_auto_annotations.cpp), made once when a
+    // recording is opened: no undo step, no selection change, and nothing
+    // when annotations of their kind exist already. Both work on the kept
+    // source ranges (keptSourceRanges).
+    // There are keystrokes with a shortcut and a recording to put them on.
+    bool canGenerateAutoKeystrokes() const;
+    // One keystroke overlay per shortcut, shown at least 0.8 s and ending
+    // 0.04 s before the next shortcut's (never under 0.12 s).
+    bool applyAutoKeystrokeAnnotations();
+    // Camera overlays over the kept ranges (gaps under 0.05 s joined), or
+    // over the whole recording when nothing is kept; turns the camera
+    // overlay on. Needs a camera video.
+    bool applyAutoCameraOverlays();
+    // The source spans the edit keeps (trims, cuts and trim segments taken
+    // out), ascending and disjoint.
+    std::vector<TimeRange> keptSourceRanges() const;
+
+    // Look, crop and sound (editor_look.cpp).
+    // "Click Effect"; an effect resets the ring colour to white unless the
+    // user chose one.
+    void setClickEffect(ClickEffect effect);
+    // "Aspect Ratio"; the content mode is applied again for the new ratio (a
+    // manual crop stays as it is).
+    void setCanvasAspectRatio(CaptureAspectRatio ratio);
+    // "Crop", key "cropRegion" within cropRegionUndoInterval: manual crop
+    // mode with the region held inside the frame, each side at least 0.1.
+    void setManualCropRegion(double x, double y, double width, double height);
+    // "Crop": fill gets its centred crop again, fit and manual crop the full
+    // frame (manual crop stays enabled).
+    void resetCrop();
+    // Sets the crop flag and region for `mode` (the caller has set
+    // canvasContentMode): fit shows the whole frame, fill the centred crop
+    // for the aspect ratio; manual crop keeps its region, but a full-frame
+    // region becomes the centred crop when `seedManualCrop`. No undo step.
+    void applyCanvasContentMode(CanvasContentModeSetting mode, bool seedManualCrop);
+    // The aspect-ratio panel's content-mode choice: "Content Mode", then the
+    // mode and applyCanvasContentMode with seeding, all in that one step.
+    void editCanvasContentMode(CanvasContentModeSetting mode);
+    // videoSize, or 16 x 9 before it is known.
+    QSizeF sourceAspectSize() const;
+    // "Sound: Original", then the player mute rule.
+    void setIncludeOriginalAudio(bool include);
+    // "Sound: Preset"; a preset replaces a custom sound.
+    void selectBackgroundSoundPreset(std::optional<BackgroundSoundPreset> preset);
+    // "Sound: Custom"; a file replaces the preset and a package's stored sound.
+    void setCustomBackgroundSound(std::optional<std::filesystem::path> url);
+    // The sound panel's volume slider: "Sound: Volume", key "soundVolume";
+    // the playing background sound follows at once (held to 0...1).
+    void editBackgroundSoundVolume(double volume);
+    // "Device Frame"; the automatic first frame no longer applies.
+    void setDeviceFrameType(DeviceFrameType type);
+    // "Device Frame Color".
+    void setDeviceFrameColor(DeviceFrameColor color);
+    // Seconds between the head and tail trims.
+    double trimmedDuration() const;
+    // trimmedDuration less every trim segment's length, at least 0: the
+    // player's time readout.
+    double effectiveDuration() const;
+    // The mouse track comes from a mirrored iPhone or iPad.
+    bool isIOSDeviceRecording() const;
+    // The cursor to draw now: hidden for iPhone and iPad recordings, "Auto"
+    // resolved from the recorded cursor shape and typing.
+    CursorStyle effectiveCursorStyle() const;
+    // For an iPhone or iPad recording: ripples at taps (unless an effect is
+    // chosen) in white (unless the user chose a colour). No undo step.
+    void applyIOSDeviceClickDefaults();
+
+    // Companion videos (editor_companions.cpp). Found by name beside the main
+    // video; the last recording's movies (application state) only when they
+    // belong to the recording being edited. Each only when the file exists.
+    // "<name>_camera.mp4", else "<base>_camera.mp4" for a "<base>_mac" or
+    // "<base>_ios" video, else the last camera recording of this recording.
+    std::optional<std::filesystem::path> cameraVideoURL() const;
+    // "<base>_ios" beside a "<base>_mac" video, with its extension, else the
+    // last iPhone or iPad recording of this recording.
+    std::optional<std::filesystem::path> iosVideoURL() const;
+    bool isDualRecording() const;
+    // Once after setupPlayer: a muted player of the iPhone or iPad video and
+    // its picture-in-picture layout; with `applyIOSFrameDefault` (a recording,
+    // not a project) a device frame recommended by that video's shape.
+    void setupDualRecording(bool applyIOSFrameDefault);
+    // Once per opened recording of an iPhone or iPad: the device frame
+    // recommended for the video's size, unless the user chose one. Needs the
+    // mouse track and the video size, so it is called after each arrives.
+    void applyInitialDeviceFrameDefault();
+    // Puts the iPhone or iPad player where the main player is, playing at its
+    // rate or paused.
+    void syncIOSVideoPlayer();
+    // "Change Position"; a corner also moves the custom position there.
+    void setDualVideoPipPosition(DualVideoPipPosition position);
+    // "Change Scale": held to 0.1...0.8.
+    void setDualVideoPipScale(double scale);
+
+    // Defaults of new annotations (editor_annotation_defaults.cpp). Builders:
+    // they change nothing.
+    // A span of a tenth of the recording (0.1...3 s) centred on `time`,
+    // inside the recording; (0, 0) without one.
+    TimeRange defaultAnnotationTimeRange(double time) const;
+    // A new annotation of `kind` at the playhead (4 s, inside the
+    // recording), placed near the centre with a small random offset.
+    Annotation makeAnnotation(AnnotationType kind) const;
+    // A camera overlay in the lower right over [start, end], on the camera
+    // video when there is one.
+    Annotation makeCameraAnnotation(double startTime, double endTime) const;
+    // A keystroke overlay at the bottom centre over [start, end].
+    Annotation makeKeystrokeAnnotation(double startTime, double endTime, std::vector<QString> keys) const;
+    // The annotation of one of the palette's presets.
+    Annotation makePresetAnnotation(AnnotationPreset preset) const;
+
 signals:
     void changed();
 
@@ -252,8 +478,13 @@ private:
     }
 
     void resetZoom();
+    void appendAnnotation(Annotation annotation);
+    CameraOverlayRecommendation cameraOverlayRecommendation() const;
+    // The centred crop of the source for the canvas aspect ratio.
+    VideoCropRegion centeredCropRegion() const;
     void handlePlayerRateChange();
     void applyLoadedVideoSize(QSizeF displaySize, QSizeF naturalSize);
+    // Seeks the player, and the iPhone or iPad player with it.
     void seekPlayer(double time, std::function<void(bool)> completion = {});
     bool isAtEndOfEdit(double time) const;
 

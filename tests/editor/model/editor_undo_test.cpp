@@ -114,7 +114,6 @@ TEST(EditorUndoTest, UndoAndRedoRestoreEveryFieldAndFindSelectionsByIdentity) {
     m.setSelectedWallpaper(QStringLiteral("wallpaper_7"));
     m.setSelectedGradient(GradientPreset::builtIns().back());
     m.setBackgroundPadding(33);
-    m.setCanvasAspectRatio(CaptureAspectRatio::ratio16x9);
     m.setCanvasContentMode(CanvasContentModeSetting::manualCrop);
     m.setCanvasCropEnabled(true);
     m.setCanvasCropRegion({0.1, 0.2, 0.5, 0.6});
@@ -126,16 +125,20 @@ TEST(EditorUndoTest, UndoAndRedoRestoreEveryFieldAndFindSelectionsByIdentity) {
     m.setBackgroundSoundLoop(false);
     m.setCursorStyle(CursorStyle::bigArrow);
     m.setMouseSize(2);
-    m.setClickEffect(ClickEffect::ripple);
     m.setRingColor(Qt::green);
     m.setCursorSmoothing(1.5);
-    m.setDeviceFrameType(DeviceFrameType::ipadMini);
-    m.setDeviceFrameColor(DeviceFrameColor::spaceBlack);
     DualVideoSettings layout = m.dualVideoSettings();
     layout.layout = DualVideoLayout::sideBySide;
     m.setDualVideoSettings(layout);
     m.setCustomBackgroundSoundURL(std::filesystem::path("/sounds/own.wav"));
     m.setCustomImage(image);
+    // These four are set by commands with undo steps of their own.
+    EditorUndoState look = m.captureUndoState();
+    look.canvasAspectRatio = CaptureAspectRatio::ratio16x9;
+    look.clickEffect = ClickEffect::ripple;
+    look.deviceFrameType = DeviceFrameType::ipadMini;
+    look.deviceFrameColor = DeviceFrameColor::spaceBlack;
+    m.restoreUndoState(look);
     const EditorUndoState edited = m.captureUndoState();
 
     m.setCurrentZoom(2.5);

@@ -1,0 +1,46 @@
+#include "records/companion_movies.h"
+
+namespace kestrova {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kCameraEnding = "_camera";
+constexpr std::string_view kMacEnding = "_mac";
+constexpr std::string_view kIOSEnding = "_ios";
+
+void dropEnding(std::string& name, std::string_view ending) {
+    if (name.ends_with(ending)) name.resize(name.size() - ending.size());
+}
+
+}  // namespace
+
+std::string recordingBaseName(const fs::path& movie) {
+    std::string base = movie.stem().string();
+    dropEnding(base, kCameraEnding);
+    if (base.ends_with(kMacEnding)) {
+        dropEnding(base, kMacEnding);
+    } else {
+        dropEnding(base, kIOSEnding);
+    }
+    return base;
+}
+
+bool isSameRecording(const fs::path& movie, const fs::path& other) {
+    if (recordingBaseName(movie) != recordingBaseName(other)) return false;
+    const fs::path folder = movie.parent_path();
+    const fs::path otherFolder = other.parent_path();
+    if (folder.lexically_normal() == otherFolder.lexically_normal()) return true;
+    std::error_code error;
+    return fs::equivalent(folder, otherFolder, error);
+}
+
+std::optional<fs::path> iosCompanionMovie(const fs::path& macMovie) {
+    std::string base = macMovie.stem().string();
+    if (!base.ends_with(kMacEnding)) return std::nullopt;
+    dropEnding(base, kMacEnding);
+    return macMovie.parent_path() / (base + std::string(kIOSEnding) + macMovie.extension().string());
+}
+
+}  // namespace kestrova
