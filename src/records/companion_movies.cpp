@@ -14,6 +14,12 @@ void dropEnding(std::string& name, std::string_view ending) {
     if (name.ends_with(ending)) name.resize(name.size() - ending.size());
 }
 
+// A folder's path in one spelling: "/r/." and "/r/" are "/r".
+fs::path folderName(const fs::path& folder) {
+    const fs::path normal = folder.lexically_normal();
+    return normal.has_filename() ? normal : normal.parent_path();
+}
+
 }  // namespace
 
 std::string recordingBaseName(const fs::path& movie) {
@@ -31,7 +37,7 @@ bool isSameRecording(const fs::path& movie, const fs::path& other) {
     if (recordingBaseName(movie) != recordingBaseName(other)) return false;
     const fs::path folder = movie.parent_path();
     const fs::path otherFolder = other.parent_path();
-    if (folder.lexically_normal() == otherFolder.lexically_normal()) return true;
+    if (folderName(folder) == folderName(otherFolder)) return true;
     std::error_code error;
     return fs::equivalent(folder, otherFolder, error);
 }

@@ -49,11 +49,14 @@ inline TimelineClip clip(double start, double end, double speed = 1) {
 
 // Everything an undo step restores, in a form that compares field by field:
 // the project document of the edit state (every field of every item), the
-// items' identities in list order, the selections and the dual-video layout.
+// items' identities in list order, the selections, the sound files and the
+// dual-video layout.
 struct EditSnapshot {
     EditorProject::EditState document;
     std::vector<QUuid> identities;
     std::optional<QUuid> selectedSegment, selectedClip, selectedAnnotation, selectedMarker;
+    std::optional<std::filesystem::path> customBackgroundSoundURL;
+    std::optional<QString> customBackgroundSoundFile;
     DualVideoSettings dualVideoSettings;
 
     bool operator==(const EditSnapshot&) const = default;
@@ -78,6 +81,8 @@ inline EditSnapshot editSnapshot(const EditorViewModel& model) {
     if (model.selectedClip()) s.selectedClip = model.selectedClip()->id;
     s.selectedAnnotation = model.selectedAnnotationID();
     s.selectedMarker = model.selectedMarkerID();
+    s.customBackgroundSoundURL = model.customBackgroundSoundURL();
+    s.customBackgroundSoundFile = model.customBackgroundSoundFile();
     s.dualVideoSettings = model.dualVideoSettings();
     return s;
 }
@@ -85,15 +90,19 @@ inline EditSnapshot editSnapshot(const EditorViewModel& model) {
 // A model with an undo stack and a clock the test sets, for checking the
 // commands' undo steps.
 struct CommandFixture {
+    using Adjustment = std::function<void(EditorViewModel::Services&)>;
+
     double now = 100;
     QUndoStack stack;
-    EditorViewModel model{services()};
+    EditorViewModel model;
 
-    CommandFixture() { model.setUndoManager(&stack); }
+    // `adjust` changes the model's services before it is made.
+    explicit CommandFixture(const Adjustment& adjust = {}) : model(services(adjust)) { model.setUndoManager(&stack); }
 
-    EditorViewModel::Services services() {
+    EditorViewModel::Services services(const Adjustment& adjust = {}) {
         EditorViewModel::Services s = EditorViewModel::Services::system();
         s.clock = [this] { return now; };
+        if (adjust) adjust(s);
         return s;
     }
 
