@@ -17,9 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The picture-in-picture's size when a dual recording is opened.
 constexpr double kDualPipScale = 0.35;
-constexpr double kSmallestPipScale = 0.1;
-constexpr double kLargestPipScale = 0.8;
 
 std::optional<fs::path> existing(const fs::path& file) {
     std::error_code error;
@@ -34,17 +33,6 @@ std::optional<fs::path> lastRecordingCompanion(const std::optional<fs::path>& la
     std::error_code error;
     if (fs::equivalent(*last, *mainVideo, error)) return std::nullopt;
     return existing(*last);
-}
-
-QPointF cornerPosition(DualVideoPipPosition position) {
-    switch (position) {
-    case DualVideoPipPosition::topLeft: return {0.05, 0.05};
-    case DualVideoPipPosition::topRight: return {0.95, 0.05};
-    case DualVideoPipPosition::bottomLeft: return {0.05, 0.95};
-    case DualVideoPipPosition::bottomRight:
-    case DualVideoPipPosition::custom: break;
-    }
-    return {0.95, 0.95};
 }
 
 }  // namespace
@@ -135,21 +123,6 @@ void EditorViewModel::syncIOSVideoPlayer() {
     if (!player_ || !ios) return;
     ios->seek(player_->currentTime());
     ios->setRate(player_->rate());
-}
-
-void EditorViewModel::setDualVideoPipPosition(DualVideoPipPosition position) {
-    registerUndo(QStringLiteral("Change Position"));
-    DualVideoSettings layout = view_.dualVideoSettings;
-    layout.pipPosition = position;
-    if (position != DualVideoPipPosition::custom) layout.pipCustomPosition = cornerPosition(position);
-    setDualVideoSettings(layout);
-}
-
-void EditorViewModel::setDualVideoPipScale(double scale) {
-    registerUndo(QStringLiteral("Change Scale"));
-    DualVideoSettings layout = view_.dualVideoSettings;
-    layout.pipScale = std::max(std::min(scale, kLargestPipScale), kSmallestPipScale);
-    setDualVideoSettings(layout);
 }
 
 }  // namespace kestrova

@@ -2,7 +2,14 @@
 
 #include "editor/model/editor_view_model.h"
 
+#include <algorithm>
+
 namespace kestrova {
+
+namespace {
+constexpr double kSmallestPipScale = 0.1;
+constexpr double kLargestPipScale = 0.8;
+}  // namespace
 
 void EditorViewModel::setDualVideoPipPosition(DualVideoPipPosition position) {
     registerUndo(QStringLiteral("Change Position"));
@@ -10,6 +17,13 @@ void EditorViewModel::setDualVideoPipPosition(DualVideoPipPosition position) {
     settings.pipPosition = position;
     if (const std::optional<QPointF> corner = DualVideoSettings::cornerPosition(position))
         settings.pipCustomPosition = *corner;
+    setDualVideoSettings(std::move(settings));
+}
+
+void EditorViewModel::setDualVideoPipScale(double scale) {
+    registerUndo(QStringLiteral("Change Scale"));
+    DualVideoSettings settings = view_.dualVideoSettings;
+    settings.pipScale = std::clamp(scale, kSmallestPipScale, kLargestPipScale);
     setDualVideoSettings(std::move(settings));
 }
 

@@ -224,6 +224,8 @@ public:
     // corner, moves the picture-in-picture's centre there (a custom position
     // keeps the centre); one undo step "Change Position" per call.
     void setDualVideoPipPosition(DualVideoPipPosition position);
+    // "Change Scale": the picture-in-picture's size, held to 0.1...0.8.
+    void setDualVideoPipScale(double scale);
 
     // Background sound.
     std::optional<std::filesystem::path> backgroundSoundURL();
@@ -423,10 +425,6 @@ public:
     // Puts the iPhone or iPad player where the main player is, playing at its
     // rate or paused.
     void syncIOSVideoPlayer();
-    // "Change Position"; a corner also moves the custom position there.
-    void setDualVideoPipPosition(DualVideoPipPosition position);
-    // "Change Scale": held to 0.1...0.8.
-    void setDualVideoPipScale(double scale);
 
     // Defaults of new annotations (editor_annotation_defaults.cpp). Builders:
     // they change nothing.

@@ -170,21 +170,9 @@ TEST_F(EditorCompanionsTest, TheIOSPlayerFollowsTheMainPlayer) {
     m.teardownPlayer();
 }
 
-TEST_F(EditorCompanionsTest, PictureInPicturePositionAndScale) {
+TEST_F(EditorCompanionsTest, PictureInPictureScaleIsHeldToItsRange) {
     testing::CommandFixture f;
     EditorViewModel& m = f.model;
-    struct Case {
-        DualVideoPipPosition position;
-        QPointF custom;
-    };
-    for (const Case& c : {Case{DualVideoPipPosition::topRight, {0.95, 0.05}}, Case{DualVideoPipPosition::topLeft, {0.05, 0.05}},
-                          Case{DualVideoPipPosition::bottomLeft, {0.05, 0.95}},
-                          Case{DualVideoPipPosition::custom, {0.05, 0.95}},
-                          Case{DualVideoPipPosition::bottomRight, {0.95, 0.95}}}) {
-        f.expectStep(QStringLiteral("Change Position"), [&] { m.setDualVideoPipPosition(c.position); });
-        EXPECT_EQ(m.dualVideoSettings().pipPosition, c.position);
-        EXPECT_EQ(m.dualVideoSettings().pipCustomPosition, c.custom) << "custom keeps the last position";
-    }
     for (const auto& [asked, stored] : {std::pair{1.0, 0.8}, std::pair{0.05, 0.1}, std::pair{0.5, 0.5}}) {
         f.expectStep(QStringLiteral("Change Scale"), [&] { m.setDualVideoPipScale(asked); });
         EXPECT_EQ(m.dualVideoSettings().pipScale, stored) << asked;
