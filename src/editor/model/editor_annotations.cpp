@@ -22,6 +22,11 @@ constexpr double kCopyMargin = 0.05;
 constexpr double kKeyframeSnap = 0.03;
 constexpr double kDimmingTolerance = 0.001;
 
+// Qt compares points and sizes with a tolerance; a drag by the smallest step
+// still counts here.
+bool exactlyEqual(QPointF a, QPointF b) { return a.x() == b.x() && a.y() == b.y(); }
+bool exactlyEqual(QSizeF a, QSizeF b) { return a.width() == b.width() && a.height() == b.height(); }
+
 QPointF offsetCopy(QPointF point) {
     const auto move = [](double value) { return std::clamp(value + kCopyOffset, kCopyMargin, 1 - kCopyMargin); };
     return {move(point.x()), move(point.y())};
@@ -144,7 +149,7 @@ void EditorViewModel::updateAnnotation(const Annotation& edited) {
     // The playhead, held inside the annotation's span.
     const double keyTime = std::max(edited.startTime, std::min(view_.currentTime, edited.endTime));
     if (edited.type == AnnotationType::camera && !edited.cameraKeyframes.empty() &&
-        (edited.position != stored.position || edited.overlaySize != stored.overlaySize)) {
+        (!exactlyEqual(edited.position, stored.position) || !exactlyEqual(edited.overlaySize, stored.overlaySize))) {
         recordKeyframe(replacement.cameraKeyframes, CameraKeyframe{QUuid::createUuid(), keyTime, edited.position,
                                                                    edited.overlaySize, KeyframeEasing::easeInOut});
     } else if (edited.type == AnnotationType::spotlight && !edited.spotlightKeyframes.empty() &&

@@ -5,12 +5,6 @@ namespace {
 
 using testing::annotation;
 
-std::vector<QUuid> identities(const std::vector<Annotation>& annotations) {
-    std::vector<QUuid> ids;
-    for (const Annotation& a : annotations) ids.push_back(a.id);
-    return ids;
-}
-
 CameraKeyframe cameraKey(double time) {
     return CameraKeyframe{QUuid::createUuid(), time, QPointF(0.5, 0.5), QSizeF(100, 75), KeyframeEasing::linear};
 }
@@ -163,6 +157,11 @@ TEST(EditorAnnotationsTest, MovingAKeyframedCameraOrSpotlightRecordsAKeyframeAtT
     plain.position = QPointF(0.1, 0.1);
     m.updateAnnotation(plain);
     EXPECT_TRUE(m.annotations()[1].cameraKeyframes.empty()) << "no first keyframe from a move";
+    plain.cameraKeyframes = {cameraKey(2)};
+    m.updateAnnotation(plain);
+    plain.position += QPointF(1e-12, 0);
+    m.updateAnnotation(plain);
+    EXPECT_EQ(m.annotations()[1].cameraKeyframes.size(), 2u) << "the smallest move counts";
     f.expectNoStep([&] { m.updateAnnotation(annotation(AnnotationType::text, 0, 1)); }, "not in the list");
 }
 

@@ -3,13 +3,8 @@
 namespace kestrova {
 namespace {
 
+using testing::identities;
 using testing::segment;
-
-std::vector<QUuid> identities(const std::vector<EditSegment>& segments) {
-    std::vector<QUuid> ids;
-    for (const EditSegment& s : segments) ids.push_back(s.id);
-    return ids;
-}
 
 ZoomKeyframe keyframe(double time) {
     ZoomKeyframe key;

@@ -164,6 +164,14 @@ inline MouseTrackData clickingMouseTrack(double duration) {
     return track;
 }
 
+// The identities of a list's items, in order.
+template <typename Item>
+std::vector<QUuid> identities(const std::vector<Item>& items) {
+    std::vector<QUuid> ids;
+    for (const Item& item : items) ids.push_back(item.id);
+    return ids;
+}
+
 inline Annotation annotation(AnnotationType type, double start, double end) {
     Annotation a;
     a.id = QUuid::createUuid();
