@@ -27,7 +27,13 @@ struct GeneratedMovie {
     // A stereo sine tone from this time to the end (no sound before it).
     std::optional<double> toneFrom;
     double toneFrequency = 440;
+    // Clicks: 5 ms bursts of a loud 1 kHz tone starting at these times, on
+    // silence from time 0 (or on the tone from toneFrom).
+    std::vector<double> clicks;
 };
+
+inline constexpr double kClickSeconds = 0.005;
+inline constexpr double kClickAmplitude = 0.8;
 
 // Frame i: red 8 (i mod 32), green 8 (i div 32), blue 128.
 inline platform::VideoFrame indexedFrame(int width, int height, int index, double time) {
@@ -63,7 +69,9 @@ inline void writeGeneratedMovie(const std::filesystem::path& path, const Generat
     settings.transform = movie.transform;
     settings.dropWhenBusy = false;
     platform::MovieWriter writer(settings);
-    const int track = movie.toneFrom ? writer.addAudioTrack() : -1;
+    const bool sound = movie.toneFrom || !movie.clicks.empty();
+    const double soundFrom = movie.toneFrom.value_or(0);
+    const int track = sound ? writer.addAudioTrack() : -1;
     writer.start();
     writer.startSession(0);
     const double frameTime = 1.0 / movie.frameRate;
@@ -71,17 +79,21 @@ inline void writeGeneratedMovie(const std::filesystem::path& path, const Generat
     for (int i = 0; i < movie.frames; ++i) {
         const double time = i * frameTime;
         writer.appendVideo(indexedFrame(movie.width, movie.height, i, time));
-        if (!movie.toneFrom || time + frameTime <= *movie.toneFrom) continue;
+        if (!sound || time + frameTime <= soundFrom) continue;
         platform::AudioBuffer tone;
         tone.sampleRate = kSampleRate;
         tone.channels = 2;
-        tone.time = std::max(time, *movie.toneFrom);
+        tone.time = std::max(time, soundFrom);
         const int first = int(std::lround(tone.time * kSampleRate));
         const int last = int(std::lround((time + frameTime) * kSampleRate));
         for (int s = first; s < last; ++s) {
-            const auto value = float(0.3 * std::sin(2 * M_PI * movie.toneFrequency * s / kSampleRate));
-            tone.samples.push_back(value);
-            tone.samples.push_back(value);
+            double value = movie.toneFrom ? 0.3 * std::sin(2 * M_PI * movie.toneFrequency * s / kSampleRate) : 0;
+            for (const double click : movie.clicks) {
+                const double into = double(s) / kSampleRate - click;
+                if (into >= 0 && into < kClickSeconds) value += kClickAmplitude * std::sin(2 * M_PI * 1000 * into);
+            }
+            tone.samples.push_back(float(value));
+            tone.samples.push_back(float(value));
         }
         writer.appendAudio(tone, track);
     }
