@@ -13,6 +13,10 @@
 // zoom 2 and the shadow, drawn from the full source picture as the exporter
 // hands it over when zooming; the bezel and shadow pictures already cached,
 // as after an export's first frame.
+// CursorFrame: the same 1080p frame of a screen recording (gradient, padding
+// 0.2, corner radius 12, shadow) with the pointer and a ripple a quarter of
+// a second old, drawn by each renderer (0 the compositor, 1 the exact frame
+// view), for the big arrow, the hand and the liquid lens, on one thread.
 //
 // Each runs once on one thread (the time column is the latency of a frame;
 // Qt may spread a large drawing over its thread pool) and once as 8 workers of
@@ -143,6 +147,51 @@ void BM_ExactFrame(benchmark::State& state) {
     runFrames(state, state.range(2) > 1, [&](int) { benchmark::DoNotOptimize(ExportFrameView(frame).render()); });
 }
 BENCHMARK(BM_ExactFrame)->Apply(outputFrames);
+
+void BM_CursorFrame(benchmark::State& state) {
+    const QSize output(1920, 1080);
+    const QPointF pointer(0.4, 0.6);
+    const MouseClickEvent click{9.75, pointer, true};
+    const double time = 10;
+    ExportSettings settings;
+    settings.background = ExportBackground::gradient({QColor(255, 140, 0), QColor(120, 40, 200)}, 45);
+    settings.padding = 0.2;
+    settings.cornerRadius = 12;
+    settings.showShadow = true;
+    settings.cursorStyle = static_cast<CursorStyle>(state.range(1));
+    settings.clickEffect = ClickEffect::ripple;
+    const QImage video = screenPicture(output);
+
+    if (state.range(0) == 0) {
+        FrameCompositor compositor(output, settings);
+        const QRectF videoRect = compositor.videoFrameRect(output);
+        const QImage placed = video.scaled(videoRect.size().toSize());
+        const auto frame = [&] {
+            compositor.updateVideoLayer(placed, videoRect);
+            compositor.updateCursorLayers(pointer, click, videoRect, time);
+            benchmark::DoNotOptimize(compositor.renderToPixelBuffer());
+        };
+        frame();
+        runFrames(state, false, [&](int) { frame(); });
+        return;
+    }
+    ExportFrameState frame;
+    frame.videoImage = video;
+    frame.sourceSize = QSizeF(output);
+    frame.outputSize = QSizeF(output);
+    frame.settings = std::make_shared<const ExportSettings>(settings);
+    frame.time = time;
+    frame.cursorPosition = pointer;
+    frame.recentClick = click;
+    ExportFrameView(frame).render();
+    runFrames(state, false, [&](int) { benchmark::DoNotOptimize(ExportFrameView(frame).render()); });
+}
+BENCHMARK(BM_CursorFrame)
+    ->ArgNames({"renderer", "style"})
+    ->ArgsProduct({{0, 1},
+                   {int(CursorStyle::bigArrow), int(CursorStyle::pointer), int(CursorStyle::liquidLens)}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_LanczosZoomCrop(benchmark::State& state) {
     const QImage crop = screenPicture({960, 540});

@@ -7,11 +7,17 @@
 #include "rendering/layers/layer.h"
 #include "rendering/layers/layer_renderer.h"
 
+namespace kestrova::platform {
+enum class StandardCursor;
+}
+
 #include <QImage>
 #include <QRectF>
 #include <QSizeF>
 
+#include <map>
 #include <optional>
+#include <utility>
 
 namespace kestrova {
 
@@ -66,12 +72,43 @@ public:
     // shadow when asked. A null image keeps the previous picture and place.
     void updateVideoLayer(const QImage& image, const QRectF& rect);
 
+    // The look of the pointer at `time` (see effective_cursor_style.h).
+    CursorStyle effectiveCursorStyle(double time) const;
+
+    // Refills the cursor layer for the frame at `time`: the pointer at
+    // `cursorPoint` (fractions of the frame, y down) in its effective look,
+    // and the effect of `click` (its time on the frame's clock, its position
+    // in fractions) during the half second after it. Lengths are the cursor
+    // size factor times the preview scale of `videoRect`.
+    void updateCursorLayers(std::optional<QPointF> cursorPoint, const std::optional<MouseClickEvent>& click,
+                            const QRectF& videoRect, double time);
+
+    // The white hand with its black rim for a pointer `height` pixels high,
+    // made once per whole-pixel height (so 39.6 and 40.4 share one); null
+    // when it cannot be made.
+    QImage presentationHandImage(double height);
+
     // Draws the tree into a new BGRA frame of the output size (truncated to
     // whole pixels); none when the size is empty or the frame cannot be made.
     std::optional<platform::VideoFrame> renderToPixelBuffer();
 
 private:
     void drawBackground();
+
+    // Cursor layers (frame_compositor_cursor.cpp); (nx, ny) is the pointer in
+    // fractions of the frame, z the cursor unit in output pixels.
+    QPointF layerPoint(double nx, double ny) const;
+    void addCursorLayers(CursorStyle style, double nx, double ny, double z, double time);
+    void addSystemCursorImage(platform::StandardCursor cursor, double height, double nx, double ny);
+    void addPresentationHandCursor(double height, double nx, double ny);
+    void addBeaconDisc(double nx, double ny, double z, double time);
+    void addLensDimming(double nx, double ny, double z);
+    void addClickEffect(ClickEffect effect, QPointF centre, double q, double z);
+    void addClickDisc(QPointF centre, double diameter, double alpha);
+    void addClickRing(QPointF centre, double diameter, double lineWidth, double alpha);
+    // A picture of `height` pixels larger than the frame can show comes from
+    // a damaged size and is not made.
+    bool fitsFrame(double height) const;
 
     QSizeF outputSize_;
     ExportSettings settings_;
@@ -83,6 +120,9 @@ private:
     Layer* cursorLayer_;
     bool backgroundIsOpaque_ = false;
     CameraFrameCache cameraFrames_;
+    std::map<int, QImage> presentationHandImageCache_;
+    // The standard pointers drawn at the heights this export uses.
+    std::map<std::pair<platform::StandardCursor, double>, QImage> systemCursorImages_;
     LayerRenderer renderer_;
 };
 

@@ -1,5 +1,6 @@
 #include "rendering/exact/export_frame_view.h"
 
+#include "rendering/effective_cursor_style.h"
 #include "rendering/export_settings.h"
 
 #include <QPainter>
@@ -26,11 +27,7 @@ QPointF scaled(QPointF fraction, QSizeF size) { return {fraction.x() * size.widt
 }  // namespace
 
 CursorStyle ExportFrameView::effectiveCursorStyle() const {
-    const std::optional<MouseTrackData>& mouse = settings_.mouseTrackData;
-    if (!mouse) return settings_.cursorStyle;
-    // A phone or tablet shows no desktop pointer.
-    if (isDeviceRecording(mouse)) return CursorStyle::hidden;
-    return resolveAutoCursorStyle(settings_.cursorStyle, keyboardTrack(settings_), *mouse, frame_.time);
+    return kestrova::effectiveCursorStyle(settings_, frame_.time);
 }
 
 std::optional<CursorEffectOverlay> ExportFrameView::cursorOverlayLayer() const {
