@@ -5,16 +5,77 @@
 #include "platform/media/audio_track_encoder.h"
 #include "platform/media/ffmpeg_handles.h"
 #include "platform/media/ffmpeg_log.h"
-#include "platform/media/media_input.h"
 #include "platform/media/media_error.h"
+#include "platform/media/media_input.h"
+#include "platform/media/stream_copy.h"
 
-#include <cstring>
 #include <system_error>
 #include <vector>
 
 namespace kestrova::platform {
 
 namespace {
+
+// A movie being written: a copy of one video stream and one AAC track.
+class AudioMovieOutput {
+public:
+    AudioMovieOutput(const std::filesystem::path& destination, MovieContainer container, const AVStream& video,
+                     const MixedAudioSettings& settings)
+        : destination_(destination), videoIn_(video) {
+        AVFormatContext* raw = nullptr;
+        checkFfmpeg(avformat_alloc_output_context2(&raw, nullptr, muxerName(container), destination.c_str()),
+                    "Cannot create " + destination.string());
+        output_.reset(raw);
+        videoOut_ = ffmpeg::addCopiedStream(raw, &video);
+
+        const bool globalHeader = raw->oformat->flags & AVFMT_GLOBALHEADER;
+        encoder_ = std::make_unique<AudioTrackEncoder>(settings.sampleRate, settings.channels, settings.bitrate,
+                                                      globalHeader);
+        audioOut_ = avformat_new_stream(raw, nullptr);
+        if (!audioOut_) throw MediaError("Out of memory for a stream");
+        checkFfmpeg(avcodec_parameters_from_context(audioOut_->codecpar, encoder_->codecContext()),
+                    "Cannot describe the audio track");
+        audioOut_->time_base = encoder_->codecContext()->time_base;
+
+        checkFfmpeg(avio_open(&raw->pb, destination.c_str(), AVIO_FLAG_WRITE), "Cannot create " + destination.string());
+        checkFfmpeg(avformat_write_header(raw, nullptr), "Cannot write " + destination.string());
+    }
+
+    // A packet of the copied video stream, in its own time base.
+    void writeVideo(AVPacket* packet) {
+        av_packet_rescale_ts(packet, videoIn_.time_base, videoOut_->time_base);
+        packet->stream_index = videoOut_->index;
+        packet->pos = -1;
+        write(packet);
+    }
+
+    void encodeAudio(const AudioBuffer& buffer) {
+        encoder_->encode(buffer, 0, [this](AVPacket* packet) { writeAudio(packet); });
+    }
+
+    void finish() {
+        encoder_->finish([this](AVPacket* packet) { writeAudio(packet); });
+        checkFfmpeg(av_write_trailer(output_.get()), "Cannot complete " + destination_.string());
+    }
+
+private:
+    void writeAudio(AVPacket* packet) {
+        av_packet_rescale_ts(packet, encoder_->codecContext()->time_base, audioOut_->time_base);
+        packet->stream_index = audioOut_->index;
+        write(packet);
+    }
+
+    void write(AVPacket* packet) {
+        checkFfmpeg(av_interleaved_write_frame(output_.get(), packet), "Cannot write " + destination_.string());
+    }
+
+    std::filesystem::path destination_;
+    const AVStream& videoIn_;
+    ffmpeg::Output output_;
+    AVStream* videoOut_ = nullptr;
+    AVStream* audioOut_ = nullptr;
+    std::unique_ptr<AudioTrackEncoder> encoder_;
+};
 
 void writeMixedMovie(const std::filesystem::path& source, const std::filesystem::path& destination,
                      const MixedAudioSettings& settings) {
@@ -35,45 +96,10 @@ void writeMixedMovie(const std::filesystem::path& source, const std::filesystem:
     }
     if (videoIndex < 0) throw MediaError("No video track in " + source.string());
 
-    AVFormatContext* rawOutput = nullptr;
-    checkFfmpeg(avformat_alloc_output_context2(&rawOutput, nullptr, "mp4", destination.c_str()),
-                "Cannot create " + destination.string());
-    ffmpeg::Output output(rawOutput);
-
-    const AVStream* videoIn = input->streams[videoIndex];
-    AVStream* videoOut = avformat_new_stream(output.get(), nullptr);
-    if (!videoOut) throw MediaError("Out of memory for a stream");
-    checkFfmpeg(avcodec_parameters_copy(videoOut->codecpar, videoIn->codecpar), "Cannot copy stream parameters");
-    videoOut->codecpar->codec_tag = 0;
-    videoOut->time_base = videoIn->time_base;
-    videoOut->disposition = videoIn->disposition;
-    for (int s = 0; s < videoIn->nb_side_data; ++s) {
-        const AVPacketSideData& side = videoIn->side_data[s];
-        uint8_t* copy = av_stream_new_side_data(videoOut, side.type, side.size);
-        if (!copy) throw MediaError("Out of memory for stream side data");
-        std::memcpy(copy, side.data, side.size);
-    }
-
-    const bool globalHeader = output->oformat->flags & AVFMT_GLOBALHEADER;
-    AudioTrackEncoder encoder(settings.sampleRate, settings.channels, settings.bitrate, globalHeader);
-    AVStream* audioOut = avformat_new_stream(output.get(), nullptr);
-    if (!audioOut) throw MediaError("Out of memory for a stream");
-    checkFfmpeg(avcodec_parameters_from_context(audioOut->codecpar, encoder.codecContext()),
-                "Cannot describe the audio track");
-    audioOut->time_base = encoder.codecContext()->time_base;
-
-    checkFfmpeg(avio_open(&output->pb, destination.c_str(), AVIO_FLAG_WRITE), "Cannot create " + destination.string());
-    checkFfmpeg(avformat_write_header(output.get(), nullptr), "Cannot write " + destination.string());
-
-    const AVRational encoderTimeBase = encoder.codecContext()->time_base;
-    auto writeAudio = [&](AVPacket* packet) {
-        av_packet_rescale_ts(packet, encoderTimeBase, audioOut->time_base);
-        packet->stream_index = audioOut->index;
-        checkFfmpeg(av_interleaved_write_frame(output.get(), packet), "Cannot write " + destination.string());
-    };
+    AudioMovieOutput output(destination, MovieContainer::mp4, *input->streams[videoIndex], settings);
     AudioMixer mixer(settings.sampleRate, settings.channels, int(decoders.size()));
     auto encodeReady = [&] {
-        while (auto mixed = mixer.takeMixed()) encoder.encode(*mixed, 0, writeAudio);
+        while (auto mixed = mixer.takeMixed()) output.encodeAudio(*mixed);
     };
 
     ffmpeg::Packet packet(av_packet_alloc());
@@ -84,10 +110,7 @@ void writeMixedMovie(const std::filesystem::path& source, const std::filesystem:
         checkFfmpeg(read, "Cannot read " + source.string());
         const int index = packet->stream_index;
         if (index == videoIndex) {
-            av_packet_rescale_ts(packet.get(), videoIn->time_base, videoOut->time_base);
-            packet->stream_index = videoOut->index;
-            packet->pos = -1;
-            checkFfmpeg(av_interleaved_write_frame(output.get(), packet.get()), "Cannot write " + destination.string());
+            output.writeVideo(packet.get());
         } else if (mixTrack[size_t(index)] >= 0) {
             const int track = mixTrack[size_t(index)];
             decoders[size_t(track)]->decode(packet.get(), [&](AudioBuffer buffer) { mixer.append(track, buffer); });
@@ -102,22 +125,73 @@ void writeMixedMovie(const std::filesystem::path& source, const std::filesystem:
         mixer.endTrack(int(track));
     }
     encodeReady();
-    encoder.finish(writeAudio);
-    checkFfmpeg(av_write_trailer(output.get()), "Cannot complete " + destination.string());
+    output.finish();
+}
+
+// Audio is encoded this far ahead of the video packet being written.
+constexpr double kAudioLeadSeconds = 0.5;
+
+void writeVideoWithAudio(const std::filesystem::path& video, const std::filesystem::path& destination,
+                         const AudioBufferSource& audio, MovieContainer container, const MixedAudioSettings& settings) {
+    ffmpeg::Input input = ffmpeg::openLocalInput(video);
+    const AVStream* videoIn = ffmpeg::readOnlyStream(input.get(), AVMEDIA_TYPE_VIDEO, video);
+    AudioMovieOutput output(destination, container, *videoIn, settings);
+
+    double audioEnd = 0;
+    bool audioEnded = false;
+    const auto encodeAudioUntil = [&](double time) {
+        while (!audioEnded && audioEnd < time) {
+            std::optional<AudioBuffer> buffer = audio();
+            if (!buffer) {
+                audioEnded = true;
+                break;
+            }
+            output.encodeAudio(*buffer);
+            audioEnd = buffer->time + buffer->duration();
+        }
+    };
+
+    ffmpeg::Packet packet(av_packet_alloc());
+    if (!packet) throw MediaError("Out of memory for a packet");
+    while (true) {
+        const int read = av_read_frame(input.get(), packet.get());
+        if (read == AVERROR_EOF) break;
+        checkFfmpeg(read, "Cannot read " + video.string());
+        if (packet->stream_index != videoIn->index) {
+            av_packet_unref(packet.get());
+            continue;
+        }
+        const int64_t stamp = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+        if (stamp != AV_NOPTS_VALUE) encodeAudioUntil(double(stamp) * av_q2d(videoIn->time_base) + kAudioLeadSeconds);
+        output.writeVideo(packet.get());
+    }
+    encodeAudioUntil(INFINITY);
+    output.finish();
+}
+
+// Runs `write`; on failure removes what it left at destination.
+template <typename Write>
+void writeOrRemove(const std::filesystem::path& destination, Write write) {
+    quietFfmpegLogging();
+    try {
+        write();
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove(destination, ignored);
+        throw;
+    }
 }
 
 }  // namespace
 
 void writeMovieWithMixedAudio(const std::filesystem::path& source, const std::filesystem::path& destination,
                               const MixedAudioSettings& settings) {
-    quietFfmpegLogging();
-    try {
-        writeMixedMovie(source, destination, settings);
-    } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(destination, ignored);
-        throw;
-    }
+    writeOrRemove(destination, [&] { writeMixedMovie(source, destination, settings); });
+}
+
+void writeMovieWithAudio(const std::filesystem::path& video, const std::filesystem::path& destination,
+                         const AudioBufferSource& audio, MovieContainer container, const MixedAudioSettings& settings) {
+    writeOrRemove(destination, [&] { writeVideoWithAudio(video, destination, audio, container, settings); });
 }
 
 }  // namespace kestrova::platform

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "platform/media/frame.h"
+#include "platform/media/movie_container.h"
+
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 namespace kestrova::platform {
 
@@ -19,5 +24,19 @@ struct MixedAudioSettings {
 // source is never changed.
 void writeMovieWithMixedAudio(const std::filesystem::path& source, const std::filesystem::path& destination,
                               const MixedAudioSettings& settings = {});
+
+// The sound of a new movie: its next buffer (float PCM of any rate and
+// channel count, timed in seconds from the movie's start), none at its end.
+using AudioBufferSource = std::function<std::optional<AudioBuffer>()>;
+
+// Writes a new movie at destination, in `container`, holding the first video
+// track of `video` copied packet by packet as above (its sample description
+// tag, "hvc1" for example, kept) and one AAC track encoded from `audio`. The
+// two are interleaved as they are written, so memory stays small whatever the
+// length. Throws MediaError (and whatever `audio` throws); destination is
+// then removed, and `video` is never changed.
+void writeMovieWithAudio(const std::filesystem::path& video, const std::filesystem::path& destination,
+                         const AudioBufferSource& audio, MovieContainer container,
+                         const MixedAudioSettings& settings = {});
 
 }  // namespace kestrova::platform
