@@ -5,6 +5,7 @@
 #include "project/editor_project.h"
 #include "project/editor_state.h"
 #include "project/project_folder_authorization.h"
+#include "project/project_name.h"
 #include "project/project_package_writer.h"
 #include "records/app_preferences.h"
 #include "records/keyboard_track_data.h"
@@ -12,7 +13,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -163,13 +163,7 @@ fs::path ProjectStore::projectsRootFolder() const {
 
 fs::path ProjectStore::uniqueProjectFolderURL(const fs::path& root, const QString& name,
                                               const std::optional<fs::path>& existing) {
-    QString base = name.trimmed();
-    if (!base.isEmpty()) {
-        static const QRegularExpression separators(QStringLiteral("[/:\\n\\r\\t]"));
-        base.replace(separators, QStringLiteral("-"));
-        while (base.contains(QLatin1String("  "))) base.replace(QLatin1String("  "), QLatin1String(" "));
-        base = base.trimmed();
-    }
+    QString base = sanitizedProjectName(name);
     // A leading dot would hide the package from the library.
     while (base.startsWith(QLatin1Char('.'))) base.remove(0, 1);
     base = base.trimmed();

@@ -1,6 +1,7 @@
 #include "settings/onboarding_button.h"
 
 #include "platform/style/system_colors.h"
+#include "platform/style/text_styles.h"
 #include "settings/onboarding_style.h"
 
 #include <QPainter>
@@ -15,7 +16,7 @@ constexpr double cornerRadius = 6;
 
 OnboardingButton::OnboardingButton(Kind kind, const QString& text, QWidget* parent)
     : QPushButton(text, parent), kind_(kind) {
-    setFont(textStyleFont(TextStyle::subheadline, QFont::Medium));
+    setFont(platform::textStyleFont(platform::TextStyle::subheadline, QFont::Medium));
     setCursor(Qt::ArrowCursor);
 }
 

@@ -2,7 +2,6 @@
 
 #include "overlays/continuous_rounded_rect.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QWidget>
 
@@ -18,21 +17,6 @@ void paintRoundedSurface(QPainter& painter, const QRectF& bounds, double radius,
                            QPen(stroke, 1.0));
     }
     painter.restore();
-}
-
-QFont textStyleFont(TextStyle style, QFont::Weight weight) {
-    QFont font = QApplication::font();
-    switch (style) {
-    case TextStyle::title3: font.setPixelSize(16); break;
-    case TextStyle::headline:
-        font.setPixelSize(14);
-        if (weight == QFont::Normal) weight = QFont::DemiBold;
-        break;
-    case TextStyle::subheadline: font.setPixelSize(12); break;
-    case TextStyle::caption: font.setPixelSize(11); break;
-    }
-    font.setWeight(weight);
-    return font;
 }
 
 void setShown(QWidget* child, bool shown) {

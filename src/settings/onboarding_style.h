@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QFont>
 
 class QPainter;
 class QRectF;
@@ -9,16 +8,13 @@ class QWidget;
 
 namespace kestrova {
 
-// How the onboarding's widgets look: shapes and text styles.
+// How the onboarding's widgets look: shapes; the text styles are the
+// platform's (platform/style/text_styles.h).
 
 // A rounded rectangle with continuous corners filling `bounds`, with a
 // one-point border drawn inside its edge when `stroke` is valid.
 void paintRoundedSurface(QPainter& painter, const QRectF& bounds, double radius, const QColor& fill,
                          const QColor& stroke = {});
-
-// The text styles of the onboarding, as pixel sizes of the application font.
-enum class TextStyle { title3, headline, subheadline, caption };
-QFont textStyleFont(TextStyle style, QFont::Weight weight = QFont::Normal);
 
 // Shows or hides a child widget. A child that was never hidden is left alone
 // rather than shown: showing it before its window is first shown would lay its

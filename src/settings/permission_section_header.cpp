@@ -1,5 +1,6 @@
 #include "settings/permission_section_header.h"
 
+#include "platform/style/text_styles.h"
 #include "settings/onboarding_palette.h"
 #include "settings/onboarding_style.h"
 #include "settings/symbol_label.h"
@@ -16,9 +17,9 @@ PermissionSectionHeader::PermissionSectionHeader(const QString& title, const QSt
     layout->setContentsMargins(4, 0, 4, 0);
     layout->setSpacing(4);
     title_->setTextFormat(Qt::PlainText);
-    title_->setFont(textStyleFont(TextStyle::headline));
+    title_->setFont(platform::textStyleFont(platform::TextStyle::headline));
     subtitle_->setTextFormat(Qt::PlainText);
-    subtitle_->setFont(textStyleFont(TextStyle::subheadline));
+    subtitle_->setFont(platform::textStyleFont(platform::TextStyle::subheadline));
     subtitle_->setWordWrap(true);
     layout->addWidget(title_);
     layout->addWidget(subtitle_);

@@ -1,6 +1,7 @@
 #include "settings/permission_step_card.h"
 
 #include "platform/style/system_colors.h"
+#include "platform/style/text_styles.h"
 #include "settings/onboarding_button.h"
 #include "settings/onboarding_palette.h"
 #include "settings/onboarding_style.h"
@@ -65,7 +66,7 @@ protected:
         painter.setBrush(platform::withOpacity(color_, tint_));
         painter.drawEllipse(rect());
         if (text_.isEmpty()) return;
-        painter.setFont(textStyleFont(TextStyle::headline, QFont::Bold));
+        painter.setFont(platform::textStyleFont(platform::TextStyle::headline, QFont::Bold));
         painter.setPen(color_);
         painter.drawText(rect(), Qt::AlignCenter, text_);
     }
@@ -81,7 +82,7 @@ private:
 class PermissionStepCard::Chip : public QLabel {
 public:
     Chip() {
-        setFont(textStyleFont(TextStyle::caption, QFont::DemiBold));
+        setFont(platform::textStyleFont(platform::TextStyle::caption, QFont::DemiBold));
         setTextFormat(Qt::PlainText);
         setContentsMargins(10, 6, 10, 6);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -123,8 +124,8 @@ PermissionStepCard::PermissionStepCard(PermissionSetupStep step, PermissionStepC
     header->setSpacing(12);
     auto* titleBlock = new QVBoxLayout;
     titleBlock->setSpacing(5);
-    title_ = new SymbolLabel({}, {}, textStyleFont(TextStyle::title3, QFont::DemiBold));
-    summary_ = wrappingLabel(textStyleFont(TextStyle::subheadline));
+    title_ = new SymbolLabel({}, {}, platform::textStyleFont(platform::TextStyle::title3, QFont::DemiBold));
+    summary_ = wrappingLabel(platform::textStyleFont(platform::TextStyle::subheadline));
     titleBlock->addWidget(title_, 0, Qt::AlignLeft);
     titleBlock->addWidget(summary_);
     header->addLayout(titleBlock, 1);
@@ -142,14 +143,15 @@ PermissionStepCard::PermissionStepCard(PermissionSetupStep step, PermissionStepC
     auto* details = new QVBoxLayout(details_);
     details->setContentsMargins(0, 0, 0, 0);
     details->setSpacing(8);
-    location_ = new SymbolLabel(QStringLiteral("gearshape.2"), {}, textStyleFont(TextStyle::caption, QFont::DemiBold));
+    location_ = new SymbolLabel(QStringLiteral("gearshape.2"), {},
+                                platform::textStyleFont(platform::TextStyle::caption, QFont::DemiBold));
     details->addWidget(location_, 0, Qt::AlignLeft);
     instructions_ = new QWidget;
     instructionRows_ = new QVBoxLayout(instructions_);
     instructionRows_->setContentsMargins(0, 0, 0, 0);
     instructionRows_->setSpacing(8);
     details->addWidget(instructions_);
-    footnote_ = wrappingLabel(textStyleFont(TextStyle::caption));
+    footnote_ = wrappingLabel(platform::textStyleFont(platform::TextStyle::caption));
     footnote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     details->addWidget(footnote_);
     auto* buttons = new QHBoxLayout;
@@ -162,7 +164,7 @@ PermissionStepCard::PermissionStepCard(PermissionSetupStep step, PermissionStepC
     details->addLayout(buttons);
     column->addWidget(details_);
 
-    grantedNote_ = wrappingLabel(textStyleFont(TextStyle::subheadline));
+    grantedNote_ = wrappingLabel(platform::textStyleFont(platform::TextStyle::subheadline));
     column->addWidget(grantedNote_);
     column->addStretch();
 
@@ -222,10 +224,10 @@ void PermissionStepCard::rebuildInstructions() {
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(10);
         auto* number = new QLabel(QString::number(i + 1));
-        number->setFont(textStyleFont(TextStyle::caption, QFont::Bold));
+        number->setFont(platform::textStyleFont(platform::TextStyle::caption, QFont::Bold));
         number->setFixedWidth(16);
         number->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        auto* text = wrappingLabel(textStyleFont(TextStyle::subheadline));
+        auto* text = wrappingLabel(platform::textStyleFont(platform::TextStyle::subheadline));
         text->setText(step_.instructions[i]);
         layout->addWidget(number, 0, Qt::AlignTop);
         layout->addWidget(text, 1);

@@ -1,5 +1,6 @@
 #include "settings/permissions_completion_card.h"
 
+#include "platform/style/text_styles.h"
 #include "settings/onboarding_palette.h"
 #include "settings/onboarding_style.h"
 #include "settings/permission_step_kind.h"
@@ -21,7 +22,7 @@ public:
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(14, 12, 14, 12);
         layout->setSpacing(12);
-        const QFont font = textStyleFont(TextStyle::subheadline);
+        const QFont font = platform::textStyleFont(platform::TextStyle::subheadline);
         icon_ = new SymbolView(icon, QFontMetrics(font).height());
         auto* iconFrame = new QHBoxLayout;
         iconFrame->setContentsMargins(0, 0, 0, 0);
@@ -33,7 +34,7 @@ public:
         title_->setFont(font);
         title_->setTextFormat(Qt::PlainText);
         status_ = new SymbolLabel(QStringLiteral("checkmark.circle.fill"), QStringLiteral("Granted"),
-                                  textStyleFont(TextStyle::subheadline, QFont::DemiBold));
+                                  platform::textStyleFont(platform::TextStyle::subheadline, QFont::DemiBold));
         layout->addWidget(iconBox);
         layout->addWidget(title_);
         layout->addStretch();
@@ -76,9 +77,9 @@ PermissionsCompletionCard::PermissionsCompletionCard(const QString& projectsPath
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
     title_ = new QLabel(QStringLiteral("Core setup complete"));
-    title_->setFont(textStyleFont(TextStyle::title3, QFont::DemiBold));
+    title_->setFont(platform::textStyleFont(platform::TextStyle::title3, QFont::DemiBold));
     sentence_ = new QLabel(QStringLiteral("All required permissions are granted and Kestrova is ready."));
-    sentence_->setFont(textStyleFont(TextStyle::subheadline));
+    sentence_->setFont(platform::textStyleFont(platform::TextStyle::subheadline));
     sentence_->setWordWrap(true);
     titles->addWidget(title_);
     titles->addWidget(sentence_);
@@ -97,10 +98,10 @@ PermissionsCompletionCard::PermissionsCompletionCard(const QString& projectsPath
     auto* pathBlock = new QVBoxLayout;
     pathBlock->setSpacing(6);
     pathHeading_ = new QLabel(QStringLiteral("Projects will be saved to"));
-    pathHeading_->setFont(textStyleFont(TextStyle::caption, QFont::DemiBold));
+    pathHeading_->setFont(platform::textStyleFont(platform::TextStyle::caption, QFont::DemiBold));
     path_ = new QLabel;
     QFont monospaced = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    monospaced.setPixelSize(textStyleFont(TextStyle::caption).pixelSize());
+    monospaced.setPixelSize(platform::textStyleFont(platform::TextStyle::caption).pixelSize());
     path_->setFont(monospaced);
     path_->setTextFormat(Qt::PlainText);
     path_->setWordWrap(true);

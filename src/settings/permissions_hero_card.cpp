@@ -1,5 +1,6 @@
 #include "settings/permissions_hero_card.h"
 
+#include "platform/style/text_styles.h"
 #include "settings/onboarding_palette.h"
 #include "settings/onboarding_style.h"
 #include "settings/symbol_label.h"
@@ -64,11 +65,11 @@ PermissionsHeroCard::PermissionsHeroCard(QWidget* parent) : QWidget(parent) {
     titleFont.setWeight(QFont::Bold);
     title_->setFont(titleFont);
     sentence_ = new QLabel;
-    sentence_->setFont(textStyleFont(TextStyle::subheadline));
+    sentence_->setFont(platform::textStyleFont(platform::TextStyle::subheadline));
     sentence_->setWordWrap(true);
     auto* counts = new QHBoxLayout;
     counts->setSpacing(12);
-    const QFont countFont = textStyleFont(TextStyle::subheadline, QFont::DemiBold);
+    const QFont countFont = platform::textStyleFont(platform::TextStyle::subheadline, QFont::DemiBold);
     requiredCount_ = new SymbolLabel(QStringLiteral("checkmark.shield"), {}, countFont);
     optionalCount_ = new SymbolLabel(QStringLiteral("slider.horizontal.3"), {}, countFont);
     counts->addWidget(requiredCount_);

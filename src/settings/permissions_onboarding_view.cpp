@@ -3,6 +3,7 @@
 #include "capture/permissions_onboarding_manager.h"
 #include "capture/screen_recording_permission.h"
 #include "platform/core/notification_center.h"
+#include "platform/style/text_styles.h"
 #include "records/app_preferences.h"
 #include "settings/busy_spinner.h"
 #include "settings/onboarding_button.h"
@@ -155,7 +156,7 @@ PermissionsOnboardingView::PermissionsOnboardingView(PermissionsOnboardingManage
     footer->setContentsMargins(6, 0, 6, 0);
     auto* status = new QHBoxLayout;
     status->setSpacing(8);
-    const QFont footerFont = textStyleFont(TextStyle::subheadline);
+    const QFont footerFont = platform::textStyleFont(platform::TextStyle::subheadline);
     const int iconSize = QFontMetrics(footerFont).height();
     spinner_ = new BusySpinner(iconSize);
     statusSymbol_ = new SymbolView(QStringLiteral("checkmark.circle"), iconSize);

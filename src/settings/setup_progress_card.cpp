@@ -2,6 +2,7 @@
 
 #include "platform/style/system_colors.h"
 
+#include "platform/style/text_styles.h"
 #include "settings/onboarding_palette.h"
 #include "settings/onboarding_style.h"
 #include "settings/symbol_label.h"
@@ -52,16 +53,16 @@ SetupProgressCard::SetupProgressCard(QWidget* parent) : QWidget(parent) {
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
     heading_ = new QLabel(QStringLiteral("Required setup"));
-    heading_->setFont(textStyleFont(TextStyle::caption, QFont::DemiBold));
+    heading_->setFont(platform::textStyleFont(platform::TextStyle::caption, QFont::DemiBold));
     stepTitle_ = new QLabel;
-    stepTitle_->setFont(textStyleFont(TextStyle::headline));
+    stepTitle_->setFont(platform::textStyleFont(platform::TextStyle::headline));
     stepTitle_->setTextFormat(Qt::PlainText);
     titles->addWidget(heading_);
     titles->addWidget(stepTitle_);
     header->addLayout(titles);
     header->addStretch();
     fraction_ = new QLabel;
-    fraction_->setFont(textStyleFont(TextStyle::headline, QFont::Normal));
+    fraction_->setFont(platform::textStyleFont(platform::TextStyle::headline, QFont::Normal));
     header->addWidget(fraction_, 0, Qt::AlignVCenter);
     frame->addLayout(header);
 

@@ -9,7 +9,8 @@
 
 namespace kestrova::platform {
 
-SymbolIconEngine::SymbolIconEngine(QString name, QColor color) : name_(std::move(name)), color_(color) {}
+SymbolIconEngine::SymbolIconEngine(QString name, QColor color, double disabledOpacity)
+    : name_(std::move(name)), color_(color), disabledOpacity_(disabledOpacity) {}
 
 void SymbolIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) {
     SymbolIcons::draw(*painter, name_, rect, colorFor(mode));
@@ -28,7 +29,7 @@ QPixmap SymbolIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIco
     return pixmap;
 }
 
-QIconEngine* SymbolIconEngine::clone() const { return new SymbolIconEngine(name_, color_); }
+QIconEngine* SymbolIconEngine::clone() const { return new SymbolIconEngine(name_, color_, disabledOpacity_); }
 
 QString SymbolIconEngine::key() const { return QStringLiteral("kestrova.symbol"); }
 
@@ -42,7 +43,7 @@ QColor SymbolIconEngine::colorFor(QIcon::Mode mode) const {
     case QIcon::Disabled: {
         if (!color_.isValid()) return palette.color(QPalette::Disabled, QPalette::WindowText);
         QColor dimmed = color_;
-        dimmed.setAlphaF(color_.alphaF() * 0.35f);
+        dimmed.setAlphaF(float(color_.alphaF() * disabledOpacity_));
         return dimmed;
     }
     case QIcon::Selected:

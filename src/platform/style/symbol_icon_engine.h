@@ -10,7 +10,7 @@ namespace kestrova::platform {
 // coloured for the icon's mode. Internal to the style library.
 class SymbolIconEngine final : public QIconEngine {
 public:
-    SymbolIconEngine(QString name, QColor color);
+    SymbolIconEngine(QString name, QColor color, double disabledOpacity);
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override;
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override;
@@ -25,6 +25,7 @@ private:
 
     QString name_;
     QColor color_;
+    double disabledOpacity_;
 };
 
 }  // namespace kestrova::platform

@@ -83,6 +83,8 @@ void SymbolIcons::draw(QPainter& painter, QStringView name, const QRectF& box, c
     painter.restore();
 }
 
-QIcon SymbolIcons::icon(const QString& name, const QColor& color) { return QIcon(new SymbolIconEngine(name, color)); }
+QIcon SymbolIcons::icon(const QString& name, const QColor& color, double disabledOpacity) {
+    return QIcon(new SymbolIconEngine(name, color, disabledOpacity));
+}
 
 }  // namespace kestrova::platform

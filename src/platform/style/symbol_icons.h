@@ -40,8 +40,9 @@ public:
     // every size, and its name() is the symbol's name, so a control tells
     // which symbol it shows. Without a colour it follows the palette: the
     // text colour, the disabled text colour when disabled, the highlighted
-    // text colour when selected.
-    static QIcon icon(const QString& name, const QColor& color = QColor());
+    // text colour when selected. With a colour, a disabled control shows it
+    // at `disabledOpacity`.
+    static QIcon icon(const QString& name, const QColor& color = QColor(), double disabledOpacity = 0.35);
 };
 
 }  // namespace kestrova::platform
