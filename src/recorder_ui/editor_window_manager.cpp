@@ -1,9 +1,10 @@
 #include "recorder_ui/editor_window_manager.h"
 
+#include "editor/window/editor_view.h"
 #include "platform/shell/window_activation.h"
 #include "platform/shell/window_undo_stack.h"
-#include "recorder_ui/editor_placeholder_view.h"
 #include "recorder_ui/editor_window.h"
+#include "recorder_ui/project_library_window_manager.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
@@ -19,12 +20,19 @@ EditorWindowManager& EditorWindowManager::shared() {
     return *manager;
 }
 
-EditorWindowManager::EditorWindowManager()
-    : factory_([](const std::filesystem::path& video, const std::optional<std::filesystem::path>& folder, bool) {
-          return new EditorPlaceholderView(video, folder);
-      }) {}
+EditorWindowManager::EditorWindowManager() : factory_(editorView) {}
 
-void EditorWindowManager::setEditorViewFactory(EditorViewFactory factory) { factory_ = std::move(factory); }
+QWidget* EditorWindowManager::editorView(const std::filesystem::path& videoURL,
+                                         const std::optional<std::filesystem::path>& projectFolderURL,
+                                         bool allowsInitialAutoZoom) {
+    EditorView::Services services = EditorView::Services::system();
+    services.openProjectLibrary = [] { ProjectLibraryWindowManager::shared().show(); };
+    return new EditorView(videoURL, projectFolderURL, allowsInitialAutoZoom, std::move(services));
+}
+
+void EditorWindowManager::setEditorViewFactory(EditorViewFactory factory) {
+    factory_ = factory ? std::move(factory) : EditorViewFactory(editorView);
+}
 
 void EditorWindowManager::openEditorWindow(const std::filesystem::path& videoURL,
                                            const std::optional<std::filesystem::path>& projectFolderURL,

@@ -24,8 +24,13 @@ public:
     static EditorWindowManager& shared();
     EditorWindowManager();
 
-    // The view the windows host; until the editor is installed here, a view
-    // that names what was opened.
+    // The editor's view, with the application's project library behind its
+    // "Projects…" command.
+    static QWidget* editorView(const std::filesystem::path& videoURL,
+                               const std::optional<std::filesystem::path>& projectFolderURL, bool allowsInitialAutoZoom);
+
+    // The view the windows host: editorView, or another for tests; an empty
+    // factory restores editorView.
     void setEditorViewFactory(EditorViewFactory factory);
 
     void openEditorWindow(const std::filesystem::path& videoURL,

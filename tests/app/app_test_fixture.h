@@ -4,7 +4,6 @@
 #include "app_shell/recorder_link.h"
 #include "capture/permissions_onboarding_manager.h"
 #include "platform/core/notification_center.h"
-#include "recorder_ui/editor_placeholder_view.h"
 #include "recorder_ui/editor_window_manager.h"
 #include "recorder_ui/shell_test_home.h"
 #include "support/notification_counter.h"
@@ -38,17 +37,14 @@ protected:
         EditorWindowManager::shared().setEditorViewFactory(
             [this](const std::filesystem::path& video, const std::optional<std::filesystem::path>& folder, bool zoom) {
                 openedEditors.push_back({video, folder, zoom});
-                return new EditorPlaceholderView(video, folder);
+                return new QWidget;
             });
         makeDelegate();
     }
 
     void TearDown() override {
         delegate.reset();
-        EditorWindowManager::shared().setEditorViewFactory(
-            [](const std::filesystem::path& video, const std::optional<std::filesystem::path>& folder, bool) {
-                return new EditorPlaceholderView(video, folder);
-            });
+        EditorWindowManager::shared().setEditorViewFactory({});
         destroyWindows(QStringLiteral("editorWindow"));
         flushDeferredDeletes();
     }

@@ -1,5 +1,5 @@
 #include "platform/shell/window_undo_stack.h"
-#include "recorder_ui/editor_placeholder_view.h"
+#include "editor/window/editor_view.h"
 #include "recorder_ui/editor_window_manager.h"
 #include "shell_test_home.h"
 
@@ -40,12 +40,15 @@ TEST_F(EditorWindowManagerTest, EachOpenMakesANewWindowThatFillsTheVisibleArea) 
     EXPECT_EQ(second->windowTitle(), "Kestrova - Editor");
     EXPECT_EQ(testing::visibleWindows(QStringLiteral("editorWindow")).size(), 2u);
 
-    auto* recording = first->findChild<EditorPlaceholderView*>();
-    auto* project = second->findChild<EditorPlaceholderView*>();
+    auto* recording = first->findChild<EditorView*>();
+    auto* project = second->findChild<EditorView*>();
     ASSERT_NE(recording, nullptr);
     ASSERT_NE(project, nullptr);
-    EXPECT_EQ(recording->text(), "Recording: Kestrova 2025-03-01 10-00-00.mp4");
-    EXPECT_EQ(project->text(), "Project: Demo.kestrova");
+    EXPECT_EQ(recording->videoURL(), "/recordings/Kestrova 2025-03-01 10-00-00.mp4");
+    EXPECT_FALSE(recording->projectFolderURL());
+    EXPECT_TRUE(recording->allowsInitialAutoZoom());
+    EXPECT_EQ(project->projectFolderURL(), std::filesystem::path("/projects/Demo.kestrova"));
+    EXPECT_FALSE(project->allowsInitialAutoZoom());
     ASSERT_TRUE(waitUntil([&] { return second->frameGeometry() == visible; }));
     testing::saveScreenshot(second, "editor_window");
 }

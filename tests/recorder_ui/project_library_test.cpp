@@ -1,5 +1,5 @@
 #include "project/project_store.h"
-#include "recorder_ui/editor_placeholder_view.h"
+#include "editor/window/editor_view.h"
 #include "recorder_ui/editor_window_manager.h"
 #include "recorder_ui/project_library_view.h"
 #include "recorder_ui/project_library_window_manager.h"
@@ -82,7 +82,7 @@ TEST_F(ProjectLibraryTest, DeleteRemovesThePackageAndItsRowAndOpenStartsAnEditor
     view.rows().front()->openButton()->click();
     QWidget* editor = EditorWindowManager::shared().editorWindow();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->findChild<EditorPlaceholderView*>()->text(), "Project: Keep.kestrova");
+    EXPECT_EQ(editor->findChild<EditorView*>()->projectFolderURL(), keep);
 
     FileManagerSpy fileManager;
     view.rows().front()->revealAction()->trigger();

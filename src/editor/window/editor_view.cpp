@@ -1,0 +1,424 @@
+#include "editor/window/editor_view.h"
+
+#include "editor/model/editor_view_model.h"
+#include "editor/timeline/timeline_zoom_state.h"
+#include "editor/window/editor_header_bar.h"
+#include "editor/window/fullscreen_exit_button.h"
+#include "editor/window/player_controls_row.h"
+#include "editor/window/preview_area.h"
+#include "editor/window/save_project_sheet.h"
+#include "editor/window/tap_watcher.h"
+#include "editor/window/window_buttons.h"
+#include "platform/audio/audio_playback.h"
+#include "platform/media/media_player.h"
+#include "platform/shell/file_manager.h"
+#include "platform/shell/window_fullscreen.h"
+#include "platform/shell/window_undo_manager_reader.h"
+#include "platform/shell/window_undo_stack.h"
+#include "platform/style/system_colors.h"
+#include "project/editor_project.h"
+#include "project/project_name.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace kestrova {
+
+namespace {
+
+constexpr int sidebarWidth = 380;
+constexpr int timelineAreaMinimumHeight = 240;
+constexpr int exitButtonInset = 14;
+
+QFrame* divider(QFrame::Shape shape) {
+    auto* line = new QFrame;
+    line->setFrameShape(shape);
+    line->setFrameShadow(QFrame::Plain);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::WindowText, platform::SystemColors(palette).separator());
+    line->setPalette(palette);
+    return line;
+}
+
+// A plain container filled with `color`, its content laid out by `layout`.
+QWidget* filledColumn(QLayout* layout, const QColor& color) {
+    auto* column = new QWidget;
+    column->setAutoFillBackground(true);
+    QPalette palette = column->palette();
+    palette.setColor(QPalette::Window, color);
+    column->setPalette(palette);
+    column->setLayout(layout);
+    return column;
+}
+
+QVBoxLayout* bareColumn(int spacing = 0) {
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return column;
+}
+
+// A window-modal alert with its message in plain text; the caller adds the buttons.
+QMessageBox* openAlert(QWidget* parent, const QString& objectName, QMessageBox::Icon icon, const QString& title,
+                       const QString& message) {
+    auto* alert = new QMessageBox(icon, title, message, QMessageBox::NoButton, parent);
+    alert->setObjectName(objectName);
+    alert->setTextFormat(Qt::PlainText);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    return alert;
+}
+
+}  // namespace
+
+EditorView::Services EditorView::Services::system() {
+    Services services;
+    services.makePlayer = [](const std::filesystem::path& file) {
+        return std::make_shared<platform::MediaPlayer>(file, std::make_unique<platform::AudioPlayback>());
+    };
+    services.savePanel = platform::runSavePanel;
+    services.fullscreen = platform::WindowFullscreen::system();
+    services.revealFile = platform::revealInFileManager;
+    return services;
+}
+
+EditorView::EditorView(std::filesystem::path videoURL, std::optional<std::filesystem::path> projectFolderURL,
+                       bool allowsInitialAutoZoom, Services services, EditorAreas areas, QWidget* parent)
+    : QWidget(parent),
+      videoURL_(std::move(videoURL)),
+      projectFolderURL_(std::move(projectFolderURL)),
+      allowsInitialAutoZoom_(allowsInitialAutoZoom),
+      services_(std::move(services)),
+      viewModel_(std::make_unique<EditorViewModel>()),
+      timelineZoom_(new TimelineZoomState(*viewModel_, this)),
+      currentProjectFolderURL_(projectFolderURL_),
+      currentProjectName_(initialProjectName(videoURL_)) {
+    setObjectName(QStringLiteral("editorView"));
+    buildLayout(std::move(areas));
+    connect(viewModel_.get(), &EditorViewModel::changed, this,
+            [this] { previewArea_->setAspectRatio(canvasAspectRatio()); });
+    syncPresentation();
+}
+
+EditorView::~EditorView() {
+    if (hasAppeared_) viewModel_->teardownPlayer();
+    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+    // The areas go first: they hold on to the model and the window state.
+    delete layouts_;
+}
+
+SaveProjectSheet* EditorView::saveProjectSheet() const { return saveSheet_; }
+QMessageBox* EditorView::saveProjectFailedAlert() const { return saveErrorAlert_; }
+QMessageBox* EditorView::exportSuccessAlert() const { return exportSuccessAlert_; }
+QMessageBox* EditorView::videoUnavailableAlert() const { return videoErrorAlert_; }
+QMessageBox* EditorView::exportFailedAlert() const { return exportErrorAlert_; }
+
+void EditorView::setExportOptions(const ExportOptions& options) { set(exportOptions_, options); }
+void EditorView::setCurrentProjectName(const QString& name) { set(currentProjectName_, name); }
+void EditorView::setShowSaveProjectSheet(bool show) { set(showSaveProjectSheet_, show); }
+void EditorView::setTimelineSnappingEnabled(bool enabled) { set(timelineSnappingEnabled_, enabled); }
+void EditorView::setSidebarNavSelection(SidebarNavSection section) { set(sidebarNavSelection_, section); }
+void EditorView::setActiveArrowDragState(std::optional<ArrowDragState> state) { set(activeArrowDragState_, state); }
+void EditorView::setPreviewFullscreen(bool fullscreen) { set(isPreviewFullscreen_, fullscreen); }
+void EditorView::setPlayerContainerSize(QSizeF size) { set(playerContainerSize_, size); }
+
+std::optional<double> EditorView::canvasAspectRatio() const {
+    return kestrova::canvasAspectRatio(viewModel_->canvasAspectRatio(), viewModel_->videoSize());
+}
+
+PlayerControlsValues EditorView::playerControlsValues() const {
+    return kestrova::playerControlsValues(viewModel_->headTrim(), viewModel_->tailTrim(), viewModel_->duration(),
+                                          viewModel_->currentTime());
+}
+
+void EditorView::adoptWindowUndoManager(QUndoStack* undoManager) {
+    if (!viewModel_->undoManager() && undoManager) viewModel_->setUndoManager(undoManager);
+}
+
+void EditorView::clearClipSelection() {
+    if (viewModel_->selectedClip()) viewModel_->setSelectedClip(std::nullopt);
+}
+
+void EditorView::openProjectLibrary() {
+    if (services_.openProjectLibrary) services_.openProjectLibrary();
+}
+
+void EditorView::revealExportedFile() {
+    if (exportedFileURL_) services_.revealFile(*exportedFileURL_);
+}
+
+void EditorView::togglePreviewFullscreen() {
+    const bool fullscreen = !isPreviewFullscreen_;
+    setSystemFullscreenForPreview(fullscreen);
+    setPreviewFullscreen(fullscreen);
+}
+
+void EditorView::exitPreviewFullscreen() {
+    if (!isPreviewFullscreen_) return;
+    setSystemFullscreenForPreview(false);
+    setPreviewFullscreen(false);
+}
+
+void EditorView::setSystemFullscreenForPreview(bool enter) {
+    platform::WindowFullscreen& fullscreen = *services_.fullscreen;
+    QWidget* window = fullscreen.keyWindow();
+    if (enter) {
+        set(enteredSystemFullscreenForPreview_, false);
+        if (window && !fullscreen.isFullScreen(window)) {
+            set(enteredSystemFullscreenForPreview_, true);
+            fullscreen.toggleFullScreen(window);
+        }
+        return;
+    }
+    if (!enteredSystemFullscreenForPreview_) return;
+    if (window && fullscreen.isFullScreen(window)) fullscreen.toggleFullScreen(window);
+    set(enteredSystemFullscreenForPreview_, false);
+}
+
+void EditorView::updatePlayerControlsReservedHeight(double measuredHeight) {
+    const std::optional<double> height = kestrova::playerControlsReservedHeight(measuredHeight, playerControlsReservedHeight_);
+    if (!height) return;
+    set(playerControlsReservedHeight_, *height);
+    previewArea_->setReservedHeight(*height);
+}
+
+void EditorView::refreshTimelineZoom() { timelineZoom_->refresh(); }
+
+void EditorView::buildLayout(EditorAreas areas) {
+    const EditorAreas standIns = EditorAreas::standIns();
+    const auto make = [this](const EditorAreas::Factory& factory, const EditorAreas::Factory& standIn) {
+        return factory ? factory(*this) : standIn(*this);
+    };
+    QWidget* canvas = make(areas.canvas, standIns.canvas);
+    QWidget* controls = make(areas.playerControls, standIns.playerControls);
+    QWidget* timeline = make(areas.timeline, standIns.timeline);
+    QWidget* sidebar = make(areas.sidebar, standIns.sidebar);
+    previewArea_ = new PreviewArea(canvas, controls);
+    connect(previewArea_, &PreviewArea::canvasSizeChanged, this, &EditorView::setPlayerContainerSize);
+    connect(previewArea_->controlsRow(), &PlayerControlsRow::heightMeasured, this,
+            &EditorView::updatePlayerControlsReservedHeight);
+    new TapWatcher(previewArea_, [this] { clearClipSelection(); });
+
+    layouts_ = new QStackedWidget;
+    normalLayout_ = buildNormalLayout(timeline, sidebar);
+    fullscreenLayout_ = buildFullscreenLayout();
+    layouts_->addWidget(normalLayout_);
+    layouts_->addWidget(fullscreenLayout_);
+    auto* root = bareColumn();
+    root->addWidget(layouts_);
+    setLayout(root);
+
+    // Behind the content: tells the model the window's undo stack.
+    undoReader_ = new platform::WindowUndoManagerReader({}, this);
+    readWindowUndoManager();
+}
+
+void EditorView::readWindowUndoManager() {
+    undoReader_->update([view = QPointer<EditorView>(this)](QUndoStack* stack) {
+        if (view) view->adoptWindowUndoManager(stack);
+    });
+}
+
+QWidget* EditorView::buildNormalLayout(QWidget* timeline, QWidget* sidebar) {
+    const platform::SystemColors colors(palette());
+    header_ = new EditorHeaderBar;
+    connect(header_, &EditorHeaderBar::projectsRequested, this, &EditorView::openProjectLibrary);
+    connect(header_, &EditorHeaderBar::saveRequested, this, [this] { setShowSaveProjectSheet(true); });
+    new TapWatcher(header_, [this] { clearClipSelection(); });
+
+    auto* timelineColumn = bareColumn(8);
+    timelineColumn->setContentsMargins(windowPadding, windowPadding, windowPadding, windowPadding);
+    timelineColumn->addWidget(timeline);
+    QWidget* timelineArea = filledColumn(timelineColumn, colors.controlBackground());
+    timelineArea->setObjectName(QStringLiteral("timelineArea"));
+    timelineArea->setMinimumHeight(timelineAreaMinimumHeight);
+
+    mainColumn_ = bareColumn();
+    mainColumn_->addWidget(header_);
+    mainColumn_->addWidget(divider(QFrame::HLine));
+    mainColumn_->addWidget(previewArea_, 1);
+    mainColumn_->addWidget(divider(QFrame::HLine));
+    mainColumn_->addWidget(timelineArea);
+
+    QWidget* sidebarColumn = filledColumn(bareColumn(), colors.controlBackground());
+    sidebarColumn->setObjectName(QStringLiteral("sidebarColumn"));
+    sidebarColumn->setFixedWidth(sidebarWidth);
+    sidebarColumn->layout()->addWidget(sidebar);
+
+    auto* page = new QWidget;
+    auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addLayout(mainColumn_, 1);
+    row->addWidget(divider(QFrame::VLine));
+    row->addWidget(sidebarColumn);
+    return page;
+}
+
+QWidget* EditorView::buildFullscreenLayout() {
+    auto* exitButton = new FullscreenExitButton;
+    connect(exitButton, &FullscreenExitButton::clicked, this, &EditorView::exitPreviewFullscreen);
+    exitCorner_ = new QWidget;
+    auto* corner = new QHBoxLayout(exitCorner_);
+    corner->setContentsMargins(exitButtonInset, exitButtonInset, exitButtonInset, exitButtonInset);
+    corner->addWidget(exitButton);
+
+    // The preview fills the page; the exit button lies over its corner.
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    fullscreenSlot_ = bareColumn();
+    grid->addLayout(fullscreenSlot_, 0, 0);
+    grid->addWidget(exitCorner_, 0, 0, Qt::AlignTop | Qt::AlignRight);
+    QWidget* page = filledColumn(grid, Qt::black);
+    page->setObjectName(QStringLiteral("fullscreenPreview"));
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), page, this, &EditorView::exitPreviewFullscreen);
+    escape->setContext(Qt::WindowShortcut);
+    return page;
+}
+
+void EditorView::placePreviewArea() {
+    QWidget* page = isPreviewFullscreen_ ? fullscreenLayout_ : normalLayout_;
+    if (layouts_->currentWidget() == page) return;
+    if (isPreviewFullscreen_) {
+        fullscreenSlot_->addWidget(previewArea_);
+        exitCorner_->raise();
+    } else {
+        mainColumn_->insertWidget(2, previewArea_, 1);
+    }
+    layouts_->setCurrentWidget(page);
+}
+
+void EditorView::syncPresentation() {
+    header_->setProjectName(currentProjectName_);
+    header_->setSaving(isSavingProject_);
+    placePreviewArea();
+    // While an export runs, nothing in the window takes input.
+    layouts_->setEnabled(!isExporting_);
+    syncSaveSheet();
+    syncAlerts();
+}
+
+void EditorView::syncSaveSheet() {
+    if (!showSaveProjectSheet_) {
+        if (SaveProjectSheet* sheet = saveSheet_.data()) {
+            saveSheet_.clear();
+            sheet->hide();
+            sheet->deleteLater();
+        }
+        return;
+    }
+    if (!saveSheet_) {
+        saveSheet_ = new SaveProjectSheet(window());
+        connect(saveSheet_, &SaveProjectSheet::nameEdited, this, &EditorView::setCurrentProjectName);
+        connect(saveSheet_, &SaveProjectSheet::saveRequested, this, &EditorView::saveProject);
+        connect(saveSheet_, &SaveProjectSheet::cancelRequested, this, [this] { setShowSaveProjectSheet(false); });
+        saveSheet_->setName(currentProjectName_);
+        saveSheet_->setSaving(isSavingProject_);
+        saveSheet_->show();
+        saveSheet_->nameField()->setFocus();
+        return;
+    }
+    saveSheet_->setName(currentProjectName_);
+    saveSheet_->setSaving(isSavingProject_);
+}
+
+QWidget* EditorView::alertParent() const {
+    if (saveSheet_ && saveSheet_->isVisible()) return saveSheet_;
+    return window();
+}
+
+void EditorView::syncAlerts() {
+    syncAlert(saveErrorAlert_, saveProjectError_, QStringLiteral("saveProjectFailedAlert"),
+              QStringLiteral("Save Project Failed"), [this] { set(saveProjectError_, std::optional<QString>()); });
+    syncAlert(videoErrorAlert_, videoError_, QStringLiteral("videoUnavailableAlert"),
+              QStringLiteral("Cannot Open Video"), [this] { set(videoError_, std::optional<QString>()); });
+    syncAlert(exportErrorAlert_, exportError_, QStringLiteral("exportFailedAlert"), QStringLiteral("Export Failed"),
+              [this] { set(exportError_, std::optional<QString>()); });
+
+    if (!showExportSuccess_) {
+        if (QMessageBox* alert = exportSuccessAlert_.data()) {
+            exportSuccessAlert_.clear();
+            alert->close();
+        }
+    } else if (!exportSuccessAlert_) {
+        QMessageBox* alert = openAlert(alertParent(), QStringLiteral("exportSuccessAlert"), QMessageBox::Information,
+                                       QStringLiteral("Export Successful"),
+                                       QStringLiteral("Your recording has been exported successfully."));
+        QPushButton* openFolder = alert->addButton(QStringLiteral("Open Folder"), QMessageBox::AcceptRole);
+        alert->addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
+        connect(openFolder, &QPushButton::clicked, this, &EditorView::revealExportedFile);
+        connect(alert, &QMessageBox::finished, this, [this, alert] {
+            if (exportSuccessAlert_ != alert) return;
+            exportSuccessAlert_.clear();
+            set(showExportSuccess_, false);
+        });
+        exportSuccessAlert_ = alert;
+        alert->open();
+    }
+}
+
+void EditorView::syncAlert(QPointer<QMessageBox>& alert, const std::optional<QString>& message,
+                           const QString& objectName, const QString& title, const std::function<void()>& dismissed) {
+    if (!message) {
+        if (QMessageBox* shown = alert.data()) {
+            alert.clear();
+            shown->close();
+        }
+        return;
+    }
+    if (alert) {
+        alert->setText(*message);
+        return;
+    }
+    QMessageBox* shown = openAlert(alertParent(), objectName, QMessageBox::Warning, title, *message);
+    shown->addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
+    // Dismissing the alert clears what it reports.
+    connect(shown, &QMessageBox::finished, this, [&alert, shown, dismissed] {
+        if (alert != shown) return;
+        alert.clear();
+        dismissed();
+    });
+    alert = shown;
+    shown->open();
+}
+
+void EditorView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous() || hasAppeared_) return;
+    appear();
+}
+
+bool EditorView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == watchedWindow_) {
+        switch (event->type()) {
+        case QEvent::Close:
+            closing_ = true;
+            break;
+        case QEvent::Show:
+            closing_ = false;
+            break;
+        case QEvent::Hide:
+            // A close that went through hides the window; minimising does not
+            // close it.
+            if (closing_ && !event->spontaneous()) {
+                closing_ = false;
+                disappear();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace kestrova

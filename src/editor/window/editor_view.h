@@ -1,0 +1,276 @@
+#pragma once
+
+#include "editor/window/editor_areas.h"
+#include "editor/window/preview_sizing.h"
+#include "project/annotation_enums.h"
+#include "platform/shell/save_panel.h"
+#include "records/export_options.h"
+
+#include <QPointF>
+#include <QPointer>
+#include <QSizeF>
+#include <QUuid>
+#include <QWidget>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QBoxLayout;
+class QMessageBox;
+class QStackedWidget;
+class QUndoStack;
+
+namespace kestrova {
+
+namespace platform {
+class MediaPlayer;
+class WindowFullscreen;
+class WindowUndoManagerReader;
+}
+
+class EditorHeaderBar;
+class EditorViewModel;
+class PreviewArea;
+class SaveProjectSheet;
+class TimelineZoomState;
+struct EditorProject;
+
+// The style sections of the sidebar.
+enum class SidebarNavSection { background, aspectRatio, deviceFrame, cursor, annotations, camera, dualRecording, sound };
+
+// The content of one editor window: the header, the preview with its player
+// controls, the timeline and the sidebar, or the preview alone in the
+// fullscreen preview mode. It owns the window's EditorViewModel and the
+// state of the window (export, save, timeline zoom, fullscreen), opens the
+// recording or project when first shown (editor_view_opening.cpp), saves and
+// exports it (editor_view_saving.cpp) and presents the window's sheets and
+// alerts for its state. Main thread.
+//
+// "Appearing" is the first showing after construction or after a close;
+// "disappearing" is the window's close. Hiding and showing again, or
+// minimising, is neither.
+class EditorView : public QWidget {
+    Q_OBJECT
+public:
+    // What the view needs from the system; tests replace the panels and the
+    // window manager.
+    struct Services {
+        // The preview player of a video.
+        std::function<std::shared_ptr<platform::MediaPlayer>(const std::filesystem::path&)> makePlayer;
+        platform::SavePanel savePanel;
+        std::shared_ptr<platform::WindowFullscreen> fullscreen;
+        // Shows a file in the file manager.
+        std::function<void(const std::filesystem::path&)> revealFile;
+        // The header's "Projects…" command; the application shell provides it.
+        std::function<void()> openProjectLibrary;
+
+        static Services system();
+    };
+
+    // The arrow annotation being moved on the canvas, with its endpoints when
+    // the move began.
+    struct ArrowDragState {
+        QUuid id;
+        QPointF start;
+        QPointF end;
+    };
+
+    // Starts no work: the recording or project opens when the view appears.
+    EditorView(std::filesystem::path videoURL, std::optional<std::filesystem::path> projectFolderURL,
+               bool allowsInitialAutoZoom, Services services = Services::system(),
+               EditorAreas areas = EditorAreas::standIns(), QWidget* parent = nullptr);
+    ~EditorView() override;
+
+    const std::filesystem::path& videoURL() const { return videoURL_; }
+    const std::optional<std::filesystem::path>& projectFolderURL() const { return projectFolderURL_; }
+    bool allowsInitialAutoZoom() const { return allowsInitialAutoZoom_; }
+    EditorViewModel& viewModel() const { return *viewModel_; }
+    TimelineZoomState& timelineZoom() const { return *timelineZoom_; }
+
+    // The state of the window; every change emits changed().
+    const std::shared_ptr<platform::MediaPlayer>& player() const { return player_; }
+    bool isExporting() const { return isExporting_; }
+    double exportProgress() const { return exportProgress_; }
+    bool showExportSuccess() const { return showExportSuccess_; }
+    bool showExportOptions() const { return showExportOptions_; }
+    // The canvas size fitted into the preview area; the export's preview size.
+    QSizeF playerContainerSize() const { return playerContainerSize_; }
+    const std::optional<std::filesystem::path>& exportedFileURL() const { return exportedFileURL_; }
+    double playerControlsReservedHeight() const { return playerControlsReservedHeight_; }
+    bool isPreviewFullscreen() const { return isPreviewFullscreen_; }
+    bool enteredSystemFullscreenForPreview() const { return enteredSystemFullscreenForPreview_; }
+    const ExportOptions& exportOptions() const { return exportOptions_; }
+    void setExportOptions(const ExportOptions& options);
+    const EditorProject* loadedProject() const { return loadedProject_.get(); }
+    bool didApplyLoadedProject() const { return didApplyLoadedProject_; }
+    bool didRunInitialAutoZoom() const { return didRunInitialAutoZoom_; }
+    bool didRunInitialAutoKeystrokes() const { return didRunInitialAutoKeystrokes_; }
+    bool didRunInitialAutoCameraOverlay() const { return didRunInitialAutoCameraOverlay_; }
+    // The package this window saves into; none until the recording is saved.
+    const std::optional<std::filesystem::path>& currentProjectFolderURL() const { return currentProjectFolderURL_; }
+    const QString& currentProjectName() const { return currentProjectName_; }
+    // The save sheet's name field edits the name in place.
+    void setCurrentProjectName(const QString& name);
+    bool showSaveProjectSheet() const { return showSaveProjectSheet_; }
+    void setShowSaveProjectSheet(bool show);
+    bool isSavingProject() const { return isSavingProject_; }
+    // Why the last save, or the project's opening, failed; shown in the
+    // "Save Project Failed" alert until it is dismissed.
+    const std::optional<QString>& saveProjectError() const { return saveProjectError_; }
+    bool timelineSnappingEnabled() const { return timelineSnappingEnabled_; }
+    void setTimelineSnappingEnabled(bool enabled);
+    SidebarNavSection sidebarNavSelection() const { return sidebarNavSelection_; }
+    void setSidebarNavSelection(SidebarNavSection section);
+    const std::optional<ArrowDragState>& activeArrowDragState() const { return activeArrowDragState_; }
+    void setActiveArrowDragState(std::optional<ArrowDragState> state);
+
+    // Width over height of the canvas for the model's aspect choice.
+    std::optional<double> canvasAspectRatio() const;
+    // What the player controls show of the kept range.
+    PlayerControlsValues playerControlsValues() const;
+
+    // The window's undo stack, given to the model once.
+    void adoptWindowUndoManager(QUndoStack* undoManager);
+    // Clicks on the header and the preview deselect a timeline clip only.
+    void clearClipSelection();
+    void openProjectLibrary();
+    // "Open Folder" of the export alert: the last exported file.
+    void revealExportedFile();
+
+    // Fullscreen preview: the player controls' fullscreen command toggles it,
+    // Escape and the exit button leave it. The window enters the desktop's
+    // full screen with it, unless it was there already.
+    void togglePreviewFullscreen();
+    void exitPreviewFullscreen();
+    void setPreviewFullscreen(bool fullscreen);
+    void setSystemFullscreenForPreview(bool enter);
+
+    // The controls row reports its height; the canvas takes what is left.
+    void updatePlayerControlsReservedHeight(double measuredHeight);
+    void setPlayerContainerSize(QSizeF size);
+
+    // Keeps the timeline zoom consistent with the content.
+    void refreshTimelineZoom();
+
+    // Saving (editor_view_saving.cpp): the sheet's Save; a blank name keeps
+    // the current one.
+    void saveProject(const QString& name);
+
+
+    // The window's sheets and alerts while they are up, else null.
+    SaveProjectSheet* saveProjectSheet() const;
+    QMessageBox* saveProjectFailedAlert() const;
+    QMessageBox* exportSuccessAlert() const;
+    QMessageBox* videoUnavailableAlert() const;
+    QMessageBox* exportFailedAlert() const;
+
+signals:
+    void changed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    template <typename T>
+    void set(T& field, T value);
+    void setVideoError(std::optional<QString> error) { set(videoError_, std::move(error)); }
+
+    void buildLayout(EditorAreas areas);
+    QWidget* buildNormalLayout(QWidget* timeline, QWidget* sidebar);
+    QWidget* buildFullscreenLayout();
+    void placePreviewArea();
+    void syncPresentation();
+    void syncSaveSheet();
+    void syncAlerts();
+    // Keeps `alert` up, titled `title`, exactly while `message` has a value;
+    // dismissing it calls `dismissed`, which clears the message.
+    void syncAlert(QPointer<QMessageBox>& alert, const std::optional<QString>& message, const QString& objectName,
+                   const QString& title, const std::function<void()>& dismissed);
+    QWidget* alertParent() const;
+    // Asks the window for its undo stack, for the model.
+    void readWindowUndoManager();
+
+    // Opening (editor_view_opening.cpp).
+    void appear();
+    void disappear();
+    void loadProjectOnAppear();
+    void loadRecordingOnAppear();
+    void loadDurationAndSetUpPlayer();
+    void finishPlayerSetup(double duration);
+    void reportUnreadableVideo(const QString& reason);
+    void applyLoadedProjectIfNeeded();
+    void runInitialAutoZoomIfNeeded();
+    void runInitialAutoKeystrokesIfNeeded();
+    void runInitialAutoCameraOverlayIfNeeded();
+    bool isProjectPending() const;
+    bool hasAnnotation(AnnotationType type) const;
+
+    const std::filesystem::path videoURL_;
+    const std::optional<std::filesystem::path> projectFolderURL_;
+    const bool allowsInitialAutoZoom_;
+    Services services_;
+    std::unique_ptr<EditorViewModel> viewModel_;
+    TimelineZoomState* timelineZoom_;
+
+    std::shared_ptr<platform::MediaPlayer> player_;
+    bool isExporting_ = false;
+    double exportProgress_ = 0;
+    bool showExportSuccess_ = false;
+    bool showExportOptions_ = false;
+    QSizeF playerContainerSize_;
+    std::optional<std::filesystem::path> exportedFileURL_;
+    double playerControlsReservedHeight_ = minimumPlayerControlsHeight;
+    bool isPreviewFullscreen_ = false;
+    bool enteredSystemFullscreenForPreview_ = false;
+    ExportOptions exportOptions_;
+    std::unique_ptr<const EditorProject> loadedProject_;
+    bool didApplyLoadedProject_ = false;
+    bool didRunInitialAutoZoom_ = false;
+    bool didRunInitialAutoKeystrokes_ = false;
+    bool didRunInitialAutoCameraOverlay_ = false;
+    std::optional<std::filesystem::path> currentProjectFolderURL_;
+    QString currentProjectName_;
+    bool showSaveProjectSheet_ = false;
+    bool isSavingProject_ = false;
+    std::optional<QString> saveProjectError_;
+    bool timelineSnappingEnabled_ = true;
+    SidebarNavSection sidebarNavSelection_ = SidebarNavSection::background;
+    std::optional<ArrowDragState> activeArrowDragState_;
+
+    // Opening: shown since the last close; the duration load of this showing.
+    bool hasAppeared_ = false;
+    bool closing_ = false;
+    int durationLoad_ = 0;
+    // Why the video cannot be played, and why the last export failed; each
+    // shown in an alert until dismissed.
+    std::optional<QString> videoError_;
+    std::optional<QString> exportError_;
+
+    QStackedWidget* layouts_ = nullptr;
+    QWidget* normalLayout_ = nullptr;
+    QWidget* fullscreenLayout_ = nullptr;
+    QBoxLayout* mainColumn_ = nullptr;
+    QBoxLayout* fullscreenSlot_ = nullptr;
+    QWidget* exitCorner_ = nullptr;
+    PreviewArea* previewArea_ = nullptr;
+    EditorHeaderBar* header_ = nullptr;
+    QPointer<SaveProjectSheet> saveSheet_;
+    QPointer<QMessageBox> saveErrorAlert_;
+    QPointer<QMessageBox> exportSuccessAlert_;
+    QPointer<QMessageBox> videoErrorAlert_;
+    QPointer<QMessageBox> exportErrorAlert_;
+    QPointer<QWidget> watchedWindow_;
+    platform::WindowUndoManagerReader* undoReader_ = nullptr;
+};
+
+template <typename T>
+void EditorView::set(T& field, T value) {
+    field = std::move(value);
+    syncPresentation();
+    emit changed();
+}
+
+}  // namespace kestrova

@@ -1,0 +1,29 @@
+#include "editor/window/export_destination.h"
+
+#include "project/project_name.h"
+
+namespace kestrova {
+
+ExportFileType exportFileType(const ExportOptions& options) {
+    if (options.format == ExportFormat::gif) return {QStringLiteral("GIF Image"), QStringLiteral("gif")};
+    if (options.videoContainer == VideoContainer::mov) return {QStringLiteral("QuickTime Movie"), QStringLiteral("mov")};
+    return {QStringLiteral("MPEG-4 Movie"), QStringLiteral("mp4")};
+}
+
+QString suggestedExportFileName(const QString& projectName, const std::filesystem::path& videoURL,
+                                const ExportOptions& options) {
+    const QString base = projectName.isEmpty() ? QString::fromStdString(videoURL.stem().string()) : projectName;
+    QString name = sanitizedProjectName(base);
+    if (name.isEmpty()) name = QStringLiteral("Recording");
+    return name + QLatin1Char('.') + exportFileType(options).extension;
+}
+
+std::optional<std::filesystem::path> exportStartFolder(const QString& defaultExportDirectory) {
+    if (defaultExportDirectory.isEmpty()) return std::nullopt;
+    const std::filesystem::path folder = defaultExportDirectory.toStdString();
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) return std::nullopt;
+    return folder;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,213 @@
+#include "editor/timeline/timeline_zoom_state.h"
+#include "editor_view_fixture.h"
+
+#include <QPushButton>
+#include <QUndoStack>
+
+namespace kestrova {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::waitUntil;
+
+class EditorViewOpeningTest : public testing::EditorViewTest {
+protected:
+    static void dismiss(QMessageBox* alert) {
+        ASSERT_NE(alert, nullptr);
+        alert->buttons().front()->click();
+    }
+};
+
+TEST_F(EditorViewOpeningTest, ARecordingOpensWithItsSideFilesPlayerAndDuration) {
+    const fs::path video = trackedRecording("Take.mp4");
+    EditorView& view = open(video);
+    EditorViewModel& model = view.viewModel();
+    // The side files and the player arrive while the window appears...
+    ASSERT_NE(view.player(), nullptr);
+    EXPECT_EQ(model.mainVideoURL(), video);
+    EXPECT_TRUE(model.mouseTrackData());
+    EXPECT_TRUE(model.keyboardTrackData());
+    EXPECT_TRUE(model.appliesInitialDeviceFrameDefaults);
+    // ...the duration, off the main thread, later.
+    EXPECT_EQ(model.duration(), 0);
+    ASSERT_TRUE(loaded());
+    EXPECT_NEAR(model.duration(), 10.0, 0.05);
+    EXPECT_EQ(model.player(), view.player());
+    EXPECT_EQ(view.currentProjectName(), "Take");
+    EXPECT_FALSE(view.currentProjectFolderURL());
+
+    // Hiding and showing again is not a new appearance.
+    const std::shared_ptr<platform::MediaPlayer> player = view.player();
+    host->hide();
+    host->show();
+    testing::spinEventLoop(std::chrono::milliseconds(100));
+    EXPECT_EQ(view.player(), player);
+
+    // A close tears the player down; the next showing opens the recording again.
+    const int observers = player->timeObserverCount();
+    model.play();
+    host->close();
+    EXPECT_FALSE(model.isPlaying());
+    EXPECT_EQ(player->rate(), 0);
+    EXPECT_LT(player->timeObserverCount(), observers);
+    host->show();
+    EXPECT_NE(view.player(), player);
+    EXPECT_TRUE(waitUntil([&] { return model.player() == view.player(); }, std::chrono::seconds(10)));
+}
+
+TEST_F(EditorViewOpeningTest, AProjectAppliesItsEditStateMutedAsItsSoundSaysAndStartsAtItsHeadTrim) {
+    EditorState state;
+    state.headTrim = 0.5;
+    state.timelineClips = {TimelineClip{QUuid::createUuid(), 0, 1, 2.0}, TimelineClip{QUuid::createUuid(), 1, 2, 1.0}};
+    state.includeOriginalAudioInExport = true;
+    const fs::path folder = projectPackage("Launch Demo", recording("Take.mp4"), state);
+    EditorView& view = open(folder / "main.mp4", folder, false);
+    // Read synchronously on appearing; applied once the duration is known.
+    ASSERT_NE(view.loadedProject(), nullptr);
+    EXPECT_EQ(view.currentProjectName(), "Launch Demo");
+    EXPECT_EQ(view.currentProjectFolderURL(), folder);
+    EXPECT_FALSE(view.didApplyLoadedProject());
+    EXPECT_FALSE(view.viewModel().appliesInitialDeviceFrameDefaults);
+    ASSERT_TRUE(loaded());
+    EXPECT_TRUE(view.didApplyLoadedProject());
+    EditorViewModel& model = view.viewModel();
+    EXPECT_EQ(model.timelineClips().size(), 2u);
+    EXPECT_DOUBLE_EQ(model.currentTime(), 0.5);
+    // A clip at double speed mutes the preview although the sound is kept.
+    EXPECT_TRUE(model.player()->isMuted());
+}
+
+TEST_F(EditorViewOpeningTest, AProjectWithANegativeHeadTrimStartsAtTheBeginning) {
+    EditorState state;
+    state.headTrim = -3;
+    const fs::path folder = projectPackage("Early", recording("Take.mp4"), state);
+    EditorView& view = open(folder / "main.mp4", folder, false);
+    ASSERT_TRUE(loaded());
+    ASSERT_TRUE(view.didApplyLoadedProject());
+    EXPECT_DOUBLE_EQ(view.viewModel().currentTime(), 0);
+    EXPECT_FALSE(view.viewModel().player()->isMuted());
+}
+
+TEST_F(EditorViewOpeningTest, AnUnreadableProjectIsReportedAndNeverWrittenOver) {
+    const fs::path folder = projectPackage("Broken", recording("Take.mp4"));
+    writeText(folder / "project.json", "{ \"name\": \"Broken\", ");
+    const std::string before = readText(folder / "project.json");
+
+    EditorView& view = open(folder / "main.mp4", folder, false);
+    ASSERT_NE(view.saveProjectFailedAlert(), nullptr);
+    EXPECT_EQ(view.saveProjectFailedAlert()->windowTitle(), "Save Project Failed");
+    EXPECT_EQ(view.saveProjectFailedAlert()->text(), *view.saveProjectError());
+    EXPECT_FALSE(view.saveProjectError()->isEmpty());
+    EXPECT_EQ(view.loadedProject(), nullptr);
+    EXPECT_EQ(view.currentProjectName(), "main");
+    EXPECT_FALSE(view.currentProjectFolderURL());
+    // The video still opens.
+    ASSERT_TRUE(loaded());
+    EXPECT_FALSE(view.didApplyLoadedProject());
+    dismiss(view.saveProjectFailedAlert());
+    EXPECT_FALSE(view.saveProjectError());
+
+    view.saveProject("Broken");
+    ASSERT_TRUE(waitUntil([&] { return view.currentProjectFolderURL().has_value(); }, std::chrono::seconds(10)));
+    EXPECT_NE(*view.currentProjectFolderURL(), folder);
+    EXPECT_TRUE(fs::exists(*view.currentProjectFolderURL() / "project.json"));
+    EXPECT_EQ(readText(folder / "project.json"), before);
+    EXPECT_TRUE(fs::exists(folder / "main.mp4"));
+}
+
+TEST_F(EditorViewOpeningTest, AVideoWithoutADurationIsReported) {
+    writeText(file("Noise.mp4"), "not a movie");
+    EditorView& view = open(file("Noise.mp4"));
+    ASSERT_TRUE(waitUntil([&] { return view.videoUnavailableAlert() != nullptr; }));
+    EXPECT_EQ(view.videoUnavailableAlert()->windowTitle(), "Cannot Open Video");
+    EXPECT_TRUE(view.videoUnavailableAlert()->text().startsWith("“Noise.mp4” cannot be played. "));
+    EXPECT_EQ(view.viewModel().duration(), 0);
+    dismiss(view.videoUnavailableAlert());
+    EXPECT_EQ(view.videoUnavailableAlert(), nullptr);
+}
+
+
+std::vector<QUuid> zoomIDs(const EditorViewModel& model) {
+    std::vector<QUuid> ids;
+    for (const EditSegment& segment : model.segments()) {
+        if (segment.type == SegmentType::zoom) ids.push_back(segment.id);
+    }
+    return ids;
+}
+
+int countOf(const EditorViewModel& model, AnnotationType type) {
+    const auto& annotations = model.annotations();
+    return int(std::count_if(annotations.begin(), annotations.end(), [type](const Annotation& a) { return a.type == type; }));
+}
+
+TEST_F(EditorViewOpeningTest, ARecordingGetsItsAutomaticEditsOnceAndWithoutUndoSteps) {
+    EditorView& view = open(trackedRecording("Take.mp4", true));
+    ASSERT_TRUE(loaded());
+    const EditorViewModel& model = view.viewModel();
+    const std::vector<QUuid> zooms = zoomIDs(model);
+    ASSERT_FALSE(zooms.empty());
+    EXPECT_TRUE(model.hasAutoGeneratedZoomSegments());
+    EXPECT_EQ(countOf(model, AnnotationType::keystroke), 1);
+    EXPECT_EQ(countOf(model, AnnotationType::camera), 1);
+    EXPECT_TRUE(view.didRunInitialAutoZoom() && view.didRunInitialAutoKeystrokes() &&
+                view.didRunInitialAutoCameraOverlay());
+    ASSERT_TRUE(waitUntil([&] { return model.undoManager() != nullptr; }));
+    EXPECT_EQ(model.undoManager()->count(), 0);
+    // The timeline zoom was set for the content (here the minimum).
+    EXPECT_EQ(view.timelineZoom().mode(), TimelineZoomMode::adaptive);
+
+    host->hide();
+    host->show();
+    host->close();
+    host->show();
+    ASSERT_TRUE(waitUntil([&] { return model.player() == view.player(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(zoomIDs(model), zooms);
+    EXPECT_EQ(countOf(model, AnnotationType::keystroke), 1);
+    EXPECT_EQ(countOf(model, AnnotationType::camera), 1);
+    EXPECT_EQ(model.undoManager()->count(), 0);
+}
+
+TEST_F(EditorViewOpeningTest, TheFirstZoomsNeedTheWindowsConsentAndAMouseTrack) {
+    EditorView& refused = open(trackedRecording("Take.mp4"), std::nullopt, false);
+    ASSERT_TRUE(loaded());
+    EXPECT_TRUE(zoomIDs(refused.viewModel()).empty());
+    EXPECT_TRUE(refused.didRunInitialAutoZoom());
+    // The other passes run all the same.
+    EXPECT_EQ(countOf(refused.viewModel(), AnnotationType::keystroke), 1);
+
+    EditorView& untracked = open(recording("Plain.mp4"));
+    ASSERT_TRUE(loaded());
+    EXPECT_TRUE(zoomIDs(untracked.viewModel()).empty());
+    EXPECT_FALSE(untracked.didRunInitialAutoZoom());
+    EXPECT_FALSE(untracked.didRunInitialAutoKeystrokes());
+    EXPECT_TRUE(untracked.didRunInitialAutoCameraOverlay());
+}
+
+TEST_F(EditorViewOpeningTest, AProjectKeepsItsOwnEditsAndNeverGetsCameraOverlays) {
+    EditorState withZoom;
+    withZoom.segments = {testing::segment(SegmentType::zoom, 1, 3)};
+    withZoom.annotations = {testing::annotation(AnnotationType::keystroke, 4, 5)};
+    const fs::path folder = projectPackage("Zoomed", trackedRecording("Take.mp4", true), withZoom);
+    ASSERT_TRUE(fs::exists(folder / "main_camera.mp4"));
+    // Even where the first zooms are allowed, the project's own stay alone.
+    EditorView& view = open(folder / "main.mp4", folder, true);
+    ASSERT_TRUE(loaded());
+    const EditorViewModel& model = view.viewModel();
+    ASSERT_TRUE(view.didApplyLoadedProject());
+    EXPECT_EQ(zoomIDs(model).size(), 1u);
+    EXPECT_FALSE(model.hasAutoGeneratedZoomSegments());
+    EXPECT_EQ(countOf(model, AnnotationType::keystroke), 1);
+    EXPECT_EQ(countOf(model, AnnotationType::camera), 0);
+    EXPECT_TRUE(view.didRunInitialAutoZoom() && view.didRunInitialAutoKeystrokes() &&
+                view.didRunInitialAutoCameraOverlay());
+
+    // Opened from the library (no first zooms), a project without zooms gets none.
+    const fs::path bare = projectPackage("Bare", file("Take.mp4"));
+    EditorView& library = open(bare / "main.mp4", bare, false);
+    ASSERT_TRUE(loaded());
+    EXPECT_TRUE(zoomIDs(library.viewModel()).empty());
+    EXPECT_EQ(countOf(library.viewModel(), AnnotationType::camera), 0);
+}
+
+}  // namespace
+}  // namespace kestrova
