@@ -1,3 +1,4 @@
+#include "platform/image/bump_distortion.h"
 #include "platform/image/gaussian_blur.h"
 #include "platform/image/lanczos_scale.h"
 #include "platform/image/unsharp_mask.h"
@@ -107,6 +108,39 @@ TEST(LanczosScale, KeepsColoursExactAndPlacesEdgesByTheScale) {
         const QRgb p = reinterpret_cast<const QRgb*>(scaled.constScanLine(5))[x];
         EXPECT_LE(qRed(p), qAlpha(p)) << x;
     }
+}
+
+// A picture whose red is 2x and green 2y (x, y below 128): a pixel's colour
+// tells where it came from.
+QImage rampPicture(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) reinterpret_cast<QRgb*>(image.scanLine(y))[x] = qRgb(2 * x, 2 * y, 0);
+    return image;
+}
+
+// Inside the circle a pixel at distance d shows the point f = 1 - s (1 -
+// (d/r)²)² as far out; outside it nothing moves.
+TEST(BumpDistortion, BulgesWithinTheCircleOnly) {
+    const QImage ramp = rampPicture(100);
+    const QPointF centre(50, 50);
+    const double radius = 40, scale = 0.5;
+    const QImage bulged = bumpDistorted(ramp, centre, radius, scale);
+    const struct {
+        QPoint pixel;
+    } cases[] = {{{50, 50}}, {{60, 50}}, {{50, 75}}, {{20, 30}}, {{88, 50}}, {{95, 95}}, {{5, 50}}};
+    for (const auto& c : cases) {
+        const QPointF d = QPointF(c.pixel) + QPointF(0.5, 0.5) - centre;
+        const double t = (d.x() * d.x() + d.y() * d.y()) / (radius * radius);
+        const double f = t < 1 ? 1 - scale * (1 - t) * (1 - t) : 1;
+        const QPointF source = centre + d * f - QPointF(0.5, 0.5);
+        const QRgb shown = bulged.pixel(c.pixel);
+        EXPECT_NEAR(qRed(shown) / 2.0, source.x(), 0.6) << c.pixel.x() << ", " << c.pixel.y();
+        EXPECT_NEAR(qGreen(shown) / 2.0, source.y(), 0.6) << c.pixel.x() << ", " << c.pixel.y();
+    }
+    // Near the centre everything is twice as large (1 / (1 - 0.5)).
+    EXPECT_NEAR((qRed(bulged.pixel(54, 50)) - qRed(bulged.pixel(46, 50))) / 2.0, 4, 0.6);
+    EXPECT_EQ(bumpDistorted(ramp, centre, 0, scale), ramp);
 }
 
 }  // namespace

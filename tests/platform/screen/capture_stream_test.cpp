@@ -4,6 +4,7 @@
 #include "platform/core/dispatch.h"
 #include "platform/screen/display_list.h"
 #include "platform/screen/screenshot.h"
+#include "platform/screen/window_content_reader.h"
 #include "platform/screen/x_test_window.h"
 #include "support/test_environment.h"
 
@@ -395,6 +396,30 @@ TEST(Screenshot, AWindowShowsItsOwnContentAndAMissingOneIsRefused) {
     EXPECT_EQ(pixelAt(frame.data(), frame.stride(), 200, 100), blue);
     EXPECT_EQ(pixelAt(frame.data(), frame.stride(), 15, 15), yellow);
     EXPECT_THROW(captureWindowScreenshot(0x7ffffff), CaptureStreamException);
+}
+
+// A reader of one window reads parts of it, again and again, beneath a cover;
+// a part reaching beyond the window is transparent there.
+TEST(WindowContentReader, ReadsPartsOfACoveredWindow) {
+    XTestWindow window(50, 60, 240, 180, blue);
+    window.addRectangle(10, 10, 20, 20, yellow);
+    XTestWindow cover(0, 0, 400, 400, red, QStringLiteral("Cover"));
+    WindowContentReader reader(window.id());
+    for (int i = 0; i < 2; ++i) {
+        const VideoFrame corner = reader.read(QRect(0, 0, 40, 40));
+        ASSERT_EQ(corner.width(), 40);
+        EXPECT_EQ(pixelAt(corner.data(), corner.stride(), 15, 15), yellow);
+        EXPECT_EQ(pixelAt(corner.data(), corner.stride(), 35, 35), blue);
+    }
+    const VideoFrame edge = reader.read(QRect(-10, 170, 30, 20));
+    ASSERT_EQ(edge.width(), 30);
+    ASSERT_EQ(edge.height(), 20);
+    const auto alphaAt = [&](int x, int y) { return edge.data()[size_t(y) * size_t(edge.stride()) + size_t(x) * 4 + 3]; };
+    EXPECT_EQ(alphaAt(5, 5), 0);
+    EXPECT_EQ(alphaAt(15, 5), 255);
+    EXPECT_EQ(pixelAt(edge.data(), edge.stride(), 15, 5), blue);
+    EXPECT_EQ(alphaAt(15, 15), 0);
+    EXPECT_THROW(reader.read(QRect(300, 300, 10, 10)), CaptureStreamException);
 }
 
 }  // namespace
