@@ -84,9 +84,14 @@ std::vector<ClickEffectElement> clickEffectElements(CursorClickEffect effect, do
 
 void paintClickEffect(QPainter& painter, CursorClickEffect effect, QPointF clickPosition, double p,
                       double size, const QColor& ringColor) {
+    paintClickEffectElements(painter, clickEffectElements(effect, p, size), clickPosition, ringColor);
+}
+
+void paintClickEffectElements(QPainter& painter, const std::vector<ClickEffectElement>& elements,
+                              QPointF clickPosition, const QColor& ringColor) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    for (const ClickEffectElement& element : clickEffectElements(effect, p, size)) {
+    for (const ClickEffectElement& element : elements) {
         QColor color = ringColor;
         color.setAlphaF(float(std::clamp(ringColor.alphaF() * element.opacity, 0.0, 1.0)));
         const QPointF centre = clickPosition + element.offset;

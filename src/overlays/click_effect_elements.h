@@ -34,6 +34,10 @@ std::optional<double> clickEffectProgress(double clickTime, double currentTime);
 // to front.
 std::vector<ClickEffectElement> clickEffectElements(CursorClickEffect effect, double p, double size);
 
+// Draws `elements` about `clickPosition` in `ringColor`, back to front.
+void paintClickEffectElements(QPainter& painter, const std::vector<ClickEffectElement>& elements,
+                              QPointF clickPosition, const QColor& ringColor);
+
 // Draws the elements centred on `clickPosition` in `ringColor`.
 void paintClickEffect(QPainter& painter, CursorClickEffect effect, QPointF clickPosition, double p,
                       double size, const QColor& ringColor);

@@ -5,7 +5,7 @@
 #include "platform/core/notification_center.h"
 #include "platform/style/text_styles.h"
 #include "records/app_preferences.h"
-#include "settings/busy_spinner.h"
+#include "project_widgets/busy_spinner.h"
 #include "settings/onboarding_button.h"
 #include "settings/onboarding_palette.h"
 #include "settings/onboarding_style.h"

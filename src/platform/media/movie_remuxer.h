@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/media/movie_container.h"
+
 #include <filesystem>
 
 namespace kestrova::platform {
@@ -13,5 +15,15 @@ namespace kestrova::platform {
 // (a second pass over the file). Throws MediaError.
 void remuxToMp4(const std::filesystem::path& source, const std::filesystem::path& destination,
                 int nominalFrameRate, bool fastStart = false);
+
+// Copies the span from `start` to `end` seconds of a movie's video and audio
+// tracks into a new movie at destination, packets unchanged (nothing is
+// decoded or encoded). Video is copied from the key frame at or before
+// `start`; the lead-in before `start`, of video and audio alike, is hidden by
+// the tracks' edit lists, so playback begins at `start` exactly and the copy
+// lasts end - start. A packet shown at `end` or later is left out. Throws
+// MediaError; a failed copy may leave a partial file at destination.
+void copyMovieSpan(const std::filesystem::path& source, const std::filesystem::path& destination, double start,
+                   double end, MovieContainer container);
 
 }  // namespace kestrova::platform

@@ -61,6 +61,7 @@ ffmpeg::CodecContext openVideoEncoder(const MovieWriterSettings& s, bool globalH
 
     AVDictionary* options = nullptr;
     av_dict_set(&options, "preset", s.preset.toUtf8().constData(), 0);
+    if (!s.profile.isEmpty()) av_dict_set(&options, "profile", s.profile.toUtf8().constData(), 0);
     if (s.codec == VideoCodec::h264) {
         av_dict_set(&options, "x264-params", "open-gop=0", 0);
     } else {
@@ -126,9 +127,11 @@ MovieWriter::MovieWriter(MovieWriterSettings settings) : state_(std::make_shared
     const std::string path = s.settings.path.string();
     std::error_code ignored;
     std::filesystem::remove(s.settings.path, ignored);
+    if (s.settings.container != MovieContainer::mp4) s.settings.crashSafe = false;
 
     AVFormatContext* raw = nullptr;
-    checkFfmpeg(avformat_alloc_output_context2(&raw, nullptr, "mp4", path.c_str()), "Cannot create " + path);
+    checkFfmpeg(avformat_alloc_output_context2(&raw, nullptr, muxerName(s.settings.container), path.c_str()),
+                "Cannot create " + path);
     s.output.reset(raw);
     checkFfmpeg(avio_open(&s.output->pb, path.c_str(), AVIO_FLAG_WRITE), "Cannot create " + path);
     // Each completed fragment goes to the file at once instead of waiting in
@@ -141,6 +144,8 @@ MovieWriter::MovieWriter(MovieWriterSettings settings) : state_(std::make_shared
         s.videoStream = avformat_new_stream(s.output.get(), nullptr);
         if (!s.videoStream) throw MediaError("Out of memory for the video track");
         checkFfmpeg(avcodec_parameters_from_context(s.videoStream->codecpar, s.video.get()), "Cannot describe the video track");
+        // "hvc1" (parameter sets in the sample description) is the tag QuickTime players accept.
+        if (s.settings.codec == VideoCodec::hevc) s.videoStream->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
         s.videoStream->time_base = kVideoTimeBase;
         s.videoStream->avg_frame_rate = s.video->framerate;
         if (!s.settings.transform.isIdentity()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/media/frame.h"
+#include "platform/media/movie_container.h"
 #include "platform/media/video_transform.h"
 
 #include <QFuture>
@@ -20,12 +21,14 @@ enum class ColorPrimaries { bt709, displayP3 };
 
 struct MovieWriterSettings {
     std::filesystem::path path;
+    MovieContainer container = MovieContainer::mp4;
     int width = 0;
     int height = 0;
     int frameRate = 30;
     int64_t bitrate = 8'000'000;       // average video bits per second
     VideoCodec codec = VideoCodec::h264;
     QString preset = "ultrafast";      // libx264 / libx265 preset
+    QString profile;                   // encoder profile ("high"); empty: the encoder's choice
     int keyFrameInterval = 0;          // frames between key frames at most; 0 means two seconds
     bool frameReordering = false;      // B-frames
     ColorPrimaries primaries = ColorPrimaries::bt709;
@@ -39,6 +42,7 @@ struct MovieWriterSettings {
     // frame, so a killed process leaves a movie that plays up to its last
     // fragment; finishing rewrites it into a plain MP4 (one sequential copy of
     // the file: about 0.3-0.6 s per minute of 1080p60 at 80 Mbit/s here).
+    // MP4 only: a QuickTime movie is always written plain.
     bool crashSafe = true;
     // Real-time sources: a full queue drops the buffer. Otherwise (export) an
     // append waits until the worker has room.
@@ -55,8 +59,8 @@ struct MovieWriterStats {
     int64_t audioBuffersDropped = 0;
 };
 
-// Writes one MP4 movie: one video track (H.264 or HEVC) and any number of AAC
-// audio tracks. Conversion, encoding and muxing run on the writer's own worker
+// Writes one MP4 or QuickTime movie: one video track (H.264, or HEVC tagged
+// "hvc1") and any number of AAC audio tracks. Conversion, encoding and muxing run on the writer's own worker
 // thread behind a bounded queue, so appends never wait for an encoder (unless
 // dropWhenBusy is off). BGRA or NV12 frames of any size are converted (and
 // scaled when needed) to the track's size.

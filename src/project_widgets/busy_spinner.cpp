@@ -1,4 +1,4 @@
-#include "settings/busy_spinner.h"
+#include "project_widgets/busy_spinner.h"
 
 #include "platform/style/system_colors.h"
 

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "records/export_options.h"
+
+#include <QObject>
+#include <QSizeF>
+#include <QString>
+
+#include <filesystem>
+#include <memory>
+
+namespace kestrova {
+
+class EditorViewModel;
+
+namespace platform {
+class SerialQueue;
+}
+
+// The editor's export of its recording: it takes the settings from the
+// editor's state when started (later edits do not reach it), runs the export
+// on its own queue ("com.tavimar.export.video") and reports progress and the
+// outcome back on the main thread, so the window stays responsive. The
+// main thread never waits for the export. One export at a time.
+class EditorExportTask : public QObject {
+    Q_OBJECT
+public:
+    explicit EditorExportTask(QObject* parent = nullptr);
+    // Waits for a running export to end.
+    ~EditorExportTask() override;
+
+    // Starts exporting `source` as edited in `model` to `destination` with the
+    // dialog's `options`; `previewSize` is the size of the editor's preview
+    // area. Main thread; ignored while an export runs.
+    void start(const std::filesystem::path& source, const std::filesystem::path& destination,
+               const ExportOptions& options, const EditorViewModel& model, QSizeF previewSize);
+
+    bool isRunning() const { return running_; }
+    double progress() const { return progress_; }
+
+signals:
+    // 0 ... 1, in order, on the main thread.
+    void progressChanged(double progress);
+    // The destination holds the finished movie.
+    void succeeded();
+    // The export failed with this message; nothing was left at the destination.
+    void failed(const QString& message);
+
+private:
+    void finish(const QString& error);
+
+    std::unique_ptr<platform::SerialQueue> queue_;
+    bool running_ = false;
+    double progress_ = 0;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "records/export_options.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace kestrova {
+
+struct ExportSettings;
+
+// The files an export reads: the recording, the companion video of a dual
+// recording, the camera videos of its camera overlays and the background
+// sound.
+std::vector<std::filesystem::path> exportInputFiles(const std::filesystem::path& source,
+                                                    const ExportSettings& settings);
+
+// Throws ExportException(destinationIsInput) when `destination` is one of
+// `inputs` (the same file under any name: links and relative names count).
+void checkDestinationIsNotInput(const std::filesystem::path& destination,
+                                const std::vector<std::filesystem::path>& inputs);
+
+// Where an export writes its file. Everything is rendered into temporary
+// files in "KestrovaExports" of the temporary folder; only a finished movie is
+// moved to the destination, replacing what was there, so a failed or
+// cancelled export never leaves a partial destination, and never removes an
+// earlier file of that name. Temporary files still present when the object
+// goes away are removed.
+class ExportDestination {
+public:
+    ExportDestination(std::filesystem::path destination, VideoContainer fileType);
+    ~ExportDestination();
+    ExportDestination(const ExportDestination&) = delete;
+    ExportDestination& operator=(const ExportDestination&) = delete;
+
+    const std::filesystem::path& destination() const { return destination_; }
+
+    // A new name in the export folder: the destination's name without its
+    // extension, "_render_", a new UUID and the file type's extension. The
+    // folder is made when missing (a failure shows when the file is written).
+    std::filesystem::path temporaryRenderURL();
+
+    // Moves `finished` (one of the temporary files) to the destination: a
+    // rename within one file system; across file systems a copy beside the
+    // destination that is then renamed over it, and the temporary file
+    // removed. Throws std::filesystem::filesystem_error.
+    void commit(const std::filesystem::path& finished);
+
+private:
+    std::filesystem::path destination_;
+    VideoContainer fileType_;
+    std::vector<std::filesystem::path> temporaries_;
+};
+
+// "KestrovaExports" in the temporary folder.
+std::filesystem::path exportFolder();
+
+}  // namespace kestrova

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/media/movie_writer.h"
+
+#include <QSizeF>
+
+#include <cstdint>
+#include <filesystem>
+
+namespace kestrova {
+
+struct ExportSettings;
+
+// The libx264 / libx265 preset of exported movies: the fastest that still
+// uses CABAC and the 8×8 transform (so H.264 comes out in the High profile).
+inline constexpr const char* kExportEncoderPreset = "veryfast";
+
+// Average video bits per second for an output of `width` × `height` at
+// `frameRate`: in proportion to the pixel count of 1080p (a floor below about
+// a third of it), 35 % more while zooming, higher when the source pixels are
+// kept (sharp screen text), within each codec's limits; never below 2 Mbit/s.
+int64_t videoBitrate(int frameRate, double width, double height, bool zoomed, bool sourcePixelUsable, bool hevc);
+
+// Frames between key frames at most: 2 s while zooming, else 4 s.
+int keyFrameInterval(int frameRate, bool zoomed);
+
+// The writer of an exported movie: H.264 High (CABAC, B-frames) or HEVC
+// tagged "hvc1", in MP4 or QuickTime, tagged Display P3 primaries with the
+// BT.709 transfer and matrix; appends wait for the encoder instead of
+// dropping frames.
+platform::MovieWriterSettings exportWriterSettings(const ExportSettings& settings, const std::filesystem::path& path,
+                                                   QSizeF outputSize, bool zoomed, bool sourcePixelUsable);
+
+}  // namespace kestrova

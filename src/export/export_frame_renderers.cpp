@@ -1,0 +1,25 @@
+#include "export/export_frame_renderers.h"
+
+#include "export/compositor_frame_renderer.h"
+#include "export/source_pixel_frame_renderer.h"
+
+namespace kestrova {
+
+ExportFrameRendererFactory frameRendererFactory(RenderPipeline pipeline,
+                                                std::shared_ptr<const ExportSettings> settings, QSizeF outputSize) {
+    return [pipeline, settings = std::move(settings), outputSize]() -> std::unique_ptr<ExportFrameRenderer> {
+        switch (pipeline) {
+        case RenderPipeline::sourcePixelOverlay:
+        case RenderPipeline::sourcePixelZoomOverlay:
+            return std::make_unique<SourcePixelFrameRenderer>(settings, outputSize,
+                                                              pipeline == RenderPipeline::sourcePixelZoomOverlay);
+        case RenderPipeline::compositorFast:
+        case RenderPipeline::morvelExact:
+        case RenderPipeline::passthrough:
+            break;
+        }
+        return std::make_unique<CompositorFrameRenderer>(settings, outputSize);
+    };
+}
+
+}  // namespace kestrova

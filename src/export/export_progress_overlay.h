@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+
+namespace kestrova {
+
+// The card shown over the editor while an export runs: the window dimmed by
+// black at half opacity and, in its middle, a card with a spinner,
+// "Exporting...", a bar of the progress and its percentage. It covers its
+// parent and follows its size; it takes the mouse, so the editor beneath
+// cannot be edited meanwhile.
+class ExportProgressOverlay : public QWidget {
+    Q_OBJECT
+public:
+    explicit ExportProgressOverlay(QWidget* parent);
+
+    // 0 ... 1.
+    void setProgress(double progress);
+    double progress() const { return progress_; }
+
+    // The whole percent of `progress`, rounded down, and "%": "99%" for 0.999.
+    static QString percentText(double progress);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double progress_ = 0;
+    QProgressBar* bar_;
+    QLabel* percent_;
+};
+
+}  // namespace kestrova

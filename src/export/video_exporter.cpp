@@ -1,0 +1,200 @@
+#include "export/video_exporter.h"
+
+#include "export/export_destination.h"
+#include "export/export_encoding.h"
+#include "export/export_error.h"
+#include "export/export_frame_motion.h"
+#include "export/export_frame_renderers.h"
+#include "export/export_frame_sink.h"
+#include "export/export_output_size.h"
+#include "export/render_pipeline_choice.h"
+#include "export/secondary_video.h"
+#include "export/source_frame_reader.h"
+#include "platform/core/log.h"
+#include "platform/media/movie_info.h"
+#include "platform/media/movie_remuxer.h"
+#include "platform/media/movie_writer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrova {
+
+namespace {
+
+QString caseName(CursorStyle style) {
+    switch (style) {
+    case CursorStyle::automatic: return QStringLiteral("auto");
+    case CursorStyle::defaultArrow: return QStringLiteral("default");
+    case CursorStyle::bigArrow: return QStringLiteral("bigArrow");
+    case CursorStyle::beaconArrow: return QStringLiteral("beaconArrow");
+    case CursorStyle::liquidLens: return QStringLiteral("liquidLens");
+    case CursorStyle::pointer: return QStringLiteral("pointer");
+    case CursorStyle::iBeam: return QStringLiteral("iBeam");
+    case CursorStyle::crosshair: return QStringLiteral("crosshair");
+    case CursorStyle::hidden: return QStringLiteral("hidden");
+    }
+    return {};
+}
+
+QString caseName(ClickEffect effect) {
+    switch (effect) {
+    case ClickEffect::none: return QStringLiteral("none");
+    case ClickEffect::ring: return QStringLiteral("ring");
+    case ClickEffect::ripple: return QStringLiteral("ripple");
+    case ClickEffect::target: return QStringLiteral("target");
+    case ClickEffect::pulse: return QStringLiteral("pulse");
+    case ClickEffect::burst: return QStringLiteral("burst");
+    case ClickEffect::echo: return QStringLiteral("echo");
+    case ClickEffect::flash: return QStringLiteral("flash");
+    }
+    return {};
+}
+
+QString sizeText(QSizeF size) {
+    return QStringLiteral("%1x%2").arg(qint64(size.width())).arg(qint64(size.height()));
+}
+
+class MovieWriterSink : public ExportFrameSink {
+public:
+    explicit MovieWriterSink(platform::MovieWriter& writer) : writer_(writer) {}
+    bool append(const platform::VideoFrame& frame) override { return writer_.appendVideo(frame); }
+
+private:
+    platform::MovieWriter& writer_;
+};
+
+}  // namespace
+
+VideoExporter::VideoExporter(std::filesystem::path sourceURL, std::filesystem::path destinationURL,
+                             ExportSettings settings)
+    : sourceURL_(std::move(sourceURL)),
+      destinationURL_(std::move(destinationURL)),
+      settings_(std::make_shared<const ExportSettings>(std::move(settings))) {
+    const ExportSettings& s = *settings_;
+    platform::logLine("📹 [VideoExporter] Init - cursorStyle: " + caseName(s.cursorStyle) +
+                      ", clickEffect: " + caseName(s.clickEffect));
+    platform::logLine("📹 [VideoExporter] Init - mouseTrackData: " +
+                      (s.mouseTrackData ? QString::number(s.mouseTrackData->positions.size()) + " positions"
+                                        : QStringLiteral("nil")));
+    platform::logLine("📹 [VideoExporter] Init - annotations: " + QString::number(s.annotations.size()) + " items");
+    const bool needsRenderer = s.mouseTrackData && drawsPointerOverlay(s);
+    platform::logLine(QStringLiteral("📹 [VideoExporter] Init - needsRenderer: ") +
+                      (needsRenderer ? "true" : "false"));
+}
+
+VideoExporter::~VideoExporter() = default;
+
+void VideoExporter::reportProgress(double value) const {
+    if (onProgress) onProgress(std::clamp(value, 0.0, 1.0));
+}
+
+void VideoExporter::exportMovie() {
+    const ExportSettings& settings = *settings_;
+    // Before anything is read, deleted or written.
+    checkDestinationIsNotInput(destinationURL_, exportInputFiles(sourceURL_, settings));
+
+    const platform::MovieInfo info = platform::readMovieInfo(sourceURL_);
+    if (info.videoTracks.empty()) throw ExportException(ExportError::noVideoTrack);
+    const platform::VideoTrackInfo& track = info.videoTracks.front();
+    const double duration = info.duration > 0 ? info.duration : track.duration;
+
+    ExportSourceFacts facts;
+    facts.sourceSize = track.displaySize();
+    facts.sourceTransform = track.transform;
+    platform::logLine(QStringLiteral("VideoExporter: Using physical source size: (%1, %2)")
+                          .arg(facts.sourceSize.width(), 0, 'f', 1)
+                          .arg(facts.sourceSize.height(), 0, 'f', 1));
+    facts.maximumZoom = maximumZoomLevel(settings);
+    facts.outputSize = exportOutputSize(facts.sourceSize, facts.maximumZoom, settings);
+    outputSize_ = facts.outputSize;
+
+    const ExportTimeMap timeMap = buildExportTimeMap(settings.timelineClips, settings.trimSegments,
+                                                     settings.headTrim, settings.tailTrim, duration);
+    if (timeMap.clips.empty() || timeMap.outputDuration <= 0.0001) throw ExportException(ExportError::nothingToExport);
+    facts.hasSpeedEdits = std::any_of(timeMap.clips.begin(), timeMap.clips.end(),
+                                      [](const ExportTimelineClip& piece) { return std::abs(piece.speed - 1) > 0.001; });
+    facts.timeMapPieces = timeMap.clips.size();
+
+    ExportDestination destination(destinationURL_, settings.videoFileType);
+    if (canUsePassthrough(settings, facts)) {
+        platform::logLine(QStringLiteral("VideoExporter: passthrough export, no frame re-rendering"));
+        renderPipeline_ = RenderPipeline::passthrough;
+        exportPassthrough(destination, timeMap.clips.front());
+        reportProgress(1);
+        return;
+    }
+    exportWithFrameProcessing(destination, timeMap, facts);
+}
+
+void VideoExporter::exportPassthrough(ExportDestination& destination, const ExportTimelineClip& span) {
+    const std::filesystem::path copy = destination.temporaryRenderURL();
+    const platform::MovieContainer container = settings_->videoFileType == VideoContainer::mov
+                                                   ? platform::MovieContainer::quickTime
+                                                   : platform::MovieContainer::mp4;
+    platform::copyMovieSpan(sourceURL_, copy, span.sourceStart, span.sourceEnd, container);
+    destination.commit(copy);
+}
+
+void VideoExporter::exportWithFrameProcessing(ExportDestination& destination, const ExportTimeMap& timeMap,
+                                              const ExportSourceFacts& facts) {
+    const ExportSettings& settings = *settings_;
+    const QSizeF outputSize = facts.outputSize;
+    const double start = std::max(timeMap.clips.front().sourceStart, 0.0);
+    const double end = timeMap.clips.back().sourceEnd;
+    SourceFrameReader mainReader(sourceURL_, start, end);
+    std::unique_ptr<SourceFrameReader> secondaryReader = openSecondaryVideo(settings, sourceURL_, start, end);
+
+    const FramePipelineChoice choice = chooseFramePipeline(settings, facts);
+    renderPipeline_ = choice.pipeline;
+    const bool zoomed = facts.maximumZoom > kNoZoomLimit;
+    const std::filesystem::path render = destination.temporaryRenderURL();
+    const platform::MovieWriterSettings writerSettings =
+        exportWriterSettings(settings, render, outputSize, zoomed, choice.sourcePixelUsable);
+    platform::logLine(QStringLiteral("VideoExporter: source %1, output %2, preserveSource %3, zoom %4x, bitrate %5 "
+                                     "Mbps, codec %6")
+                          .arg(sizeText(facts.sourceSize), sizeText(outputSize),
+                               settings.preserveSourceResolution ? "true" : "false")
+                          .arg(facts.maximumZoom, 0, 'f', 2)
+                          .arg(writerSettings.bitrate / 1'000'000)
+                          .arg(settings.useHEVC ? "HEVC" : "H.264"));
+    platform::MovieWriter writer(writerSettings);
+    writer.start();
+    writer.startSession(0);
+
+    const double outputDuration = timeMap.outputDuration;
+    MovieWriterSink sink(writer);
+    int64_t written = 0;
+    {
+        ParallelFrameRenderer renderer(
+            frameRendererFactory(choice.pipeline, settings_, outputSize), sink, renderOptions_,
+            [this, outputDuration](int64_t processed, double outputTime) {
+                if (processed % 10 == 0) reportProgress(outputTime / outputDuration);
+            });
+        ExportFrameMotion motion(settings_);
+        const double frameDuration = 1.0 / std::max(settings.frameRate, 1);
+        const double lastTime = outputDuration - 0.0001;
+        // Repeated addition, as the output's own clock advances.
+        for (double t = 0; t < lastTime && !mainReader.isEmpty(); t += frameDuration) {
+            const double s = *sourceTimeForOutputTime(t, timeMap.clips, outputDuration);
+            ExportFramePlan plan;
+            plan.outputTime = t;
+            plan.sourceTime = s;
+            plan.source = mainReader.frameAt(s);
+            if (secondaryReader) plan.secondary = secondaryReader->frameAt(s);
+            const ExportFrameMotion::Step step = motion.advance(s);
+            plan.pointer = step.pointer;
+            plan.zoom = step.zoom;
+            if (!renderer.submit(std::move(plan))) break;
+        }
+        renderer.finish();
+        written = renderer.framesWritten();
+    }
+    // A failed writer reports its own error here.
+    writer.finish().waitForFinished();
+    if (written == 0) throw ExportException(ExportError::noFramesRendered);
+    platform::logLine("Export Success. Video Size: " + sizeText(outputSize));
+    destination.commit(render);
+}
+
+}  // namespace kestrova
