@@ -1,0 +1,143 @@
+#pragma once
+
+// Recordings to export and ways to read back what an export wrote: ffprobe's
+// description of a movie and of its packets, and its decoded frames.
+
+#include "platform/media/frame.h"
+#include "platform/media/video_frame_reader.h"
+#include "rendering/export_settings.h"
+#include "support/generated_media.h"
+
+#include <QProcess>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <vector>
+
+namespace kestrova::testing {
+
+// ffprobe's JSON about `file` with the given sections ("-show_streams", ...).
+inline nlohmann::json ffprobe(const std::filesystem::path& file, QStringList arguments) {
+    arguments = QStringList{"-v", "error", "-print_format", "json"} + arguments;
+    arguments << QString::fromStdString(file.string());
+    QProcess probe;
+    probe.start("ffprobe", arguments);
+    EXPECT_TRUE(probe.waitForFinished(30000)) << "ffprobe did not finish";
+    EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+    return nlohmann::json::parse(probe.readAllStandardOutput().toStdString());
+}
+
+// The first stream of `type` ("video", "audio") of a probe with -show_streams.
+inline nlohmann::json probedStream(const nlohmann::json& probe, const std::string& type) {
+    for (const nlohmann::json& stream : probe["streams"]) {
+        if (stream["codec_type"] == type) return stream;
+    }
+    return {};
+}
+
+// The MD5 of every video packet, in file order.
+inline std::vector<std::string> videoPacketHashes(const std::filesystem::path& file) {
+    const nlohmann::json probe =
+        ffprobe(file, {"-select_streams", "v:0", "-show_packets", "-show_data_hash", "MD5"});
+    std::vector<std::string> hashes;
+    for (const nlohmann::json& packet : probe["packets"]) hashes.push_back(packet["data_hash"]);
+    return hashes;
+}
+
+// Every frame of a movie, decoded upright.
+inline std::vector<platform::VideoFrame> decodedFrames(const std::filesystem::path& file) {
+    platform::VideoFrameReader reader(file);
+    std::vector<platform::VideoFrame> frames;
+    while (std::optional<platform::VideoFrame> frame = reader.next()) frames.push_back(*frame);
+    return frames;
+}
+
+// The colour of a BGRA frame at a pixel, as 0xAARRGGBB.
+inline uint32_t pixelAt(const platform::VideoFrame& frame, int x, int y) {
+    return *reinterpret_cast<const uint32_t*>(frame.data() + size_t(y) * size_t(frame.stride()) + 4 * size_t(x));
+}
+
+// A recording whose frame i is the colour of testing::indexedFrame(i) with a
+// white bar 12 pixels wide at x = 7 i (wrapping), so that a frame shown at the
+// wrong time or place differs clearly in a few blocks.
+inline void writeMovingBarMovie(const std::filesystem::path& path, const GeneratedMovie& movie) {
+    platform::MovieWriterSettings settings;
+    settings.path = path;
+    settings.width = movie.width;
+    settings.height = movie.height;
+    settings.frameRate = movie.frameRate;
+    settings.keyFrameInterval = movie.keyFrameInterval;
+    settings.bitrate = 20'000'000;
+    settings.dropWhenBusy = false;
+    platform::MovieWriter writer(settings);
+    writer.start();
+    writer.startSession(0);
+    for (int i = 0; i < movie.frames; ++i) {
+        platform::VideoFrame frame = indexedFrame(movie.width, movie.height, i, double(i) / movie.frameRate);
+        const int left = (7 * i) % (movie.width - 12);
+        for (int y = 0; y < movie.height; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(frame.data() + size_t(y) * size_t(frame.stride()));
+            for (int x = left; x < left + 12; ++x) row[x] = 0xFFFFFFFF;
+        }
+        writer.appendVideo(frame);
+    }
+    writer.finish().waitForFinished();
+}
+
+// The largest mean difference per channel over the 8 × 8 blocks of two
+// frames of one size: small for the same picture through an encoder, large
+// where any part of the picture differs.
+inline double worstBlockDifference(const platform::VideoFrame& a, const platform::VideoFrame& b) {
+    double worst = 0;
+    for (int by = 0; by + 8 <= a.height(); by += 8) {
+        for (int bx = 0; bx + 8 <= a.width(); bx += 8) {
+            double sum = 0;
+            for (int y = by; y < by + 8; ++y) {
+                for (int x = bx; x < bx + 8; ++x) {
+                    const uint32_t p = pixelAt(a, x, y);
+                    const uint32_t q = pixelAt(b, x, y);
+                    for (int shift : {0, 8, 16}) sum += std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF));
+                }
+            }
+            worst = std::max(worst, sum / (3 * 64));
+        }
+    }
+    return worst;
+}
+
+// A mouse track of a `width` × `height` recording: the pointer still at
+// `position` from 0 to `seconds`, sampled 60 times a second.
+inline MouseTrackData stillPointer(double width, double height, QPointF position, double seconds) {
+    MouseTrackData track;
+    track.frameWidth = width;
+    track.frameHeight = height;
+    track.sourceKind = MouseTrackSourceKind::screen;
+    for (int i = 0; i <= int(seconds * 60); ++i) track.positions.push_back({i / 60.0, position, std::nullopt});
+    return track;
+}
+
+inline TimelineClip keptClip(double start, double end, double speed = 1) {
+    TimelineClip clip;
+    clip.id = QUuid::createUuid();
+    clip.startTime = start;
+    clip.endTime = end;
+    clip.speed = speed;
+    return clip;
+}
+
+inline EditSegment zoomSegment(double start, double end, double level, double centerX = 0.5, double centerY = 0.5) {
+    EditSegment segment;
+    segment.id = QUuid::createUuid();
+    segment.type = SegmentType::zoom;
+    segment.startTime = start;
+    segment.endTime = end;
+    segment.zoomLevel = level;
+    segment.centerX = centerX;
+    segment.centerY = centerY;
+    return segment;
+}
+
+}  // namespace kestrova::testing

@@ -1,0 +1,136 @@
+#include "export/editor_export_task.h"
+#include "export/export_progress_overlay.h"
+
+#include "editor/model/editor_view_model.h"
+#include "support/generated_media.h"
+#include "support/test_environment.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace kestrova {
+namespace {
+
+namespace fs = std::filesystem;
+
+QLabel* labelWithText(QWidget* parent, const QString& text) {
+    for (QLabel* label : parent->findChildren<QLabel*>()) {
+        if (label->text() == text) return label;
+    }
+    return nullptr;
+}
+
+TEST(ExportProgressOverlay, PercentIsTheWholePercentRoundedDown) {
+    EXPECT_EQ(ExportProgressOverlay::percentText(0), "0%");
+    EXPECT_EQ(ExportProgressOverlay::percentText(0.999), "99%");
+    EXPECT_EQ(ExportProgressOverlay::percentText(1), "100%");
+}
+
+// The editor's window, with the overlay over it while its export runs.
+class EditorExportTaskTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("TMPDIR", dir_.path().toUtf8().constData(), 1);
+        window_.resize(900, 600);
+        auto* layout = new QVBoxLayout(&window_);
+        layout->addWidget(new QLabel(QStringLiteral("The editor"), &window_));
+        window_.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+        overlay_ = new ExportProgressOverlay(&window_);
+        QObject::connect(&task_, &EditorExportTask::progressChanged, overlay_, &ExportProgressOverlay::setProgress);
+        QObject::connect(&task_, &EditorExportTask::succeeded, overlay_, &QWidget::hide);
+        QObject::connect(&task_, &EditorExportTask::failed, overlay_, &QWidget::hide);
+    }
+    void TearDown() override { unsetenv("TMPDIR"); }
+
+    fs::path folder() const { return fs::path(dir_.path().toStdString()); }
+    fs::path recording() {
+        testing::GeneratedMovie movie;
+        movie.width = 640;
+        movie.height = 360;
+        movie.frameRate = 30;
+        movie.frames = 150;
+        const fs::path file = folder() / "Take.mp4";
+        testing::writeGeneratedMovie(file, movie);
+        return file;
+    }
+
+    QTemporaryDir dir_;
+    QWidget window_;
+    ExportProgressOverlay* overlay_ = nullptr;
+    EditorExportTask task_;
+    EditorViewModel model_;
+};
+
+TEST_F(EditorExportTaskTest, ShowsProgressWhileTheWindowStaysResponsive) {
+    const fs::path source = recording();
+    const fs::path destination = folder() / "Exported.mp4";
+    model_.setBackgroundType(BackgroundType::gradient);
+    model_.setBackgroundPadding(20);
+    ExportOptions options;
+    options.videoQuality = ExportQuality::low720p;
+    options.videoFrameRate = ExportFrameRate::fps30;
+
+    overlay_->show();
+    std::vector<double> progress;
+    QObject::connect(&task_, &EditorExportTask::progressChanged, [&](double value) { progress.push_back(value); });
+    QSignalSpy succeeded(&task_, &EditorExportTask::succeeded);
+    // The main thread's event loop keeps running: the longest gap between
+    // ticks of a fast timer stays short.
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, sinceTick.restart());
+    });
+    bool screenshotTaken = false;
+    QObject::connect(&task_, &EditorExportTask::progressChanged, [&](double value) {
+        if (value > 0.3 && !screenshotTaken) {
+            screenshotTaken = true;
+            testing::saveScreenshot(&window_, QStringLiteral("export_progress_overlay"));
+        }
+    });
+    sinceTick.start();
+    ticker.start();
+    task_.start(source, destination, options, model_, QSizeF(900, 600));
+    EXPECT_TRUE(task_.isRunning());
+    ASSERT_TRUE(testing::waitUntil([&] { return !succeeded.isEmpty(); }, std::chrono::seconds(60)));
+    ticker.stop();
+
+    EXPECT_TRUE(fs::exists(destination));
+    EXPECT_FALSE(task_.isRunning());
+    EXPECT_LT(longestGap, 250);
+    ASSERT_GE(progress.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(progress.back(), 1.0);
+    EXPECT_TRUE(screenshotTaken);
+    EXPECT_NE(labelWithText(overlay_, QStringLiteral("Exporting...")), nullptr);
+    EXPECT_NE(labelWithText(overlay_, QStringLiteral("100%")), nullptr);
+    EXPECT_EQ(overlay_->findChild<QProgressBar*>()->width(), 200);
+    EXPECT_FALSE(overlay_->isVisible());
+}
+
+TEST_F(EditorExportTaskTest, AFailedExportReportsItsMessage) {
+    const fs::path source = recording();
+    overlay_->show();
+    QSignalSpy failed(&task_, &EditorExportTask::failed);
+    task_.start(source, source, ExportOptions{}, model_, QSizeF(900, 600));
+    ASSERT_TRUE(testing::waitUntil([&] { return !failed.isEmpty(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(failed.first().first().toString(),
+              "The export cannot replace a file it is made from. Choose another name or folder.");
+    EXPECT_FALSE(overlay_->isVisible());
+}
+
+}  // namespace
+}  // namespace kestrova
