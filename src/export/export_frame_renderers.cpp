@@ -1,6 +1,7 @@
 #include "export/export_frame_renderers.h"
 
 #include "export/compositor_frame_renderer.h"
+#include "export/exact_frame_renderer.h"
 #include "export/source_pixel_frame_renderer.h"
 
 namespace kestrova {
@@ -13,8 +14,9 @@ ExportFrameRendererFactory frameRendererFactory(RenderPipeline pipeline,
         case RenderPipeline::sourcePixelZoomOverlay:
             return std::make_unique<SourcePixelFrameRenderer>(settings, outputSize,
                                                               pipeline == RenderPipeline::sourcePixelZoomOverlay);
-        case RenderPipeline::compositorFast:
         case RenderPipeline::morvelExact:
+            return std::make_unique<ExactFrameRenderer>(settings, outputSize);
+        case RenderPipeline::compositorFast:
         case RenderPipeline::passthrough:
             break;
         }

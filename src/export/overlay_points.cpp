@@ -1,13 +1,13 @@
 #include "export/overlay_points.h"
 
 #include "export/export_frame_plan.h"
-#include "export/video_placement.h"
+#include "rendering/exact/export_frame_geometry.h"
 #include "rendering/export_settings.h"
 
 namespace kestrova {
 
 OverlayPoints overlayPoints(const ExportSettings& settings, const ExportFramePlan& plan,
-                            const VideoPlacement& placement, QSizeF outputSize) {
+                            const ExportVideoLayout& placement, QSizeF outputSize) {
     const std::optional<MouseTrackData>& track = settings.mouseTrackData;
     const QRectF& V = placement.videoRect;
     const QRectF& F = placement.contentRect;

@@ -11,7 +11,7 @@ namespace kestrova {
 
 struct ExportFramePlan;
 struct ExportSettings;
-struct VideoPlacement;
+struct ExportVideoLayout;
 
 // The pointer and the click effect of one output frame, as fractions of the
 // output frame (y down), zoom included.
@@ -29,6 +29,6 @@ struct OverlayPoints {
 // middle of the video. Both are absent without a track, a pointer, a track
 // frame size or a placement.
 OverlayPoints overlayPoints(const ExportSettings& settings, const ExportFramePlan& plan,
-                            const VideoPlacement& placement, QSizeF outputSize);
+                            const ExportVideoLayout& placement, QSizeF outputSize);
 
 }  // namespace kestrova

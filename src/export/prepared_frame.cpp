@@ -14,7 +14,7 @@ PreparedFrame prepareFrame(const ExportSettings& settings, RenderPipeline pipeli
     PreparedFrame frame;
     frame.image = platform::imageOfFrame(plan.source);
     frame.sourceSize = QSizeF(plan.source.width(), plan.source.height());
-    frame.placement = videoPlacement(settings, outputSize, frame.sourceSize);
+    frame.placement = videoLayout(settings, frame.sourceSize, outputSize);
     frame.overlay = overlayPoints(settings, plan, frame.placement, outputSize);
 
     const ZoomState& zoom = plan.zoom;

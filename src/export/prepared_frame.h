@@ -1,7 +1,7 @@
 #pragma once
 
 #include "export/overlay_points.h"
-#include "export/video_placement.h"
+#include "rendering/exact/export_frame_geometry.h"
 #include "rendering/render_pipeline.h"
 
 #include <QImage>
@@ -20,7 +20,7 @@ struct PreparedFrame {
     QImage image;
     // The upright source picture's size, which the layout is made for.
     QSizeF sourceSize;
-    VideoPlacement placement;
+    ExportVideoLayout placement;
     OverlayPoints overlay;
 };
 

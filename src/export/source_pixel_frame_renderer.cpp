@@ -2,7 +2,7 @@
 
 #include "export/export_frame_plan.h"
 #include "export/export_output_size.h"
-#include "export/video_placement.h"
+#include "rendering/exact/export_frame_geometry.h"
 #include "export/zoomed_source_image.h"
 #include "platform/media/frame_image.h"
 #include "rendering/export_settings.h"
@@ -18,7 +18,7 @@ SourcePixelFrameRenderer::SourcePixelFrameRenderer(std::shared_ptr<const ExportS
 std::optional<platform::VideoFrame> SourcePixelFrameRenderer::render(const ExportFramePlan& plan) {
     const QSizeF sourceSize(plan.source.width(), plan.source.height());
     const OverlayPoints points =
-        overlayPoints(*settings_, plan, videoPlacement(*settings_, outputSize_, sourceSize), outputSize_);
+        overlayPoints(*settings_, plan, videoLayout(*settings_, sourceSize, outputSize_), outputSize_);
     if (!zoomOverlay_) return makeSourcePixelOverlayFrame(overlay_, plan.source, points, plan.sourceTime, outputSize_);
 
     const QImage source = platform::imageOfFrame(plan.source);

@@ -197,29 +197,37 @@ std::map<int, platform::VideoFrame> rendererPictures(const fs::path& source, con
 TEST_F(VideoExporterTest, FramesEqualThePipelinesPictureForTheirTime) {
     const fs::path source = folder() / "Bars.mp4";
     testing::writeMovingBarMovie(source, threeSeconds());
-    ExportSettings settings;
-    settings.frameRate = 30;
-    settings.background = ExportBackground::gradient({Qt::darkBlue, Qt::white}, 45);
-    settings.padding = 0.3;
-    settings.timelineClips = {testing::keptClip(0.5, 2.5, 1.5)};
-    settings.includeAudio = false;
-    const fs::path destination = folder() / "Canvas.mp4";
-    VideoExporter exporter(source, destination, settings);
-    exporter.exportMovie();
-    ASSERT_EQ(exporter.renderPipeline(), RenderPipeline::compositorFast);
+    ExportSettings canvas;
+    canvas.frameRate = 30;
+    canvas.background = ExportBackground::gradient({Qt::darkBlue, Qt::white}, 45);
+    canvas.padding = 0.3;
+    canvas.timelineClips = {testing::keptClip(0.5, 2.5, 1.5)};
+    canvas.includeAudio = false;
+    ExportSettings zoomed = canvas;
+    zoomed.zoomSegments = {testing::zoomSegment(0.9, 1.8, 2, 0.3, 0.6)};
+    zoomed.mouseTrackData = testing::stillPointer(320, 180, QPointF(100, 90), 3);
+    zoomed.clickEffect = ClickEffect::ripple;
+    zoomed.mouseTrackData->clicks.push_back({1.2, QPointF(100, 90), true});
 
-    const std::set<int> chosen{0, 7, 25, 39};
-    const std::vector<platform::VideoFrame> frames = testing::decodedFrames(destination);
-    ASSERT_EQ(frames.size(), 40u);
-    const auto expected =
-        rendererPictures(source, settings, RenderPipeline::compositorFast, exporter.outputSize(), chosen);
-    for (int k : chosen) {
-        const platform::VideoFrame& frame = frames[size_t(k)];
-        ASSERT_EQ(frame.width(), expected.at(k).width());
-        EXPECT_LT(testing::worstBlockDifference(frame, expected.at(k)), 20) << "output frame " << k;
-        // The neighbouring frame's picture is told apart.
-        const platform::VideoFrame& neighbour = frames[size_t(k == 39 ? 38 : k + 1)];
-        EXPECT_GT(testing::worstBlockDifference(neighbour, expected.at(k)), 40) << "output frame " << k;
+    for (const auto& [settings, pipeline] : {std::pair{canvas, RenderPipeline::compositorFast},
+                                             std::pair{zoomed, RenderPipeline::morvelExact}}) {
+        const fs::path destination = folder() / "Canvas.mp4";
+        VideoExporter exporter(source, destination, settings);
+        exporter.exportMovie();
+        ASSERT_EQ(exporter.renderPipeline(), pipeline);
+
+        const std::set<int> chosen{0, 7, 25, 39};
+        const std::vector<platform::VideoFrame> frames = testing::decodedFrames(destination);
+        ASSERT_EQ(frames.size(), 40u);
+        const auto expected = rendererPictures(source, settings, pipeline, exporter.outputSize(), chosen);
+        for (int k : chosen) {
+            const platform::VideoFrame& frame = frames[size_t(k)];
+            ASSERT_EQ(frame.width(), expected.at(k).width());
+            EXPECT_LT(testing::worstBlockDifference(frame, expected.at(k)), 20) << "output frame " << k;
+            // The neighbouring frame's picture is told apart.
+            const platform::VideoFrame& neighbour = frames[size_t(k == 39 ? 38 : k + 1)];
+            EXPECT_GT(testing::worstBlockDifference(neighbour, expected.at(k)), 40) << "output frame " << k;
+        }
     }
 }
 

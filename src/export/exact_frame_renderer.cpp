@@ -1,0 +1,58 @@
+#include "export/exact_frame_renderer.h"
+
+#include "export/export_frame_plan.h"
+#include "export/prepared_frame.h"
+#include "platform/core/log.h"
+#include "platform/media/frame_image.h"
+#include "rendering/exact/export_frame_view.h"
+#include "rendering/image_scaling.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace kestrova {
+
+namespace {
+// A camera overlay fades out for this long after its end.
+constexpr double kCameraFadeOut = 0.18;
+}
+
+ExactFrameRenderer::ExactFrameRenderer(std::shared_ptr<const ExportSettings> settings, QSizeF outputSize)
+    : settings_(settings), host_(outputSize, *settings) {}
+
+std::optional<platform::VideoFrame> ExactFrameRenderer::render(const ExportFramePlan& plan) {
+    const double s = plan.sourceTime;
+    const PreparedFrame prepared = prepareFrame(*settings_, RenderPipeline::morvelExact, plan, host_.outputSize());
+    ExportFrameState state;
+    state.videoImage = prepared.image;
+    state.sourceSize = prepared.sourceSize;
+    state.secondaryVideoImage = platform::imageOfFrame(plan.secondary);
+    state.outputSize = host_.outputSize();
+    state.time = s;
+    state.settings = settings_;
+    state.cursorPosition = prepared.overlay.pointer;
+    state.recentClick = prepared.overlay.recentClick;
+    for (const Annotation& annotation : settings_->annotations) {
+        if (annotation.type != AnnotationType::camera || s < annotation.startTime ||
+            s > annotation.endTime + kCameraFadeOut) {
+            continue;
+        }
+        const QImage camera = host_.extractCameraFrames(annotation, std::max(s, 0.0));
+        if (!camera.isNull()) state.cameraFrames[annotation.id] = camera;
+    }
+    state.showCursorOverlay = true;
+    state.zoom = plan.zoom.zoom;
+    state.centerX = plan.zoom.centerX;
+    state.centerY = plan.zoom.centerY;
+
+    const QImage picture = ExportFrameView(state).render();
+    if (picture.isNull()) {
+        platform::logLine("⚠️ [MorvelFrameRenderer] Failed to render Morvel view at time " +
+                          QString::number(s, 'g', QLocale::FloatingPointShortest));
+        return std::nullopt;
+    }
+    return platform::frameOfImage(sharpenRenderedImage(picture, plan.zoom.zoom));
+}
+
+}  // namespace kestrova
