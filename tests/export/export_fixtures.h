@@ -60,33 +60,6 @@ inline uint32_t pixelAt(const platform::VideoFrame& frame, int x, int y) {
     return *reinterpret_cast<const uint32_t*>(frame.data() + size_t(y) * size_t(frame.stride()) + 4 * size_t(x));
 }
 
-// A recording whose frame i is the colour of testing::indexedFrame(i) with a
-// white bar 12 pixels wide at x = 7 i (wrapping), so that a frame shown at the
-// wrong time or place differs clearly in a few blocks.
-inline void writeMovingBarMovie(const std::filesystem::path& path, const GeneratedMovie& movie) {
-    platform::MovieWriterSettings settings;
-    settings.path = path;
-    settings.width = movie.width;
-    settings.height = movie.height;
-    settings.frameRate = movie.frameRate;
-    settings.keyFrameInterval = movie.keyFrameInterval;
-    settings.bitrate = 20'000'000;
-    settings.dropWhenBusy = false;
-    platform::MovieWriter writer(settings);
-    writer.start();
-    writer.startSession(0);
-    for (int i = 0; i < movie.frames; ++i) {
-        platform::VideoFrame frame = indexedFrame(movie.width, movie.height, i, double(i) / movie.frameRate);
-        const int left = (7 * i) % (movie.width - 12);
-        for (int y = 0; y < movie.height; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(frame.data() + size_t(y) * size_t(frame.stride()));
-            for (int x = left; x < left + 12; ++x) row[x] = 0xFFFFFFFF;
-        }
-        writer.appendVideo(frame);
-    }
-    writer.finish().waitForFinished();
-}
-
 // The largest mean difference per channel over the 8 × 8 blocks of two
 // frames of one size: small for the same picture through an encoder, large
 // where any part of the picture differs.

@@ -195,8 +195,9 @@ std::map<int, platform::VideoFrame> rendererPictures(const fs::path& source, con
 }
 
 TEST_F(VideoExporterTest, FramesEqualThePipelinesPictureForTheirTime) {
-    const fs::path source = folder() / "Bars.mp4";
-    testing::writeMovingBarMovie(source, threeSeconds());
+    GeneratedMovie bars = threeSeconds();
+    bars.movingBar = true;
+    const fs::path source = recording(bars, "Bars.mp4");
     ExportSettings canvas;
     canvas.frameRate = 30;
     canvas.background = ExportBackground::gradient({Qt::darkBlue, Qt::white}, 45);

@@ -8,6 +8,7 @@
 #include "platform/media/frame.h"
 #include "platform/media/movie_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -30,6 +31,9 @@ struct GeneratedMovie {
     // Clicks: 5 ms bursts of a loud 1 kHz tone starting at these times, on
     // silence from time 0 (or on the tone from toneFrom).
     std::vector<double> clicks;
+    // A white bar 12 pixels wide over frame i at x = 7 i (wrapping), so that
+    // a frame shown at the wrong time or place differs clearly in places.
+    bool movingBar = false;
 };
 
 inline constexpr double kClickSeconds = 0.005;
@@ -78,7 +82,15 @@ inline void writeGeneratedMovie(const std::filesystem::path& path, const Generat
     constexpr int kSampleRate = 48000;
     for (int i = 0; i < movie.frames; ++i) {
         const double time = i * frameTime;
-        writer.appendVideo(indexedFrame(movie.width, movie.height, i, time));
+        platform::VideoFrame frame = indexedFrame(movie.width, movie.height, i, time);
+        if (movie.movingBar) {
+            const int left = (7 * i) % (movie.width - 12);
+            for (int y = 0; y < movie.height; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(frame.data() + size_t(y) * size_t(frame.stride()));
+                std::fill(row + left, row + left + 12, 0xFFFFFFFF);
+            }
+        }
+        writer.appendVideo(frame);
         if (!sound || time + frameTime <= soundFrom) continue;
         platform::AudioBuffer tone;
         tone.sampleRate = kSampleRate;

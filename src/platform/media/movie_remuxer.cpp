@@ -52,9 +52,15 @@ ffmpeg::Output createOutput(const std::filesystem::path& destination, const char
     return ffmpeg::Output(raw);
 }
 
-void openAndWriteHeader(AVFormatContext* output, const std::filesystem::path& destination, AVDictionary** options) {
+// Opens the file and writes the header with one muxer option, when given.
+void openAndWriteHeader(AVFormatContext* output, const std::filesystem::path& destination, const char* option = nullptr,
+                        const char* value = nullptr) {
     checkFfmpeg(avio_open(&output->pb, destination.c_str(), AVIO_FLAG_WRITE), "Cannot create " + destination.string());
-    checkFfmpeg(avformat_write_header(output, options), "Cannot write " + destination.string());
+    AVDictionary* options = nullptr;
+    if (option) av_dict_set(&options, option, value, 0);
+    const int written = avformat_write_header(output, &options);
+    av_dict_free(&options);
+    checkFfmpeg(written, "Cannot write " + destination.string());
 }
 
 }  // namespace
@@ -66,15 +72,11 @@ void remuxToMp4(const std::filesystem::path& source, const std::filesystem::path
     ffmpeg::Output output = createOutput(destination, "mp4");
     const std::vector<int> streamMap = addCopiedStreams(input.get(), output.get());
 
-    AVDictionary* options = nullptr;
-    if (fastStart) av_dict_set(&options, "movflags", "+faststart", 0);
-    try {
-        openAndWriteHeader(output.get(), destination, &options);
-    } catch (...) {
-        av_dict_free(&options);
-        throw;
+    if (fastStart) {
+        openAndWriteHeader(output.get(), destination, "movflags", "+faststart");
+    } else {
+        openAndWriteHeader(output.get(), destination);
     }
-    av_dict_free(&options);
 
     // A fragmented movie's demuxer gives its last packets no duration; they
     // take the spacing of the ones before, so that each track keeps its length.
@@ -122,15 +124,7 @@ void copyMovieSpan(const std::filesystem::path& source, const std::filesystem::p
     ffmpeg::Output output = createOutput(destination, muxerName(container));
     const std::vector<int> streamMap = addCopiedStreams(input.get(), output.get());
     // Negative times (the lead-in before the in-point) become edit lists.
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "use_editlist", "1", 0);
-    try {
-        openAndWriteHeader(output.get(), destination, &options);
-    } catch (...) {
-        av_dict_free(&options);
-        throw;
-    }
-    av_dict_free(&options);
+    openAndWriteHeader(output.get(), destination, "use_editlist", "1");
 
     const int video = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     const auto timestampOf = [&](int stream, double seconds) {
