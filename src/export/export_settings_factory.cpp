@@ -105,6 +105,8 @@ ExportSettings makeExportSettings(const EditorViewModel& model, double previewWi
     settings.sourcePreviewWidth = previewWidth;
     settings.sourcePreviewHeight = previewHeight;
     for (const TimelineMarker& marker : model.markers()) settings.markers.push_back({marker.time, marker.title});
+    settings.secondaryVideoURL = model.iosVideoURL();
+    if (model.isDualRecording()) settings.dualVideoSettings = model.dualVideoSettings();
     return settings;
 }
 

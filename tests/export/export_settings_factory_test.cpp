@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace kestrova {
 namespace {
 
@@ -57,6 +59,19 @@ TEST(ExportSettingsFactory, SnapshotsTheEditorsState) {
     const ExportSettings quiet = makeExportSettings(model, 0, 0);
     EXPECT_EQ(quiet.backgroundSoundVolume, 0.0);
     EXPECT_FALSE(quiet.canvasAspectRatio);
+}
+
+TEST(ExportSettingsFactory, ACompanionVideoMakesADualRecording) {
+    testing::ScopedXdgHome home;
+    EditorViewModel model;
+    model.setMainVideoURL(home.root() / "Take_mac.mp4");
+    ExportSettings settings = makeExportSettings(model, 0, 0);
+    EXPECT_FALSE(settings.secondaryVideoURL);
+    EXPECT_FALSE(settings.dualVideoSettings);
+    std::ofstream(home.root() / "Take_ios.mp4") << "x";
+    settings = makeExportSettings(model, 0, 0);
+    EXPECT_EQ(settings.secondaryVideoURL, home.root() / "Take_ios.mp4");
+    EXPECT_TRUE(settings.dualVideoSettings);
 }
 
 TEST(ExportSettingsFactory, WallpaperNamesAreLookedUpNeverOpened) {
