@@ -44,13 +44,6 @@ bool hasDeviceTypingEffects(const ExportSettings& settings) {
     return isDeviceTrack(settings) && settings.keyboardTrackData && !settings.keyboardTrackData->events.empty();
 }
 
-CursorStyle effectiveCursorStyle(const ExportSettings& settings, double time) {
-    if (!settings.mouseTrackData) return settings.cursorStyle;
-    if (isDeviceTrack(settings)) return CursorStyle::hidden;
-    const KeyboardTrackData* keyboard = settings.keyboardTrackData ? &*settings.keyboardTrackData : nullptr;
-    return resolveAutoCursorStyle(settings.cursorStyle, keyboard, *settings.mouseTrackData, time);
-}
-
 bool drawsPointerOverlay(const ExportSettings& settings) {
     return !cursorIsInvisible(settings) || settings.clickEffect != ClickEffect::none ||
            hasDeviceTypingEffects(settings);

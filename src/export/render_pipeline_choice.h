@@ -29,10 +29,6 @@ double maximumZoomLevel(const ExportSettings& settings);
 // An iPhone or iPad recording whose keystrokes show as typing on the device.
 bool hasDeviceTypingEffects(const ExportSettings& settings);
 
-// The cursor look at `time`: hidden on a device recording, the recorded shape
-// for the automatic style, the chosen style otherwise.
-CursorStyle effectiveCursorStyle(const ExportSettings& settings, double time);
-
 // Whether any cursor, click effect or typing would be drawn over the video.
 bool drawsPointerOverlay(const ExportSettings& settings);
 

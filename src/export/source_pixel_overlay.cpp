@@ -1,13 +1,13 @@
 #include "export/source_pixel_overlay.h"
 
-#include "export/render_pipeline_choice.h"
 #include "overlays/click_effect_elements.h"
 #include "platform/core/log.h"
 #include "platform/image/gaussian_blur.h"
 #include "platform/media/frame_image.h"
 #include "platform/style/standard_cursors.h"
-#include "platform/style/symbol_icons.h"
+#include "rendering/effective_cursor_style.h"
 #include "rendering/export_settings.h"
+#include "rendering/presentation_hand_image.h"
 
 #include <QPainter>
 
@@ -18,8 +18,6 @@
 namespace kestrova {
 
 namespace {
-
-constexpr QStringView kHandSymbol = u"hand.point.up.left.fill";
 
 // The system cursor and target height (in cursor units) of the styles drawn
 // from a standard cursor picture.
@@ -164,20 +162,8 @@ void SourcePixelOverlayPainter::drawClickEffect(QPainter& painter, ClickEffect e
 const QImage& SourcePixelOverlayPainter::presentationHandImage(double height) {
     const int key = std::max(int(std::lround(height)), 1);
     auto found = handImages_.find(key);
-    if (found != handImages_.end()) return found->second;
-    const QSize canvas(int(std::ceil(1.08 * height)), int(std::ceil(1.18 * height)));
-    QImage image(canvas, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        const QPointF centre(canvas.width() / 2.0, canvas.height() / 2.0);
-        const auto square = [&](double side) {
-            return QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side);
-        };
-        platform::SymbolIcons::draw(painter, kHandSymbol, square(1.12 * height), Qt::black);
-        platform::SymbolIcons::draw(painter, kHandSymbol, square(height), Qt::white);
-    }
-    return handImages_.emplace(key, std::move(image)).first->second;
+    if (found == handImages_.end()) found = handImages_.emplace(key, presentationHandBitmap(height)).first;
+    return found->second;
 }
 
 const SourcePixelOverlayPainter::Sprite& SourcePixelOverlayPainter::standardCursorSprite(CursorStyle style,

@@ -164,18 +164,5 @@ TEST(RenderPipelineChoice, ChoosesAndLogsEachPipelineForItsReasons) {
     }
 }
 
-TEST(RenderPipelineChoice, EffectiveCursorStyle) {
-    ExportSettings settings;
-    settings.cursorStyle = CursorStyle::beaconArrow;
-    EXPECT_EQ(effectiveCursorStyle(settings, 0), CursorStyle::beaconArrow);
-    settings.mouseTrackData = screenTrack();
-    settings.mouseTrackData->positions.front().cursorShape = MouseCursorShape::iBeam;
-    EXPECT_EQ(effectiveCursorStyle(settings, 0), CursorStyle::beaconArrow);
-    settings.cursorStyle = CursorStyle::automatic;
-    EXPECT_EQ(effectiveCursorStyle(settings, 0), CursorStyle::iBeam);
-    settings.mouseTrackData->sourceKind = MouseTrackSourceKind::iosDevice;
-    EXPECT_EQ(effectiveCursorStyle(settings, 0), CursorStyle::hidden);
-}
-
 }  // namespace
 }  // namespace kestrova

@@ -4,43 +4,24 @@
 #include "platform/media/ffmpeg_log.h"
 #include "platform/media/media_input.h"
 #include "platform/media/media_error.h"
+#include "platform/media/stream_copy.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace kestrova::platform {
 
 namespace {
 
-// An output stream for every video and audio stream of `input`, with the same
-// parameters, time base and side data (the display matrix); -1 for the
+// An output stream for every video and audio stream of `input`; -1 for the
 // streams left out.
 std::vector<int> addCopiedStreams(const AVFormatContext* input, AVFormatContext* output) {
     std::vector<int> streamMap(input->nb_streams, -1);
     for (unsigned i = 0; i < input->nb_streams; ++i) {
-        const AVStream* in = input->streams[i];
-        const AVMediaType type = in->codecpar->codec_type;
+        const AVMediaType type = input->streams[i]->codecpar->codec_type;
         if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) continue;
-        AVStream* out = avformat_new_stream(output, nullptr);
-        if (!out) throw MediaError("Out of memory for a stream");
-        checkFfmpeg(avcodec_parameters_copy(out->codecpar, in->codecpar), "Cannot copy stream parameters");
-        // The source's sample description tag ("hvc1", "avc1") when the
-        // container knows it, else the container's own choice.
-        const unsigned tag = in->codecpar->codec_tag;
-        const bool tagFits = tag && output->oformat->codec_tag &&
-                             av_codec_get_id(output->oformat->codec_tag, tag) == in->codecpar->codec_id;
-        out->codecpar->codec_tag = tagFits ? tag : 0;
-        out->time_base = in->time_base;
-        out->disposition = in->disposition;
-        for (int s = 0; s < in->nb_side_data; ++s) {
-            const AVPacketSideData& side = in->side_data[s];
-            uint8_t* copy = av_stream_new_side_data(out, side.type, side.size);
-            if (!copy) throw MediaError("Out of memory for stream side data");
-            memcpy(copy, side.data, side.size);
-        }
-        streamMap[i] = out->index;
+        streamMap[i] = ffmpeg::addCopiedStream(output, input->streams[i])->index;
     }
     return streamMap;
 }
