@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -94,10 +95,20 @@ QWidget* timelineStandIn(EditorView& view) {
     return section;
 }
 
-// The sidebar: empty for now.
-QWidget* sidebarStandIn(EditorView&) {
+// The sidebar: only its Export button for now, disabled while an export runs.
+QWidget* sidebarStandIn(EditorView& view) {
     auto* sidebar = new QWidget;
     sidebar->setObjectName(QStringLiteral("sidebarStandIn"));
+    auto* column = new QVBoxLayout(sidebar);
+    column->addStretch(1);
+    auto* exportButton = new QPushButton(platform::SymbolIcons::icon(QStringLiteral("square.and.arrow.up")),
+                                         QStringLiteral("Export"));
+    exportButton->setObjectName(QStringLiteral("exportButton"));
+    column->addWidget(exportButton);
+    QObject::connect(exportButton, &QPushButton::clicked, &view, &EditorView::setExportDefaultsAndShowSheet);
+    const auto follow = [&view, exportButton] { exportButton->setEnabled(!view.isExporting()); };
+    QObject::connect(&view, &EditorView::changed, exportButton, follow);
+    follow();
     return sidebar;
 }
 

@@ -9,6 +9,8 @@
 #include "editor/window/save_project_sheet.h"
 #include "editor/window/tap_watcher.h"
 #include "editor/window/window_buttons.h"
+#include "export/editor_export_task.h"
+#include "export/export_progress_overlay.h"
 #include "platform/audio/audio_playback.h"
 #include "platform/media/media_player.h"
 #include "platform/shell/file_manager.h"
@@ -104,6 +106,10 @@ EditorView::EditorView(std::filesystem::path videoURL, std::optional<std::filesy
       currentProjectName_(initialProjectName(videoURL_)) {
     setObjectName(QStringLiteral("editorView"));
     buildLayout(std::move(areas));
+    exportTask_ = new EditorExportTask(this);
+    connect(exportTask_, &EditorExportTask::progressChanged, this, &EditorView::updateExportProgress);
+    connect(exportTask_, &EditorExportTask::succeeded, this, &EditorView::exportSucceeded);
+    connect(exportTask_, &EditorExportTask::failed, this, &EditorView::exportFailed);
     connect(viewModel_.get(), &EditorViewModel::changed, this,
             [this] { previewArea_->setAspectRatio(canvasAspectRatio()); });
     syncPresentation();
@@ -121,6 +127,7 @@ QMessageBox* EditorView::saveProjectFailedAlert() const { return saveErrorAlert_
 QMessageBox* EditorView::exportSuccessAlert() const { return exportSuccessAlert_; }
 QMessageBox* EditorView::videoUnavailableAlert() const { return videoErrorAlert_; }
 QMessageBox* EditorView::exportFailedAlert() const { return exportErrorAlert_; }
+ExportProgressOverlay* EditorView::exportProgressOverlay() const { return exportOverlay_; }
 
 void EditorView::setExportOptions(const ExportOptions& options) { set(exportOptions_, options); }
 void EditorView::setCurrentProjectName(const QString& name) { set(currentProjectName_, name); }
@@ -130,6 +137,7 @@ void EditorView::setSidebarNavSelection(SidebarNavSection section) { set(sidebar
 void EditorView::setActiveArrowDragState(std::optional<ArrowDragState> state) { set(activeArrowDragState_, state); }
 void EditorView::setPreviewFullscreen(bool fullscreen) { set(isPreviewFullscreen_, fullscreen); }
 void EditorView::setPlayerContainerSize(QSizeF size) { set(playerContainerSize_, size); }
+void EditorView::updateExportProgress(double progress) { set(exportProgress_, progress); }
 
 std::optional<double> EditorView::canvasAspectRatio() const {
     return kestrova::canvasAspectRatio(viewModel_->canvasAspectRatio(), viewModel_->videoSize());
@@ -303,8 +311,23 @@ void EditorView::syncPresentation() {
     placePreviewArea();
     // While an export runs, nothing in the window takes input.
     layouts_->setEnabled(!isExporting_);
+    syncExportOverlay();
     syncSaveSheet();
     syncAlerts();
+}
+
+void EditorView::syncExportOverlay() {
+    if (!isExporting_) {
+        delete exportOverlay_.data();
+        return;
+    }
+    if (!exportOverlay_) {
+        exportOverlay_ = new ExportProgressOverlay(this);
+        exportOverlay_->setObjectName(QStringLiteral("exportProgressOverlay"));
+        exportOverlay_->show();
+        exportOverlay_->raise();
+    }
+    exportOverlay_->setProgress(exportProgress_);
 }
 
 void EditorView::syncSaveSheet() {

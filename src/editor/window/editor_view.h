@@ -30,7 +30,9 @@ class WindowFullscreen;
 class WindowUndoManagerReader;
 }
 
+class EditorExportTask;
 class EditorHeaderBar;
+class ExportProgressOverlay;
 class EditorViewModel;
 class PreviewArea;
 class SaveProjectSheet;
@@ -158,6 +160,19 @@ public:
     // the current one.
     void saveProject(const QString& name);
 
+    // Exporting (editor_view_saving.cpp): the Export command opens the
+    // options with the preferences' defaults; confirming them closes the
+    // options and, once they are gone, asks for the destination in the save
+    // panel; a destination starts the export, shown by the progress overlay
+    // that takes all input of the window. Nothing of this starts while an
+    // export runs.
+    static constexpr int exportSavePanelDelay = 300;  // milliseconds
+    void setExportDefaultsAndShowSheet();
+    void confirmExportOptions();
+    void cancelExportOptions();
+    void presentExportSavePanel(const ExportOptions& options);
+    void updateExportProgress(double progress);
+
 
     // The window's sheets and alerts while they are up, else null.
     SaveProjectSheet* saveProjectSheet() const;
@@ -165,6 +180,7 @@ public:
     QMessageBox* exportSuccessAlert() const;
     QMessageBox* videoUnavailableAlert() const;
     QMessageBox* exportFailedAlert() const;
+    ExportProgressOverlay* exportProgressOverlay() const;
 
 signals:
     void changed();
@@ -192,6 +208,11 @@ private:
     QWidget* alertParent() const;
     // Asks the window for its undo stack, for the model.
     void readWindowUndoManager();
+
+    void syncExportOverlay();
+    void runExportTask(const std::filesystem::path& destination, const ExportOptions& options);
+    void exportSucceeded();
+    void exportFailed(const QString& message);
 
     // Opening (editor_view_opening.cpp).
     void appear();
@@ -262,6 +283,9 @@ private:
     QPointer<QMessageBox> exportSuccessAlert_;
     QPointer<QMessageBox> videoErrorAlert_;
     QPointer<QMessageBox> exportErrorAlert_;
+    EditorExportTask* exportTask_ = nullptr;
+    std::filesystem::path exportDestination_;
+    QPointer<ExportProgressOverlay> exportOverlay_;
     QPointer<QWidget> watchedWindow_;
     platform::WindowUndoManagerReader* undoReader_ = nullptr;
 };

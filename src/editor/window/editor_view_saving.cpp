@@ -1,11 +1,17 @@
-// Saving the window's edit as a project package.
+// Saving the window's edit as a project package, and exporting it.
 
 #include "editor/window/editor_view.h"
 
 #include "editor/model/editor_view_model.h"
+#include "editor/window/export_save_panel.h"
+#include "export/editor_export_task.h"
+#include "export/export_settings_factory.h"
+#include "platform/core/log.h"
 #include "project/project_store.h"
+#include "records/app_preferences.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 namespace kestrova {
 
@@ -27,6 +33,50 @@ void EditorView::saveProject(const QString& name) {
             view->set(view->showSaveProjectSheet_, false);
             view->set(view->isSavingProject_, false);
         });
+}
+
+void EditorView::setExportDefaultsAndShowSheet() {
+    if (isExporting_) return;
+    set(exportOptions_, defaultExportOptions(AppPreferences::shared()));
+    set(showExportOptions_, true);
+}
+
+void EditorView::cancelExportOptions() { set(showExportOptions_, false); }
+
+void EditorView::confirmExportOptions() {
+    set(showExportOptions_, false);
+    // The panel comes once the options have gone, with the options as they
+    // are then.
+    QTimer::singleShot(exportSavePanelDelay, this, [this] { presentExportSavePanel(exportOptions_); });
+}
+
+void EditorView::presentExportSavePanel(const ExportOptions& options) {
+    if (isExporting_) return;
+    const platform::SavePanelRequest request = exportSavePanelRequest(
+        currentProjectName_, videoURL_, options, AppPreferences::shared().defaultExportDirectory());
+    const std::optional<std::filesystem::path> destination = services_.savePanel(request, window());
+    if (!destination || isExporting_) return;
+    set(isExporting_, true);
+    runExportTask(*destination, options);
+}
+
+void EditorView::runExportTask(const std::filesystem::path& destination, const ExportOptions& options) {
+    exportDestination_ = destination;
+    exportTask_->start(videoURL_, destination, options, *viewModel_, playerContainerSize_);
+}
+
+void EditorView::exportSucceeded() {
+    set(isExporting_, false);
+    set(exportedFileURL_, std::optional<std::filesystem::path>(exportDestination_));
+    set(showExportSuccess_, true);
+    if (AppPreferences::shared().autoOpenExportedFile()) services_.revealFile(exportDestination_);
+}
+
+void EditorView::exportFailed(const QString& message) {
+    platform::logLine(QStringLiteral("Export failed: ") + message);
+    set(isExporting_, false);
+    // The last exported file stays the one "Open Folder" shows.
+    set(exportError_, std::optional<QString>(message));
 }
 
 }  // namespace kestrova

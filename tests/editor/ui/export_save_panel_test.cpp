@@ -1,4 +1,4 @@
-#include "editor/window/export_destination.h"
+#include "editor/window/export_save_panel.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ ExportOptions options(ExportFormat format, VideoContainer container) {
     return options;
 }
 
-TEST(ExportDestinationTest, TheSuggestedNameCarriesTheOneAllowedType) {
+TEST(ExportSavePanelTest, TheSuggestedNameCarriesTheOneAllowedType) {
     const ExportOptions mp4 = options(ExportFormat::video, VideoContainer::mp4);
     const ExportOptions mov = options(ExportFormat::video, VideoContainer::mov);
     const ExportOptions gif = options(ExportFormat::gif, VideoContainer::mov);
@@ -31,7 +31,7 @@ TEST(ExportDestinationTest, TheSuggestedNameCarriesTheOneAllowedType) {
     EXPECT_EQ(suggestedExportFileName(" \t ", "/r/x.mp4", gif), "Recording.gif");
 }
 
-TEST(ExportDestinationTest, ThePanelStartsInTheExportFolderOnlyWhenItIsADirectory) {
+TEST(ExportSavePanelTest, ThePanelStartsInTheExportFolderOnlyWhenItIsADirectory) {
     testing::ScopedXdgHome home;
     const std::filesystem::path folder = home.root() / "Exports";
     std::filesystem::create_directories(folder);

@@ -1,4 +1,4 @@
-#include "editor/window/export_destination.h"
+#include "editor/window/export_save_panel.h"
 
 #include "project/project_name.h"
 
@@ -24,6 +24,18 @@ std::optional<std::filesystem::path> exportStartFolder(const QString& defaultExp
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) return std::nullopt;
     return folder;
+}
+
+platform::SavePanelRequest exportSavePanelRequest(const QString& projectName, const std::filesystem::path& videoURL,
+                                                  const ExportOptions& options, const QString& defaultExportDirectory) {
+    const ExportFileType type = exportFileType(options);
+    platform::SavePanelRequest request;
+    request.fileTypeDescription = type.description;
+    request.extension = type.extension;
+    request.suggestedFileName = suggestedExportFileName(projectName, videoURL, options);
+    request.startFolder = exportStartFolder(defaultExportDirectory);
+    request.canCreateDirectories = true;
+    return request;
 }
 
 }  // namespace kestrova

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/shell/save_panel.h"
 #include "records/export_options.h"
 
 #include <QString>
@@ -27,5 +28,10 @@ QString suggestedExportFileName(const QString& projectName, const std::filesyste
 // The folder the save panel starts in: the preferred export folder when it
 // names an existing directory, else none (the panel's own default).
 std::optional<std::filesystem::path> exportStartFolder(const QString& defaultExportDirectory);
+
+// What the export's save panel asks: the one file type, the suggested name
+// and the start folder, new folders allowed.
+platform::SavePanelRequest exportSavePanelRequest(const QString& projectName, const std::filesystem::path& videoURL,
+                                                  const ExportOptions& options, const QString& defaultExportDirectory);
 
 }  // namespace kestrova

@@ -1,0 +1,155 @@
+#include "editor_view_fixture.h"
+#include "export/export_progress_overlay.h"
+#include "platform/media/movie_info.h"
+
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+
+namespace kestrova {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::waitUntil;
+
+class ExportFlowTest : public testing::EditorViewTest {
+protected:
+    ExportFlowTest() {
+        AppPreferences& preferences = AppPreferences::shared();
+        preferences.setDefaultExportFormat(ExportFormatOption::mp4);
+        preferences.setDefaultExportDirectory(QString::fromStdString(exports.string()));
+        preferences.setAutoOpenExportedFile(false);
+        fs::create_directories(exports);
+    }
+
+    QPushButton* exportButton() const { return view->findChild<QPushButton*>("exportButton"); }
+
+    // The Export command, then the options confirmed as they are.
+    void exportTo(const std::optional<fs::path>& destination) {
+        savePanel.answer = destination;
+        QTest::mouseClick(exportButton(), Qt::LeftButton);
+        ASSERT_TRUE(view->showExportOptions());
+        view->confirmExportOptions();
+        ASSERT_FALSE(view->showExportOptions());
+    }
+
+    bool panelAsked(size_t times) const {
+        return waitUntil([&] { return savePanel.requests.size() >= times; });
+    }
+
+    static QStringList buttonTexts(QMessageBox* alert) {
+        QStringList texts;
+        for (QAbstractButton* button : alert->buttons()) texts << button->text();
+        return texts;
+    }
+
+    fs::path exports = home.root() / "Exports";
+};
+
+TEST_F(ExportFlowTest, TheSavePanelComesAfterTheOptionsWithTheSuggestedName) {
+    EditorView& view = open(recording("Demo 1.mov"));
+    QElapsedTimer sinceConfirm;
+    exportTo(std::nullopt);
+    sinceConfirm.start();
+    ASSERT_TRUE(panelAsked(1));
+    EXPECT_GE(sinceConfirm.elapsed(), EditorView::exportSavePanelDelay - 10);
+    const platform::SavePanelRequest& request = savePanel.requests.back();
+    EXPECT_EQ(request.suggestedFileName, "Demo 1.mp4");
+    EXPECT_EQ(request.extension, "mp4");
+    EXPECT_EQ(request.fileTypeDescription, "MPEG-4 Movie");
+    EXPECT_EQ(request.startFolder, exports);
+    EXPECT_TRUE(request.canCreateDirectories);
+    // A cancelled panel ends it: no overlay, no alert.
+    EXPECT_FALSE(view.isExporting());
+    EXPECT_EQ(view.exportProgressOverlay(), nullptr);
+
+    ExportOptions mov = view.exportOptions();
+    mov.videoContainer = VideoContainer::mov;
+    view.presentExportSavePanel(mov);
+    EXPECT_EQ(savePanel.requests.back().suggestedFileName, "Demo 1.mov");
+    ExportOptions gif = mov;
+    gif.format = ExportFormat::gif;
+    view.setCurrentProjectName("Launch: Day");
+    view.presentExportSavePanel(gif);
+    EXPECT_EQ(savePanel.requests.back().suggestedFileName, "Launch- Day.gif");
+    EXPECT_EQ(savePanel.requests.back().fileTypeDescription, "GIF Image");
+    EXPECT_EQ(view.currentProjectName(), "Launch: Day");
+
+    // The options' cancel closes them and exports nothing.
+    QTest::mouseClick(exportButton(), Qt::LeftButton);
+    view.cancelExportOptions();
+    testing::spinEventLoop(std::chrono::milliseconds(EditorView::exportSavePanelDelay + 100));
+    EXPECT_EQ(savePanel.requests.size(), 3u);
+}
+
+TEST_F(ExportFlowTest, AnExportRunsUnderItsOverlayAloneAndEndsInTheSuccessAlert) {
+    EditorView& view = open(recording("Demo 1.mov"));
+    ASSERT_TRUE(loaded());
+    const fs::path destination = exports / "Demo 1.mp4";
+    exportTo(destination);
+    ASSERT_TRUE(waitUntil([&] { return view.isExporting(); }));
+    ExportProgressOverlay* overlay = view.exportProgressOverlay();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->geometry(), view.rect());
+    EXPECT_FALSE(exportButton()->isEnabled());
+    testing::saveScreenshot(host, "export_progress_overlay");
+
+    // No second export while this one runs.
+    view.setExportDefaultsAndShowSheet();
+    EXPECT_FALSE(view.showExportOptions());
+    view.presentExportSavePanel(view.exportOptions());
+    EXPECT_EQ(savePanel.requests.size(), 1u);
+
+    ASSERT_TRUE(waitUntil([&] { return view.exportSuccessAlert() != nullptr; }, std::chrono::seconds(60)));
+    EXPECT_FALSE(view.isExporting());
+    EXPECT_EQ(view.exportProgressOverlay(), nullptr);
+    EXPECT_DOUBLE_EQ(view.exportProgress(), 1);
+    EXPECT_EQ(view.exportedFileURL(), destination);
+    EXPECT_TRUE(exportButton()->isEnabled());
+    QMessageBox* alert = view.exportSuccessAlert();
+    EXPECT_EQ(alert->windowTitle(), "Export Successful");
+    EXPECT_EQ(alert->text(), "Your recording has been exported successfully.");
+    EXPECT_EQ(buttonTexts(alert), (QStringList{"Open Folder", "OK"}));
+    EXPECT_NEAR(platform::readMovieInfo(destination).duration, 2.0, 0.1);
+    // Without the preference the file is shown only on request.
+    EXPECT_TRUE(revealed.empty());
+    testing::saveScreenshot(alert, "export_successful_alert");
+    alert->buttons().front()->click();
+    EXPECT_EQ(revealed, std::vector<fs::path>{destination});
+    EXPECT_FALSE(view.showExportSuccess());
+
+    AppPreferences::shared().setAutoOpenExportedFile(true);
+    exportTo(exports / "Again.mp4");
+    ASSERT_TRUE(waitUntil([&] { return view.exportSuccessAlert() != nullptr; }, std::chrono::seconds(60)));
+    EXPECT_EQ(revealed.back(), exports / "Again.mp4");
+    EXPECT_EQ(revealed.size(), 2u);
+}
+
+TEST_F(ExportFlowTest, AFailedExportIsReportedAndKeepsThePreviousFile) {
+    const fs::path video = recording("Demo 1.mov");
+    EditorView& view = open(video);
+    ASSERT_TRUE(loaded());
+    exportTo(exports / "First.mp4");
+    ASSERT_TRUE(waitUntil([&] { return view.exportSuccessAlert() != nullptr; }, std::chrono::seconds(60)));
+    view.exportSuccessAlert()->buttons().back()->click();
+
+    // Over its own source: refused.
+    ::testing::internal::CaptureStdout();
+    exportTo(video);
+    ASSERT_TRUE(waitUntil([&] { return view.exportFailedAlert() != nullptr; }, std::chrono::seconds(60)));
+    const std::string logged = ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(view.isExporting());
+    EXPECT_EQ(view.exportProgressOverlay(), nullptr);
+    EXPECT_EQ(view.exportedFileURL(), exports / "First.mp4");
+    EXPECT_FALSE(view.showExportSuccess());
+    EXPECT_EQ(view.exportFailedAlert()->windowTitle(), "Export Failed");
+    const QString message = view.exportFailedAlert()->text();
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_NE(logged.find("Export failed: " + message.toStdString()), std::string::npos) << logged;
+    EXPECT_NEAR(platform::readMovieInfo(video).duration, 2.0, 0.1);
+    view.exportFailedAlert()->buttons().front()->click();
+    EXPECT_EQ(view.exportFailedAlert(), nullptr);
+}
+
+}  // namespace
+}  // namespace kestrova
