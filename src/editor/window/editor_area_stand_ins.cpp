@@ -45,7 +45,9 @@ private:
         if (view_.player().get() == player_) return;
         disconnect(frames_);
         player_ = view_.player().get();
-        if (player_) frames_ = connect(player_, &platform::MediaPlayer::frameChanged, this, qOverload<>(&QWidget::update));
+        if (player_) {
+            frames_ = connect(player_, &platform::MediaPlayer::frameChanged, this, qOverload<>(&QWidget::update));
+        }
         update();
     }
 

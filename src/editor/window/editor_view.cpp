@@ -193,7 +193,8 @@ void EditorView::setSystemFullscreenForPreview(bool enter) {
 }
 
 void EditorView::updatePlayerControlsReservedHeight(double measuredHeight) {
-    const std::optional<double> height = kestrova::playerControlsReservedHeight(measuredHeight, playerControlsReservedHeight_);
+    const std::optional<double> height =
+        kestrova::playerControlsReservedHeight(measuredHeight, playerControlsReservedHeight_);
     if (!height) return;
     set(playerControlsReservedHeight_, *height);
     previewArea_->setReservedHeight(*height);

@@ -40,7 +40,16 @@ class TimelineZoomState;
 struct EditorProject;
 
 // The style sections of the sidebar.
-enum class SidebarNavSection { background, aspectRatio, deviceFrame, cursor, annotations, camera, dualRecording, sound };
+enum class SidebarNavSection {
+    background,
+    aspectRatio,
+    deviceFrame,
+    cursor,
+    annotations,
+    camera,
+    dualRecording,
+    sound,
+};
 
 // The content of one editor window: the header, the preview with its player
 // controls, the timeline and the sidebar, or the preview alone in the

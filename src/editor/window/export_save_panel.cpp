@@ -6,7 +6,9 @@ namespace kestrova {
 
 ExportFileType exportFileType(const ExportOptions& options) {
     if (options.format == ExportFormat::gif) return {QStringLiteral("GIF Image"), QStringLiteral("gif")};
-    if (options.videoContainer == VideoContainer::mov) return {QStringLiteral("QuickTime Movie"), QStringLiteral("mov")};
+    if (options.videoContainer == VideoContainer::mov) {
+        return {QStringLiteral("QuickTime Movie"), QStringLiteral("mov")};
+    }
     return {QStringLiteral("MPEG-4 Movie"), QStringLiteral("mp4")};
 }
 

@@ -64,7 +64,9 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    std::filesystem::path file(const std::string& name) const { return std::filesystem::path(dir.path().toStdString()) / name; }
+    std::filesystem::path file(const std::string& name) const {
+        return std::filesystem::path(dir.path().toStdString()) / name;
+    }
 
     // A two-second recording.
     std::filesystem::path recording(const std::string& name, const GeneratedMovie& movie = {}) {

@@ -151,7 +151,8 @@ TEST_F(EditorViewLayoutTest, EachWindowsModelRegistersOnThatWindowsFirstUndoStac
     platform::attachUndoStack(&secondWindow);
     auto* second = new EditorView(file("Demo.mp4"), std::nullopt, false, services(), {}, &secondWindow);
     secondWindow.show();
-    EXPECT_TRUE(waitUntil([&] { return second->viewModel().undoManager() == platform::windowUndoStack(&secondWindow); }));
+    QUndoStack* secondStack = platform::windowUndoStack(&secondWindow);
+    EXPECT_TRUE(waitUntil([&] { return second->viewModel().undoManager() == secondStack; }));
     EXPECT_NE(&second->viewModel(), &view.viewModel());
 }
 

@@ -137,7 +137,8 @@ std::vector<QUuid> zoomIDs(const EditorViewModel& model) {
 
 int countOf(const EditorViewModel& model, AnnotationType type) {
     const auto& annotations = model.annotations();
-    return int(std::count_if(annotations.begin(), annotations.end(), [type](const Annotation& a) { return a.type == type; }));
+    return int(std::count_if(annotations.begin(), annotations.end(),
+                             [type](const Annotation& a) { return a.type == type; }));
 }
 
 TEST_F(EditorViewOpeningTest, ARecordingGetsItsAutomaticEditsOnceAndWithoutUndoSteps) {
