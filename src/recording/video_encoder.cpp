@@ -72,6 +72,8 @@ void VideoEncoder::start() {
     isRecording_ = true;
 }
 
+bool VideoEncoder::isReadyForVideo() const { return assetWriter_ && assetWriter_->isReadyForVideo(); }
+
 void VideoEncoder::appendVideo(const platform::VideoFrame& frame) {
     if (!isRecording_ || !assetWriter_ || !frame.isValid()) return;
     if (!assetWriter_->isReadyForVideo()) {

@@ -39,6 +39,9 @@ public:
     // Throws EncoderException (notPrepared, startFailed).
     void start();
 
+    // Whether the writer's queue has room for a frame now; appendVideo drops
+    // the frame when it has not.
+    bool isReadyForVideo() const;
     void appendVideo(const platform::VideoFrame& frame);
     void appendAudio(const platform::AudioBuffer& buffer, int trackIndex);
 

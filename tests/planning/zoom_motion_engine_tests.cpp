@@ -50,10 +50,20 @@ void expectState(const ZoomState& actual, double zoom, double x, double y, doubl
 }
 
 // ---------------------------------------------------------------------------
-// Golden traces. The expected values were worked out from the motion rules
-// (ramps, keyframes, dead zone, spring sub-steps, smoothing, snaps) step by
-// step outside this code base; every call of a trace feeds the engine, every
-// listed call is checked.
+// Golden traces: every call of a trace feeds the engine, every listed call is
+// checked. Where the values come from:
+// - Most are this engine's own output, recorded when it was written (they
+//   agree with it to the last bit, which no separate computation of the
+//   springs and smoothing would). They are a record of how the camera moves
+//   through ramps, keyframes, the dead zone, spring sub-steps, smoothing and
+//   snaps, not an independent proof of those rules: a change of a rule, or of
+//   the order of its arithmetic, moves them; such a change records the trace
+//   again and says in its commit why each checkpoint moved.
+// - Some follow from the segments alone, whatever the engine: rest (zoom 1 at
+//   the centre) before the first segment and between the follow segment and
+//   the keyframed one (sixtyHertz calls 0-60 and 420, thirtyHertz 0-24 and
+//   208) and after the last (seeks call 115, at 12 s); segment A's own zoom 2
+//   at (0.3, 0.6) once its ramp is over (sixtyHertz 135, thirtyHertz 64, 72).
 
 std::vector<EditSegment> traceSegments() {
     EditSegment keyed = zoomSegment("00000000-0000-0000-0000-00000000000C", 7.0, 9.0, 1.0, 0.5, 0.5);

@@ -11,10 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <set>
+#include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kestrova {
 namespace {
@@ -45,7 +50,11 @@ protected:
     ProjectSaveResult save(const std::optional<fs::path>& existing, const QString& name, const fs::path& mainVideo,
                            const EditorState& editor) {
         QFuture<ProjectSaveResult> future = store.saveProject(existing, name, mainVideo, editor);
-        EXPECT_TRUE(kestrova::testing::waitUntil([&] { return future.isFinished(); }, std::chrono::seconds(20)));
+        // A save that does not finish fails the test now; result() would block until ctest gives up.
+        if (!kestrova::testing::waitUntil([&] { return future.isFinished(); }, std::chrono::seconds(20))) {
+            ADD_FAILURE() << "the save did not finish";
+            return ProjectSaveResult{std::nullopt, QStringLiteral("the save did not finish")};
+        }
         return future.result();
     }
 
@@ -226,17 +235,47 @@ TEST_F(ProjectStoreTest, ListsReadablePackagesNewestFirst) {
 }
 
 TEST_F(ProjectStoreTest, ListingReadsTheDocumentsOffTheMainThread) {
-    // A project.json that holds up whoever reads it until the test writes it.
+    // A project.json that holds up whoever reads it until the writer below
+    // writes it: when the test lets it, or after 10 s, so that a listing that
+    // reads on the main thread fails the test instead of hanging it.
     const fs::path stuck = root / "Stuck.kestrova";
     fs::create_directories(stuck);
-    ASSERT_EQ(mkfifo((stuck / "project.json").c_str(), 0600), 0);
+    const fs::path fifo = stuck / "project.json";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::mutex mutex;
+    std::condition_variable letGo;
+    bool released = false;
+    bool timedOut = false;
+    std::thread writer([&] {
+        {
+            std::unique_lock lock(mutex);
+            timedOut = !letGo.wait_for(lock, std::chrono::seconds(10), [&] { return released; });
+        }
+        // Opening the write end waits for a reader; one that never comes leaves the file unwritten.
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                (void)::write(fd, "{}", 2);
+                ::close(fd);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+
     QFuture<void> listing = store.refreshProjects();
     kestrova::testing::spinEventLoop(std::chrono::milliseconds(50));
     EXPECT_FALSE(listing.isFinished());
-    std::ofstream(stuck / "project.json") << "{}";
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+    }
+    letGo.notify_one();
     wait(listing);
+    writer.join();
+    EXPECT_FALSE(timedOut) << "the listing read project.json on the main thread";
     EXPECT_TRUE(store.projects().empty());
-    fs::remove(stuck / "project.json");
+    fs::remove(fifo);
 }
 
 TEST_F(ProjectStoreTest, RefreshPublishesAnEmptyListWhenTheRootIsAFile) {

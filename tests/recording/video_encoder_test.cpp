@@ -3,13 +3,13 @@
 #include "platform/media/media_probe.h"
 #include "recording/encoder_error.h"
 #include "recording/video_encoder.h"
+#include "support/test_environment.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <thread>
 
 namespace kestrova {
 namespace {
@@ -126,8 +126,9 @@ TEST_F(VideoEncoderTest, RecordsFromTheFirstVideoFrameWithItsAudioTracks) {
     encoder.appendAudio(toneBuffer(t0, 24000), 0);  // before the first frame: dropped
     for (int i = 0; i < 45; ++i) {
         const double t = t0 + i / 30.0;
+        // A capture finds room at its pace; this loop waits for room, whatever the machine's speed.
+        ASSERT_TRUE(kestrova::testing::waitUntil([&] { return encoder.isReadyForVideo(); }, std::chrono::seconds(10)));
         encoder.appendVideo(solidFrame(320, 240, 200, 100, uint8_t(i), t));
-        std::this_thread::sleep_for(std::chrono::milliseconds(15));  // a capture's pace, not a burst
         if (t >= t0 + 0.5) {
             encoder.appendAudio(toneBuffer(t, 1600), 0);
             encoder.appendAudio(toneBuffer(t, 1600), 1);
