@@ -24,11 +24,22 @@ double smoothstep(double p) { return p * p * (3 - 2 * p); }
 
 }  // namespace
 
-QPointF Annotation::resolvedPosition(double canvasWidth, double canvasHeight) const {
+QPointF Annotation::normalizedPosition() const {
     const bool anchored = placement != AnnotationPlacement::free && type != AnnotationType::arrow &&
                           type != AnnotationType::camera;
-    const QPointF anchor = anchored ? placementAnchor(placement) : position;
+    return anchored ? placementAnchor(placement) : position;
+}
+
+QPointF Annotation::resolvedPosition(double canvasWidth, double canvasHeight) const {
+    const QPointF anchor = normalizedPosition();
     return {canvasWidth * anchor.x(), canvasHeight * anchor.y()};
+}
+
+bool Annotation::isVisible(double t) const {
+    // A camera overlay's fade-out runs this long past its end.
+    constexpr double cameraFadeOutTail = 0.18;
+    const double end = endTime + (type == AnnotationType::camera ? cameraFadeOutTail : 0);
+    return startTime <= t && t <= end;
 }
 
 double Annotation::presentationProgress(double t) const {

@@ -105,8 +105,16 @@ struct Annotation {
     bool operator==(const Annotation& other) const { return id == other.id && position.x() == other.position.x() && position.y() == other.position.y();
     }
 
+    // The anchor as fractions of the canvas (y down): the stored position when
+    // placed freely and always for arrows and cameras, else the placement's
+    // fixed point.
+    QPointF normalizedPosition() const;
     // Where the anchor lies in a canvas of the given size, in canvas points.
     QPointF resolvedPosition(double canvasWidth, double canvasHeight) const;
+
+    // Whether the annotation shows at t: from startTime to endTime, both
+    // included; a camera stays 0.18 s longer while it fades out.
+    bool isVisible(double t) const;
 
     // How far the annotation is shown at t: 0 hidden ... 1 fully shown, with a
     // smoothstep ramp in after startTime and out before endTime.

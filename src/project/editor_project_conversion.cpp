@@ -4,6 +4,7 @@
 #include "project/editor_project.h"
 
 #include "platform/core/package_name.h"
+#include "platform/image/image_file.h"
 #include "project/editor_state.h"
 
 namespace kestrova {
@@ -35,9 +36,11 @@ CursorStyle cursorStyleFromText(const QString& text) {
     return enumFromText<CursorStyle>(text).value_or(CursorStyle::defaultArrow);
 }
 
-std::optional<QImage> readImage(const std::filesystem::path& file) {
-    QImage image;
-    if (!image.load(QString::fromStdString(file.string()))) return std::nullopt;
+// A picture the package holds; none for a file that is missing, damaged,
+// too large, not a regular file or not inside the package.
+std::optional<QImage> readPackageImage(const std::filesystem::path& file, const std::filesystem::path& package) {
+    QImage image = platform::readImageFileInside(file, package);
+    if (image.isNull()) return std::nullopt;
     return image;
 }
 
@@ -227,7 +230,7 @@ Annotation EditorProject::annotation(const AnnotationState& s, const std::filesy
     a.overlaySize = size(s.overlaySize);
     if (s.overlayImageFile) {
         a.imagePath = platform::resolvePackageRelativeName(packageFolder, *s.overlayImageFile);
-        if (a.imagePath) a.image = readImage(*a.imagePath);
+        if (a.imagePath) a.image = readPackageImage(*a.imagePath, packageFolder);
     }
     a.startTime = s.startTime;
     a.endTime = s.endTime;
@@ -312,7 +315,7 @@ void EditorProject::applyEditState(EditorState& editor, const std::filesystem::p
     if (customBackgroundImageFile) {
         const auto imageFile = platform::resolvePackageRelativeName(packageFolder, *customBackgroundImageFile);
         if (imageFile) {
-            if (auto image = readImage(*imageFile)) editor.customImage = std::move(image);
+            if (auto image = readPackageImage(*imageFile, packageFolder)) editor.customImage = std::move(image);
         }
     }
 

@@ -61,6 +61,15 @@ double previewToOutputScale(const ExportSettings& settings, QSizeF sourceSize, Q
     return outputSize.width() / std::max(preview.width(), 1.0);
 }
 
+QPointF previewPointToOutput(const ExportSettings& settings, QSizeF sourceSize, QSizeF outputSize, QPointF point) {
+    const QSizeF preview = previewCanvasSize(settings);
+    const QRectF inPreview = videoLayout(settings, sourceSize, preview).videoRect;
+    const QRectF inOutput = videoLayout(settings, sourceSize, outputSize).videoRect;
+    const double u = (point.x() * preview.width() - inPreview.left()) / std::max(inPreview.width(), 1.0);
+    const double v = (point.y() * preview.height() - inPreview.top()) / std::max(inPreview.height(), 1.0);
+    return {inOutput.left() + u * inOutput.width(), inOutput.top() + v * inOutput.height()};
+}
+
 double videoCornerRadius(const ExportSettings& settings) {
     return !settings.preserveSourceResolution && !settings.background.isNone() ? settings.cornerRadius : 0;
 }

@@ -44,6 +44,11 @@ QSizeF previewCanvasSize(const ExportSettings& settings);
 // is multiplied by it.
 double previewToOutputScale(const ExportSettings& settings, QSizeF sourceSize, QSizeF outputSize);
 
+// A point stored as fractions of the editor's preview canvas, in a canvas of
+// `outputSize`: it keeps its place relative to the visible video window (the
+// frame's zoom does not move it).
+QPointF previewPointToOutput(const ExportSettings& settings, QSizeF sourceSize, QSizeF outputSize, QPointF point);
+
 // Corner radius of a full-size video picture: the settings' radius when the
 // video sits on a background (not at source resolution), else square.
 double videoCornerRadius(const ExportSettings& settings);

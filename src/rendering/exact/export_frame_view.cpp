@@ -19,9 +19,6 @@ namespace kestrova {
 
 namespace {
 
-// A camera overlay stays this long past its end while it fades out.
-constexpr double kCameraFadeOutTail = 0.18;
-
 const DropShadow kDeviceShadow{Qt::black, 0.3, 20, {0, 10}};
 const DropShadow kVideoShadow{Qt::black, 0.33, 20, {0, 0}};
 
@@ -42,6 +39,10 @@ ExportVideoLayout ExportFrameView::layout() const {
 
 double ExportFrameView::previewToOutputScale() const {
     return kestrova::previewToOutputScale(settings_, frame_.sourceSize, frame_.outputSize);
+}
+
+QPointF ExportFrameView::previewPointToOutput(QPointF point) const {
+    return kestrova::previewPointToOutput(settings_, frame_.sourceSize, frame_.outputSize, point);
 }
 
 void ExportFrameView::paint(QPainter& painter) const {
@@ -88,10 +89,8 @@ std::optional<QImage> ExportFrameView::liquidLensSourceView() const {
 std::vector<const Annotation*> ExportFrameView::visibleAnnotations() const {
     std::vector<const Annotation*> spotlights;
     std::vector<const Annotation*> others;
-    const double t = frame_.time;
     for (const Annotation& annotation : settings_.annotations) {
-        const double end = annotation.endTime + (annotation.type == AnnotationType::camera ? kCameraFadeOutTail : 0);
-        if (t < annotation.startTime || t > end) continue;
+        if (!annotation.isVisible(frame_.time)) continue;
         (annotation.type == AnnotationType::spotlight ? spotlights : others).push_back(&annotation);
     }
     spotlights.insert(spotlights.end(), others.begin(), others.end());

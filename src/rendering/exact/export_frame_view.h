@@ -52,6 +52,8 @@ public:
     ExportVideoLayout layout() const;
     // Output pixels per point of the editor's preview canvas.
     double previewToOutputScale() const;
+    // A point stored as fractions of the preview canvas, in output pixels.
+    QPointF previewPointToOutput(QPointF point) const;
 
     // The annotations shown at the frame's time, back to front: every
     // spotlight (their dimming lies beneath the rest), then the others, each

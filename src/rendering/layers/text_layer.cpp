@@ -1,6 +1,6 @@
 #include "rendering/layers/text_layer.h"
 
-#include "rendering/device_font.h"
+#include "overlays/device_font.h"
 
 #include <QPainter>
 

@@ -1,6 +1,7 @@
-#include "rendering/device_font.h"
+#include "overlays/device_font.h"
 
 #include <QPaintDevice>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -8,6 +9,17 @@ namespace kestrova {
 
 QFont deviceFont(double pixelSize, const QPaintDevice& device, QFont::Weight weight) {
     QFont font;
+    font.setWeight(weight);
+    return deviceFont(font, pixelSize, device);
+}
+
+QFont systemFont(double pixelSize, QFont::Weight weight, FontDesign design, const QPaintDevice& device) {
+    QFont font;
+    if (design == FontDesign::monospaced) {
+        font.setFamilies(QStringList{QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
+        font.setStyleHint(QFont::Monospace);
+        font.setFixedPitch(true);
+    }
     font.setWeight(weight);
     return deviceFont(font, pixelSize, device);
 }

@@ -1,4 +1,4 @@
-#include "rendering/device_font.h"
+#include "overlays/device_font.h"
 
 #include <QFontMetricsF>
 #include <QImage>

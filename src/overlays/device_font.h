@@ -22,4 +22,12 @@ namespace kestrova {
 QFont deviceFont(double pixelSize, const QPaintDevice& device, QFont::Weight weight = QFont::Normal);
 QFont deviceFont(QFont base, double pixelSize, const QPaintDevice& device);
 
+// The faces of the system typeface that the drawn texts ask for. The rounded
+// face falls back to the standard one where the system has none; digits are
+// of equal width in every face.
+enum class FontDesign { standard, rounded, monospaced };
+
+// The system typeface in `design` and `weight` at `pixelSize` device pixels.
+QFont systemFont(double pixelSize, QFont::Weight weight, FontDesign design, const QPaintDevice& device);
+
 }  // namespace kestrova

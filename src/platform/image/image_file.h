@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QImage>
+
+#include <filesystem>
+
+namespace kestrova::platform {
+
+// The most memory one decoded picture may take, in megabytes: a larger
+// picture (or a file claiming one) is refused before it is allocated.
+inline constexpr int kImageAllocationLimitMegabytes = 256;
+
+// Decodes the picture in `file` when it is a regular file lying inside
+// `folder` (after following links, so a link cannot lead out of it), within
+// the allocation limit. A null image otherwise: a missing, unreadable or
+// damaged file, a device or pipe, a file outside the folder, or a picture too
+// large. Safe on any thread.
+QImage readImageFileInside(const std::filesystem::path& file, const std::filesystem::path& folder);
+
+}  // namespace kestrova::platform

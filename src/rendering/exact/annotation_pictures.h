@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QPainter;
+class QPaintDevice;
+
+// The pictures of the annotation kinds in the exact frame, in output pixels.
+// ExportFrameView places them; each is paint code over the annotation (after
+// its keyframes) and a few numbers of the frame.
+
+namespace kestrova {
+
+struct Annotation;
+struct KeyboardTrackData;
+
+namespace exact_detail {
+
+// A picture centred on its anchor: its natural size, how far its shadows
+// reach beyond it, and how it draws into a rectangle of that size.
+struct AnnotationPicture {
+    QSizeF size;
+    double spread = 0;
+    std::function<void(QPainter&, const QRectF&)> paint;
+};
+
+// Text in its style (export_frame_text_annotation.cpp); `s` is output pixels
+// per preview point.
+AnnotationPicture textAnnotationPicture(const Annotation& a, double s, const QPaintDevice& device);
+
+// An overlay's outline, or its picture at most 30 % of the frame
+// (export_frame_shape_annotations.cpp).
+AnnotationPicture overlayAnnotationPicture(const Annotation& a, double s, QSizeF outputSize);
+// A focus box drawn on over its draw animation, at `t`.
+AnnotationPicture drawBoxAnnotationPicture(const Annotation& a, double s, double t);
+AnnotationPicture privacyMaskAnnotationPicture(const Annotation& a, double s);
+
+// The keys a keystroke badge shows at `t` (export_frame_keystroke_annotation.cpp).
+std::vector<QString> keystrokeKeys(const Annotation& a, double t, const KeyboardTrackData* keyboardTrack);
+// The badge of `keys`; none when an automatic badge has no keys.
+std::optional<AnnotationPicture> keystrokeAnnotationPicture(const Annotation& a, double s,
+                                                            const std::vector<QString>& keys,
+                                                            const QPaintDevice& device);
+
+// A spotlight: everything but a circle of `radius` about `centre` darkened,
+// over a frame of `outputSize` (export_frame_shape_annotations.cpp).
+void drawSpotlightDimming(QPainter& painter, QSizeF outputSize, QPointF centre, double radius, double dimming);
+
+// The camera overlay's rectangle in the output and its picture there, with
+// `frame` (the camera picture, or null for the placeholder)
+// (export_frame_camera_annotation.cpp).
+QRectF cameraAnnotationRect(const Annotation& a, double s, QSizeF outputSize, QPointF anchor);
+void paintCameraAnnotation(QPainter& painter, const Annotation& a, double s, QSizeF outputSize, const QRectF& rect,
+                           double fade, const QImage* frame);
+
+}  // namespace exact_detail
+}  // namespace kestrova

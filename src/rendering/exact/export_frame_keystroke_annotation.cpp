@@ -1,0 +1,88 @@
+// The keystroke badge.
+
+#include "overlays/continuous_rounded_rect.h"
+#include "overlays/device_font.h"
+#include "overlays/drop_shadow.h"
+#include "overlays/text_lines.h"
+#include "project/annotation.h"
+#include "records/keyboard_track_data.h"
+#include "rendering/exact/annotation_pictures.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kestrova::exact_detail {
+
+namespace {
+
+// The key style drawn dark; every other style is light.
+constexpr int kDarkKeyStyle = 2;
+
+// The badge's colours. The light badge has one fixed palette, whatever the
+// desktop's theme, so an export reads the same on every machine.
+struct KeystrokePalette {
+    QColor fill;
+    double shadowOpacity;
+    QColor key;
+    QColor separator;
+};
+
+KeystrokePalette palette(int keyStyle) {
+    if (keyStyle == kDarkKeyStyle) {
+        return {QColor::fromRgbF(0, 0, 0, 0.85f), 0.5, Qt::white, QColor::fromRgbF(1, 1, 1, 0.7f)};
+    }
+    return {QColor::fromRgbF(0.93f, 0.93f, 0.93f), 0.2, QColor::fromRgbF(0, 0, 0, 0.85f),
+            QColor::fromRgbF(0, 0, 0, 0.5f)};
+}
+
+}  // namespace
+
+std::vector<QString> keystrokeKeys(const Annotation& a, double t, const KeyboardTrackData* keyboardTrack) {
+    if (a.keystrokeMode == KeystrokeMode::custom) return a.keys;
+    if (keyboardTrack != nullptr) {
+        if (const auto event = keyboardTrack->shortcutEvent(t)) return {event->keys.begin(), event->keys.end()};
+    }
+    if (isShortcutKeyCombination(QStringList(a.keys.begin(), a.keys.end()))) return a.keys;
+    return {};
+}
+
+std::optional<AnnotationPicture> keystrokeAnnotationPicture(const Annotation& a, double s,
+                                                            const std::vector<QString>& keys,
+                                                            const QPaintDevice& device) {
+    if (keys.empty() && a.keystrokeMode == KeystrokeMode::automatic) return std::nullopt;
+    const KeystrokePalette colors = palette(a.keyStyle);
+    const double size = a.keySize * 0.5 * s;
+    const QFont separatorFont = systemFont(size, QFont::Bold, FontDesign::standard, device);
+    const QFont keyFont = systemFont(size, QFont::Bold, FontDesign::rounded, device);
+
+    struct Piece {
+        TextLines text;
+        QColor color;
+        double padding;
+    };
+    std::vector<Piece> pieces;
+    QSizeF content;
+    const auto add = [&](Piece piece) {
+        content.rwidth() += piece.text.size().width() + 2 * piece.padding;
+        content.rheight() = std::max(content.height(), piece.text.size().height());
+        pieces.push_back(std::move(piece));
+    };
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0) add({TextLines(QStringLiteral(" + "), separatorFont, device), colors.separator, 0});
+        add({TextLines(keys[i], keyFont, device), colors.key, 2 * s});
+    }
+    const QSizeF badge(content.width() + 32 * s, content.height() + 16 * s);
+    return AnnotationPicture{badge, 6 * s, [=](QPainter& p, const QRectF& r) {
+                                 const QPainterPath shape = continuousRoundedRectPath(r, 12 * s);
+                                 drawPathShadow(p, shape, {Qt::black, colors.shadowOpacity, 4 * s, {0, 2 * s}});
+                                 p.fillPath(shape, colors.fill);
+                                 double x = r.left() + 16 * s;
+                                 for (const Piece& piece : pieces) {
+                                     const double y = r.center().y() - piece.text.size().height() / 2;
+                                     piece.text.paint(p, {x + piece.padding, y}, piece.color);
+                                     x += piece.text.size().width() + 2 * piece.padding;
+                                 }
+                             }};
+}
+
+}  // namespace kestrova::exact_detail
