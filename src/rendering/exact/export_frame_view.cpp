@@ -227,7 +227,10 @@ void ExportFrameView::paintZoomedVideo(QPainter& painter, const ExportVideoLayou
 }
 
 void ExportFrameView::paintAnnotations(QPainter& painter) const {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
     for (const Annotation* annotation : visibleAnnotations()) paintAnnotation(painter, *annotation);
+    painter.restore();
 }
 
 void renderFrame(const ExportFrameState& frame, QPainter& painter, const QRectF& target) {
