@@ -74,7 +74,10 @@ std::optional<AnnotationPicture> keystrokeAnnotationPicture(const Annotation& a,
     const QSizeF badge(content.width() + 32 * s, content.height() + 16 * s);
     return AnnotationPicture{badge, 6 * s, [=](QPainter& p, const QRectF& r) {
                                  const QPainterPath shape = continuousRoundedRectPath(r, 12 * s);
-                                 drawPathShadow(p, shape, {Qt::black, colors.shadowOpacity, 4 * s, {0, 2 * s}});
+                                 // A translucent badge casts a fainter shadow, seen through it.
+                                 drawPathShadow(p, shape,
+                                                {Qt::black, colors.shadowOpacity * colors.fill.alphaF(), 4 * s,
+                                                 {0, 2 * s}});
                                  p.fillPath(shape, colors.fill);
                                  double x = r.left() + 16 * s;
                                  for (const Piece& piece : pieces) {
