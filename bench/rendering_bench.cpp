@@ -17,6 +17,10 @@
 // 0.2, corner radius 12, shadow) with the pointer and a ripple a quarter of
 // a second old, drawn by each renderer (0 the compositor, 1 the exact frame
 // view), for the big arrow, the hand and the liquid lens, on one thread.
+// ExactFrameAnnotations: a 1080p exact frame of a 1080p screen recording on
+// a gradient (padding 0.2) with two text annotations (callout and label), a
+// mosaic privacy mask, a keystroke badge, a guide arrow and a camera overlay;
+// annotations 0 draws the same frame without them, for their share.
 //
 // Each runs once on one thread (the time column is the latency of a frame;
 // Qt may spread a large drawing over its thread pool) and once as 8 workers of
@@ -27,6 +31,7 @@
 // 30 ms of CPU per 1080p frame in all.
 
 #include "platform/media/movie_writer.h"
+#include "project/annotation.h"
 #include "rendering/camera_frame_reader.h"
 #include "rendering/compositor/frame_compositor.h"
 #include "rendering/exact/export_frame_view.h"
@@ -190,6 +195,65 @@ BENCHMARK(BM_CursorFrame)
     ->ArgNames({"renderer", "style"})
     ->ArgsProduct({{0, 1},
                    {int(CursorStyle::bigArrow), int(CursorStyle::pointer), int(CursorStyle::liquidLens)}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+Annotation benchAnnotation(AnnotationType type, QPointF position) {
+    Annotation a;
+    a.id = QUuid::createUuid();
+    a.type = type;
+    a.position = position;
+    a.startTime = 0;
+    a.endTime = 10;
+    a.text = QStringLiteral("Open the Export menu");
+    a.textColor = Qt::white;
+    a.backgroundColor = QColor(30, 90, 220);
+    return a;
+}
+
+std::vector<Annotation> benchAnnotations() {
+    Annotation callout = benchAnnotation(AnnotationType::text, {0.3, 0.2});
+    callout.textStyle = TextAnnotationStyle::callout;
+    Annotation label = benchAnnotation(AnnotationType::text, {0.7, 0.8});
+    label.textStyle = TextAnnotationStyle::label;
+    Annotation mask = benchAnnotation(AnnotationType::privacyMask, {0.5, 0.5});
+    mask.privacyMaskStyle = PrivacyMaskStyle::mosaic;
+    mask.overlaySize = {500, 220};
+    Annotation keys = benchAnnotation(AnnotationType::keystroke, {0.5, 0.88});
+    keys.keystrokeMode = KeystrokeMode::custom;
+    keys.keys = {QStringLiteral("⌘"), QStringLiteral("⇧"), QStringLiteral("E")};
+    Annotation arrow = benchAnnotation(AnnotationType::arrow, {0.5, 0.5});
+    arrow.arrowStart = {0.2, 0.6};
+    arrow.arrowEnd = {0.45, 0.4};
+    Annotation camera = benchAnnotation(AnnotationType::camera, {0.85, 0.8});
+    camera.overlaySize = {240, 180};
+    camera.cameraBorderWidth = 3;
+    return {callout, label, mask, keys, arrow, camera};
+}
+
+void BM_ExactFrameAnnotations(benchmark::State& state) {
+    ExportSettings settings;
+    settings.background = ExportBackground::gradient({QColor(255, 140, 0), QColor(120, 40, 200)}, 45);
+    settings.padding = 0.2;
+    settings.showShadow = true;
+    if (state.range(0) != 0) settings.annotations = benchAnnotations();
+    ExportFrameState frame;
+    frame.videoImage = screenPicture({1920, 1080});
+    frame.sourceSize = QSizeF(frame.videoImage.size());
+    frame.outputSize = QSizeF(1920, 1080);
+    frame.settings = std::make_shared<const ExportSettings>(settings);
+    frame.time = 2;
+    for (const Annotation& a : settings.annotations) {
+        if (a.type == AnnotationType::camera) frame.cameraFrames[a.id] = screenPicture({1280, 720});
+    }
+    ExportFrameView(frame).render();
+    runFrames(state, state.range(1) > 1, [&](int) { benchmark::DoNotOptimize(ExportFrameView(frame).render()); });
+}
+BENCHMARK(BM_ExactFrameAnnotations)
+    ->ArgNames({"annotations", "threads"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({1, 8})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
