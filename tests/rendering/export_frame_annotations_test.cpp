@@ -65,11 +65,17 @@ QColor blend(QColor over, QColor under, double opacity) {
                             float(over.blueF() * opacity + under.blueF() * (1 - opacity)));
 }
 
-// Where the drawing centred on the frame begins in row `y`: the first column
-// of the run, going left from the centre, that is not `background`.
+// Where the drawing centred on the frame begins in row `y`: going left from
+// the centre, the first column followed by four of `background` (a single
+// antialiased pixel of text may match it by chance).
 int leftEdge(const QImage& image, int y, QColor background) {
+    const auto bare = [&](int x) {
+        for (int i = 1; i <= 4; ++i)
+            if (x - i < 0 || !near(image.pixelColor(x - i, y), background)) return false;
+        return true;
+    };
     int x = image.width() / 2;
-    while (x > 0 && !near(image.pixelColor(x - 1, y), background)) --x;
+    while (x > 0 && !bare(x)) --x;
     return x;
 }
 
@@ -208,6 +214,7 @@ TEST(ExportFrameAnnotations, SpotlightRadiusFloorOrderAndPointer) {
     EXPECT_COLOR(image, 480, 270, Qt::white) << "the mask is not dimmed";
 
     frame.cursorPosition = QPointF(0.75, 0.25);
+    frame.showCursorOverlay = false;
     const QImage following = rendered(frame);
     EXPECT_COLOR(following, 1440, 270, kVideo);
     EXPECT_COLOR(following, 960, 540, blend(Qt::black, kVideo, 0.95));
