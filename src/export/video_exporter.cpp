@@ -1,5 +1,6 @@
 #include "export/video_exporter.h"
 
+#include "export/chapter_timestamps.h"
 #include "export/export_destination.h"
 #include "export/export_encoding.h"
 #include "export/export_error.h"
@@ -8,6 +9,7 @@
 #include "export/export_frame_sink.h"
 #include "export/export_output_size.h"
 #include "export/render_pipeline_choice.h"
+#include "export/rendered_video_finishing.h"
 #include "export/secondary_video.h"
 #include "export/source_frame_reader.h"
 #include "platform/core/log.h"
@@ -194,7 +196,19 @@ void VideoExporter::exportWithFrameProcessing(ExportDestination& destination, co
     writer.finish().waitForFinished();
     if (written == 0) throw ExportException(ExportError::noFramesRendered);
     platform::logLine("Export Success. Video Size: " + sizeText(outputSize));
-    destination.commit(render);
+    std::filesystem::path finished = render;
+    if (exportHasSound(settings)) {
+        const std::filesystem::path withSound = destination.temporaryRenderURL();
+        if (finishRenderedVideo(render, withSound, sourceURL_, timeMap, settings)) {
+            std::error_code ignored;
+            std::filesystem::remove(render, ignored);
+            finished = withSound;
+        }
+    }
+    destination.commit(finished);
+    if (!settings.markers.empty()) {
+        saveChapterTimestamps(destinationURL_, settings.markers, timeMap.clips, timeMap.outputDuration);
+    }
 }
 
 }  // namespace kestrova
