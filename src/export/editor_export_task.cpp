@@ -2,6 +2,7 @@
 
 #include "editor/model/editor_view_model.h"
 #include "export/export_settings_factory.h"
+#include "export/gif_exporter.h"
 #include "export/video_exporter.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/log.h"
@@ -28,10 +29,11 @@ void EditorExportTask::start(const std::filesystem::path& source, const std::fil
     emit progressChanged(0);
 
     QPointer<EditorExportTask> self(this);
-    queue_->async([self, source, destination, settings = std::move(settings), preset]() mutable {
+    queue_->async([self, source, destination, settings = std::move(settings), preset, format = options.format,
+                   loop = options.gifLoop]() mutable {
         QString error;
         try {
-            if (preset) {
+            if (preset && format == ExportFormat::video) {
                 // Synthesised here, off the main thread, when not made yet; a
                 // preset that cannot be made leaves the export without sound.
                 try {
@@ -40,15 +42,22 @@ void EditorExportTask::start(const std::filesystem::path& source, const std::fil
                     platform::logLine(QStringLiteral("Cannot prepare the background sound: ") + presetError.what());
                 }
             }
-            VideoExporter exporter(source, destination, std::move(settings));
-            exporter.onProgress = [self](double value) {
+            const auto forwardProgress = [self](double value) {
                 platform::runOnMain([self, value] {
                     if (!self || !self->running_) return;
                     self->progress_ = value;
                     emit self->progressChanged(value);
                 });
             };
-            exporter.exportMovie();
+            if (format == ExportFormat::gif) {
+                GIFExporter exporter(source, destination, std::move(settings), loop);
+                exporter.onProgress = forwardProgress;
+                exporter.exportGif();
+            } else {
+                VideoExporter exporter(source, destination, std::move(settings));
+                exporter.onProgress = forwardProgress;
+                exporter.exportMovie();
+            }
         } catch (const std::exception& failure) {
             error = QString::fromUtf8(failure.what());
         }

@@ -18,12 +18,13 @@ namespace {
 constexpr double kCameraFadeOut = 0.18;
 }
 
-ExactFrameRenderer::ExactFrameRenderer(std::shared_ptr<const ExportSettings> settings, QSizeF outputSize)
-    : settings_(settings), host_(outputSize, *settings) {}
+ExactFrameRenderer::ExactFrameRenderer(std::shared_ptr<const ExportSettings> settings, QSizeF outputSize,
+                                       ZoomDrawing zoomDrawing)
+    : settings_(settings), host_(outputSize, *settings), zoomDrawing_(zoomDrawing) {}
 
 std::optional<platform::VideoFrame> ExactFrameRenderer::render(const ExportFramePlan& plan) {
     const double s = plan.sourceTime;
-    const PreparedFrame prepared = prepareFrame(*settings_, RenderPipeline::morvelExact, plan, host_.outputSize());
+    const PreparedFrame prepared = prepareFrame(*settings_, zoomDrawing_, plan, host_.outputSize());
     ExportFrameState state;
     state.videoImage = prepared.image;
     state.sourceSize = prepared.sourceSize;
@@ -42,9 +43,11 @@ std::optional<platform::VideoFrame> ExactFrameRenderer::render(const ExportFrame
         if (!camera.isNull()) state.cameraFrames[annotation.id] = camera;
     }
     state.showCursorOverlay = true;
-    state.zoom = plan.zoom.zoom;
-    state.centerX = plan.zoom.centerX;
-    state.centerY = plan.zoom.centerY;
+    if (!prepared.zoomApplied) {
+        state.zoom = plan.zoom.zoom;
+        state.centerX = plan.zoom.centerX;
+        state.centerY = plan.zoom.centerY;
+    }
 
     const QImage picture = ExportFrameView(state).render();
     if (picture.isNull()) {
@@ -52,7 +55,7 @@ std::optional<platform::VideoFrame> ExactFrameRenderer::render(const ExportFrame
                           QString::number(s, 'g', QLocale::FloatingPointShortest));
         return std::nullopt;
     }
-    return platform::frameOfImage(sharpenRenderedImage(picture, plan.zoom.zoom));
+    return platform::frameOfImage(sharpenRenderedImage(picture, state.zoom));
 }
 
 }  // namespace kestrova

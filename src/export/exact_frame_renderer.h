@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/export_frame_renderer.h"
+#include "export/prepared_frame.h"
 #include "rendering/exact/morvel_frame_renderer.h"
 
 #include <memory>
@@ -10,16 +11,20 @@ namespace kestrova {
 // The exact pipeline: each frame drawn as the exact frame picture (the same
 // paint code as the editor's preview), with the camera pictures of the
 // visible camera overlays, then sharpened for its zoom. Drawn on the worker
-// thread itself: nothing waits for the main thread.
+// thread itself: nothing waits for the main thread. A movie's frames get the
+// zoom drawn by the picture; a GIF's zoom the source pixels first (the
+// picture then draws them unzoomed).
 class ExactFrameRenderer : public ExportFrameRenderer {
 public:
-    ExactFrameRenderer(std::shared_ptr<const ExportSettings> settings, QSizeF outputSize);
+    ExactFrameRenderer(std::shared_ptr<const ExportSettings> settings, QSizeF outputSize,
+                       ZoomDrawing zoomDrawing = ZoomDrawing::inView);
 
     std::optional<platform::VideoFrame> render(const ExportFramePlan& plan) override;
 
 private:
     std::shared_ptr<const ExportSettings> settings_;
     MorvelFrameRenderer host_;
+    ZoomDrawing zoomDrawing_;
 };
 
 }  // namespace kestrova

@@ -52,7 +52,10 @@ fs::path exportFolder() {
 }
 
 ExportDestination::ExportDestination(fs::path destination, VideoContainer fileType)
-    : destination_(std::move(destination)), fileType_(fileType) {}
+    : ExportDestination(std::move(destination), extensionFor(fileType)) {}
+
+ExportDestination::ExportDestination(fs::path destination, std::string extension)
+    : destination_(std::move(destination)), extension_(std::move(extension)) {}
 
 ExportDestination::~ExportDestination() {
     for (const fs::path& file : temporaries_) {
@@ -67,7 +70,7 @@ fs::path ExportDestination::temporaryRenderURL() {
     fs::create_directories(folder, ignored);
     const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     const fs::path file =
-        folder / (destination_.stem().string() + "_render_" + uuid.toStdString() + "." + extensionFor(fileType_));
+        folder / (destination_.stem().string() + "_render_" + uuid.toStdString() + "." + extension_);
     temporaries_.push_back(file);
     return file;
 }

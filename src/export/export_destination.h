@@ -3,6 +3,7 @@
 #include "records/export_options.h"
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace kestrova {
@@ -29,6 +30,8 @@ void checkDestinationIsNotInput(const std::filesystem::path& destination,
 class ExportDestination {
 public:
     ExportDestination(std::filesystem::path destination, VideoContainer fileType);
+    // Temporary files with `extension` ("gif").
+    ExportDestination(std::filesystem::path destination, std::string extension);
     ~ExportDestination();
     ExportDestination(const ExportDestination&) = delete;
     ExportDestination& operator=(const ExportDestination&) = delete;
@@ -48,7 +51,7 @@ public:
 
 private:
     std::filesystem::path destination_;
-    VideoContainer fileType_;
+    std::string extension_;
     std::vector<std::filesystem::path> temporaries_;
 };
 

@@ -9,7 +9,7 @@
 
 namespace kestrova {
 
-PreparedFrame prepareFrame(const ExportSettings& settings, RenderPipeline pipeline, const ExportFramePlan& plan,
+PreparedFrame prepareFrame(const ExportSettings& settings, ZoomDrawing zoomDrawing, const ExportFramePlan& plan,
                            QSizeF outputSize) {
     PreparedFrame frame;
     frame.image = platform::imageOfFrame(plan.source);
@@ -19,10 +19,10 @@ PreparedFrame prepareFrame(const ExportSettings& settings, RenderPipeline pipeli
 
     const ZoomState& zoom = plan.zoom;
     const bool zoomed = zoom.zoom > kNoZoomLimit;
-    if (zoomed && !settings.dualVideoSettings && pipeline != RenderPipeline::morvelExact) {
+    if (zoomed && !settings.dualVideoSettings && zoomDrawing == ZoomDrawing::onSourcePixels) {
         frame.image = zoomedSourceImage(frame.image, zoom.zoom, zoom.centerX, zoom.centerY);
-    } else if (!zoomed && !settings.preserveSourceResolution &&
-               (pipeline == RenderPipeline::compositorFast || pipeline == RenderPipeline::morvelExact)) {
+        frame.zoomApplied = true;
+    } else if (!zoomed && !settings.preserveSourceResolution) {
         const QSizeF shown = frame.placement.contentRect.size();
         if (shown.width() > 1 && shown.height() > 1 &&
             (shown.width() < frame.sourceSize.width() - 0.5 || shown.height() < frame.sourceSize.height() - 0.5)) {

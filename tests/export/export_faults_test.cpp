@@ -125,15 +125,18 @@ private:
 };
 
 TEST_F(ExportFaultsTest, AFailingWriterEndsTheExportWithItsErrorAndLeavesNothing) {
+    // Without sound: the frame writer is the last to write.
+    ExportSettings settings = drawnSettings();
+    settings.includeAudio = false;
     const fs::path whole = folder() / "Whole.mp4";
-    VideoExporter(source_, whole, drawnSettings()).exportMovie();
+    VideoExporter(source_, whole, settings).exportMovie();
     const fs::path destination = folder() / "Out.mp4";
     std::ofstream(destination) << "an earlier export";
     std::optional<std::string> failure;
     {
         // The disk fills up half way through the movie.
         FileSizeLimit full(fs::file_size(whole) / 2);
-        VideoExporter exporter(source_, destination, drawnSettings());
+        VideoExporter exporter(source_, destination, settings);
         try {
             exporter.exportMovie();
         } catch (const platform::MediaError& error) {

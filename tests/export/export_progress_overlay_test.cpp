@@ -6,6 +6,7 @@
 #include "support/test_environment.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -119,6 +120,24 @@ TEST_F(EditorExportTaskTest, ShowsProgressWhileTheWindowStaysResponsive) {
     EXPECT_NE(labelWithText(overlay_, QStringLiteral("100%")), nullptr);
     EXPECT_EQ(overlay_->findChild<QProgressBar*>()->width(), 200);
     EXPECT_FALSE(overlay_->isVisible());
+}
+
+TEST_F(EditorExportTaskTest, TheGifChoiceExportsAGif) {
+    const fs::path source = recording();
+    const fs::path destination = folder() / "Exported.gif";
+    ExportOptions options;
+    options.format = ExportFormat::gif;
+    options.gifQualityScale = 0.25;
+    options.gifFPS = 10;
+    options.gifLoop = GIFLoop::once;
+    QSignalSpy succeeded(&task_, &EditorExportTask::succeeded);
+    task_.start(source, destination, options, model_, QSizeF(900, 600));
+    ASSERT_TRUE(testing::waitUntil([&] { return !succeeded.isEmpty(); }, std::chrono::seconds(60)));
+    QFile gif(QString::fromStdString(destination.string()));
+    ASSERT_TRUE(gif.open(QIODevice::ReadOnly));
+    const QByteArray bytes = gif.readAll();
+    EXPECT_TRUE(bytes.startsWith("GIF89a"));
+    EXPECT_FALSE(bytes.contains("NETSCAPE2.0")) << "the loop choice reaches the file";
 }
 
 TEST_F(EditorExportTaskTest, AFailedExportReportsItsMessage) {

@@ -21,7 +21,7 @@ class AudioMovieOutput {
 public:
     AudioMovieOutput(const std::filesystem::path& destination, MovieContainer container, const AVStream& video,
                      const MixedAudioSettings& settings)
-        : destination_(destination), videoIn_(video) {
+        : destination_(destination), videoIn_(video), videoDurations_(video) {
         AVFormatContext* raw = nullptr;
         checkFfmpeg(avformat_alloc_output_context2(&raw, nullptr, muxerName(container), destination.c_str()),
                     "Cannot create " + destination.string());
@@ -43,6 +43,7 @@ public:
 
     // A packet of the copied video stream, in its own time base.
     void writeVideo(AVPacket* packet) {
+        videoDurations_.fill(*packet);
         av_packet_rescale_ts(packet, videoIn_.time_base, videoOut_->time_base);
         packet->stream_index = videoOut_->index;
         packet->pos = -1;
@@ -71,6 +72,7 @@ private:
 
     std::filesystem::path destination_;
     const AVStream& videoIn_;
+    ffmpeg::PacketDurations videoDurations_;
     ffmpeg::Output output_;
     AVStream* videoOut_ = nullptr;
     AVStream* audioOut_ = nullptr;

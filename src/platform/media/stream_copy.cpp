@@ -25,4 +25,22 @@ AVStream* addCopiedStream(AVFormatContext* output, const AVStream* input) {
     return stream;
 }
 
+PacketDurations::PacketDurations(const AVStream& stream, int nominalFrameRate) {
+    const AVCodecParameters& codec = *stream.codecpar;
+    if (codec.codec_type == AVMEDIA_TYPE_AUDIO && codec.frame_size > 0 && codec.sample_rate > 0) {
+        spacing_ = av_rescale_q(codec.frame_size, AVRational{1, codec.sample_rate}, stream.time_base);
+    } else if (codec.codec_type == AVMEDIA_TYPE_VIDEO) {
+        const AVRational rate = nominalFrameRate > 0 ? AVRational{nominalFrameRate, 1} : stream.avg_frame_rate;
+        if (rate.num > 0 && rate.den > 0) spacing_ = av_rescale_q(1, av_inv_q(rate), stream.time_base);
+    }
+}
+
+void PacketDurations::fill(AVPacket& packet) {
+    if (packet.dts != AV_NOPTS_VALUE) {
+        if (lastDts_ != AV_NOPTS_VALUE && packet.dts > lastDts_) spacing_ = packet.dts - lastDts_;
+        lastDts_ = packet.dts;
+    }
+    if (packet.duration <= 0) packet.duration = spacing_;
+}
+
 }  // namespace kestrova::platform::ffmpeg
