@@ -1,4 +1,5 @@
 #include "export/export_options_dialog.h"
+#include "export/export_settings_factory.h"
 #include "export/segmented_picker.h"
 #include "records/export_options.h"
 #include "support/test_environment.h"
@@ -73,6 +74,13 @@ TEST(ExportOptionsDialogTest, ClicksChooseAGifAndItsSettings) {
     EXPECT_EQ(chosen.gifLoop, GIFLoop::once);
     EXPECT_EQ(changes.size(), 12);
     EXPECT_EQ(changes.last().at(0).value<ExportOptions>(), chosen);
+
+    ExportSettings settings;
+    applyExportOptions(settings, chosen);
+    EXPECT_EQ(settings.frameRate, 24);
+    EXPECT_DOUBLE_EQ(settings.outputScale, 0.99);
+    EXPECT_FALSE(settings.targetResolution);
+    EXPECT_FALSE(settings.preserveSourceResolution);
 }
 
 TEST(ExportOptionsDialogTest, ClicksChooseAMovieAndCancelKeepsTheChoice) {
@@ -99,6 +107,13 @@ TEST(ExportOptionsDialogTest, ClicksChooseAMovieAndCancelKeepsTheChoice) {
     EXPECT_EQ(chosen.videoFrameRate, ExportFrameRate::fps30);
     EXPECT_EQ(chosen.videoContainer, VideoContainer::mov);
     EXPECT_EQ(chosen.videoCodec, VideoCodec::hevc);
+
+    ExportSettings settings;
+    applyExportOptions(settings, chosen);
+    EXPECT_EQ(settings.targetResolution, QSize(3840, 2160));
+    EXPECT_EQ(settings.frameRate, 30);
+    EXPECT_EQ(settings.videoFileType, VideoContainer::mov);
+    EXPECT_TRUE(settings.useHEVC);
 }
 
 TEST(ExportOptionsDialogTest, GifValuesOutOfRangeAreCorrectedOnceAGifIsChosen) {

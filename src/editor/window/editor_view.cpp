@@ -10,6 +10,7 @@
 #include "editor/window/tap_watcher.h"
 #include "editor/window/window_buttons.h"
 #include "export/editor_export_task.h"
+#include "export/export_options_dialog.h"
 #include "export/export_progress_overlay.h"
 #include "platform/audio/audio_playback.h"
 #include "platform/media/media_player.h"
@@ -123,6 +124,7 @@ EditorView::~EditorView() {
 }
 
 SaveProjectSheet* EditorView::saveProjectSheet() const { return saveSheet_; }
+ExportOptionsDialog* EditorView::exportOptionsDialog() const { return exportOptionsDialog_; }
 QMessageBox* EditorView::saveProjectFailedAlert() const { return saveErrorAlert_; }
 QMessageBox* EditorView::exportSuccessAlert() const { return exportSuccessAlert_; }
 QMessageBox* EditorView::videoUnavailableAlert() const { return videoErrorAlert_; }
@@ -314,6 +316,7 @@ void EditorView::syncPresentation() {
     layouts_->setEnabled(!isExporting_);
     syncExportOverlay();
     syncSaveSheet();
+    syncExportOptionsDialog();
     syncAlerts();
 }
 
@@ -353,6 +356,26 @@ void EditorView::syncSaveSheet() {
     }
     saveSheet_->setName(currentProjectName_);
     saveSheet_->setSaving(isSavingProject_);
+}
+
+// The options sheet edits the window's export options in place; Export and
+// Cancel end it through the window's own commands.
+void EditorView::syncExportOptionsDialog() {
+    if (!showExportOptions_) {
+        if (ExportOptionsDialog* dialog = exportOptionsDialog_.data()) {
+            exportOptionsDialog_.clear();
+            dialog->hide();
+            dialog->deleteLater();
+        }
+        return;
+    }
+    if (exportOptionsDialog_) return;
+    exportOptionsDialog_ = new ExportOptionsDialog(exportOptions_, window());
+    exportOptionsDialog_->setObjectName(QStringLiteral("exportOptionsDialog"));
+    connect(exportOptionsDialog_, &ExportOptionsDialog::optionsChanged, this, &EditorView::setExportOptions);
+    connect(exportOptionsDialog_, &QDialog::accepted, this, &EditorView::confirmExportOptions);
+    connect(exportOptionsDialog_, &QDialog::rejected, this, &EditorView::cancelExportOptions);
+    exportOptionsDialog_->open();
 }
 
 QWidget* EditorView::alertParent() const {

@@ -32,6 +32,7 @@ class WindowUndoManagerReader;
 
 class EditorExportTask;
 class EditorHeaderBar;
+class ExportOptionsDialog;
 class ExportProgressOverlay;
 class EditorViewModel;
 class PreviewArea;
@@ -185,6 +186,7 @@ public:
 
     // The window's sheets and alerts while they are up, else null.
     SaveProjectSheet* saveProjectSheet() const;
+    ExportOptionsDialog* exportOptionsDialog() const;
     QMessageBox* saveProjectFailedAlert() const;
     QMessageBox* exportSuccessAlert() const;
     QMessageBox* videoUnavailableAlert() const;
@@ -209,6 +211,7 @@ private:
     void placePreviewArea();
     void syncPresentation();
     void syncSaveSheet();
+    void syncExportOptionsDialog();
     void syncAlerts();
     // Keeps `alert` up, titled `title`, exactly while `message` has a value;
     // dismissing it calls `dismissed`, which clears the message.
@@ -288,6 +291,7 @@ private:
     PreviewArea* previewArea_ = nullptr;
     EditorHeaderBar* header_ = nullptr;
     QPointer<SaveProjectSheet> saveSheet_;
+    QPointer<ExportOptionsDialog> exportOptionsDialog_;
     QPointer<QMessageBox> saveErrorAlert_;
     QPointer<QMessageBox> exportSuccessAlert_;
     QPointer<QMessageBox> videoErrorAlert_;

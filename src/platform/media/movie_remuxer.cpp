@@ -61,16 +61,8 @@ void remuxToMp4(const std::filesystem::path& source, const std::filesystem::path
 
     // A fragmented movie's demuxer gives its last packets no duration; they
     // take the spacing of the ones before, so that each track keeps its length.
-    std::vector<int64_t> lastDts(input->nb_streams, AV_NOPTS_VALUE);
-    std::vector<int64_t> spacing(input->nb_streams, 0);
-    for (unsigned i = 0; i < input->nb_streams; ++i) {
-        const AVStream* in = input->streams[i];
-        if (in->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && in->codecpar->frame_size > 0) {
-            spacing[i] = av_rescale_q(in->codecpar->frame_size, AVRational{1, in->codecpar->sample_rate}, in->time_base);
-        } else if (in->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && nominalFrameRate > 0) {
-            spacing[i] = av_rescale_q(1, AVRational{1, nominalFrameRate}, in->time_base);
-        }
-    }
+    std::vector<ffmpeg::PacketDurations> durations;
+    for (unsigned i = 0; i < input->nb_streams; ++i) durations.emplace_back(*input->streams[i], nominalFrameRate);
     ffmpeg::Packet packet(av_packet_alloc());
     while (true) {
         const int read = av_read_frame(input.get(), packet.get());
@@ -81,14 +73,7 @@ void remuxToMp4(const std::filesystem::path& source, const std::filesystem::path
             av_packet_unref(packet.get());
             continue;
         }
-        const size_t source = size_t(packet->stream_index);
-        if (packet->dts != AV_NOPTS_VALUE) {
-            if (lastDts[source] != AV_NOPTS_VALUE && packet->dts > lastDts[source]) {
-                spacing[source] = packet->dts - lastDts[source];
-            }
-            lastDts[source] = packet->dts;
-        }
-        if (packet->duration <= 0) packet->duration = spacing[source];
+        durations[size_t(packet->stream_index)].fill(*packet);
         av_packet_rescale_ts(packet.get(), input->streams[packet->stream_index]->time_base,
                              output->streams[target]->time_base);
         packet->stream_index = target;

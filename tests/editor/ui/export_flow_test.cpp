@@ -1,7 +1,10 @@
 #include "editor_view_fixture.h"
+#include "export/export_options_dialog.h"
 #include "export/export_progress_overlay.h"
+#include "export/segmented_picker.h"
 #include "platform/media/movie_info.h"
 
+#include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
@@ -80,6 +83,27 @@ TEST_F(ExportFlowTest, TheSavePanelComesAfterTheOptionsWithTheSuggestedName) {
     view.cancelExportOptions();
     testing::spinEventLoop(std::chrono::milliseconds(EditorView::exportSavePanelDelay + 100));
     EXPECT_EQ(savePanel.requests.size(), 3u);
+}
+
+TEST_F(ExportFlowTest, TheOptionsDialogEditsTheWindowsOptionsAndItsExportOpensThePanel) {
+    EditorView& view = open(recording("Demo 1.mov"));
+    savePanel.answer = std::nullopt;
+    QTest::mouseClick(exportButton(), Qt::LeftButton);
+    ExportOptionsDialog* dialog = view.exportOptionsDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(dialog->parentWidget(), view.window());
+    EXPECT_EQ(dialog->options(), view.exportOptions()) << "it opens on the preferences' defaults";
+
+    QTest::mouseClick(dialog->formatPicker()->segment(1), Qt::LeftButton);
+    EXPECT_EQ(view.exportOptions().format, ExportFormat::gif);
+    testing::saveScreenshot(dialog, "export_options_dialog_over_the_editor");
+    QTest::mouseClick(dialog->exportButton(), Qt::LeftButton);
+    EXPECT_FALSE(view.showExportOptions());
+    ASSERT_TRUE(panelAsked(1));
+    EXPECT_EQ(savePanel.requests.back().suggestedFileName, "Demo 1.gif");
+    EXPECT_TRUE(waitUntil([&] { return view.exportOptionsDialog() == nullptr; }));
 }
 
 TEST_F(ExportFlowTest, AnExportRunsUnderItsOverlayAloneAndEndsInTheSuccessAlert) {
