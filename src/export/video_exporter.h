@@ -21,9 +21,10 @@ struct ExportSourceFacts;
 // and copies the recording unchanged when nothing of it needs drawing again;
 // otherwise it walks the output timeline, draws every frame with the render
 // pipeline the edit needs on worker threads, several at once, and encodes
-// them in order. Everything is written to temporary files first: the
-// destination receives only a complete movie, and a failed export leaves
-// nothing behind.
+// them in order, then lays in the sound (the recording's audio along the time
+// map and the background sound) and writes the chapter file of the markers.
+// Everything is written to temporary files first: the destination receives
+// only a complete movie, and a failed export leaves nothing behind.
 //
 // One exporter makes one export; exportMovie() blocks its thread until the
 // movie is written, so it runs on a thread of its own, never the main thread.

@@ -91,7 +91,10 @@ protected:
 };
 
 TEST_F(ExportFinishingTest, SoundFollowsCutsAndSpeedsInStepWithItsFrames) {
+    writeConstantSound(folder() / "Hum.wav", 0.7, 0.1);
     ExportSettings settings = editedSettings();
+    settings.backgroundSoundURL = folder() / "Hum.wav";  // quietly under the clicks
+    settings.backgroundSoundVolume = 0.5;
     settings.markers = {{1.0, "First click"}, {2.2, "Cut away"}, {5.0, "Fast\nclick"}};
     const fs::path destination = folder() / "Edited.mov";
     settings.videoFileType = VideoContainer::mov;
@@ -126,6 +129,11 @@ TEST_F(ExportFinishingTest, SoundFollowsCutsAndSpeedsInStepWithItsFrames) {
     }
     EXPECT_NEAR(onsets[1], 2.25, 0.015);
     EXPECT_NEAR(onsets[2], 3.25, 0.015);
+    platform::AudioReader hum(destination);
+    hum.seek(3.6);
+    const std::optional<platform::AudioBuffer> end = hum.next();
+    ASSERT_TRUE(end);
+    EXPECT_NEAR(end->samples[0], 0.05, 0.01) << "the looped sound runs to the end";
 
     QFile chapters(QString::fromStdString((folder() / "Edited.txt").string()));
     ASSERT_TRUE(chapters.open(QIODevice::ReadOnly));
