@@ -2,18 +2,16 @@
 
 #include "export/exact_frame_renderer.h"
 #include "export/export_destination.h"
-#include "export/export_error.h"
 #include "export/export_frame_motion.h"
 #include "export/export_frame_sink.h"
 #include "export/export_output_size.h"
+#include "export/export_source.h"
 #include "export/gif_export_error.h"
 #include "export/render_pipeline_choice.h"
 #include "export/secondary_video.h"
 #include "export/source_frame_reader.h"
-#include "planning/export_time_map.h"
 #include "platform/media/gif_writer.h"
 #include "platform/media/media_error.h"
-#include "platform/media/movie_info.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,14 +64,9 @@ void GIFExporter::reportProgress(double value) const {
 void GIFExporter::exportGif() {
     const ExportSettings& settings = *settings_;
     checkDestinationIsNotInput(destinationURL_, exportInputFiles(sourceURL_, settings));
-    const platform::MovieInfo info = platform::readMovieInfo(sourceURL_);
-    if (info.videoTracks.empty()) throw ExportException(ExportError::noVideoTrack);
-    const platform::VideoTrackInfo& track = info.videoTracks.front();
-    const double duration = info.duration > 0 ? info.duration : track.duration;
-    outputSize_ = exportOutputSize(track.displaySize(), maximumZoomLevel(settings), settings);
-
-    const ExportTimeMap timeMap = buildExportTimeMap(settings.timelineClips, settings.trimSegments,
-                                                     settings.headTrim, settings.tailTrim, duration);
+    const ExportSource source = readExportSource(sourceURL_, settings);
+    outputSize_ = exportOutputSize(source.track.displaySize(), maximumZoomLevel(settings), settings);
+    const ExportTimeMap& timeMap = source.timeMap;
     const double outputDuration = timeMap.outputDuration;
     if (timeMap.clips.empty() || outputDuration <= 0.0001) throw GIFExportException(GIFExportError::noFramesRendered);
     const double rate = std::max(settings.frameRate, 1);

@@ -8,6 +8,7 @@
 #include "export/export_frame_renderers.h"
 #include "export/export_frame_sink.h"
 #include "export/export_output_size.h"
+#include "export/export_source.h"
 #include "export/render_pipeline_choice.h"
 #include "export/rendered_video_finishing.h"
 #include "export/secondary_video.h"
@@ -96,10 +97,8 @@ void VideoExporter::exportMovie() {
     // Before anything is read, deleted or written.
     checkDestinationIsNotInput(destinationURL_, exportInputFiles(sourceURL_, settings));
 
-    const platform::MovieInfo info = platform::readMovieInfo(sourceURL_);
-    if (info.videoTracks.empty()) throw ExportException(ExportError::noVideoTrack);
-    const platform::VideoTrackInfo& track = info.videoTracks.front();
-    const double duration = info.duration > 0 ? info.duration : track.duration;
+    const ExportSource source = readExportSource(sourceURL_, settings);
+    const platform::VideoTrackInfo& track = source.track;
 
     ExportSourceFacts facts;
     facts.sourceSize = track.displaySize();
@@ -111,8 +110,7 @@ void VideoExporter::exportMovie() {
     facts.outputSize = exportOutputSize(facts.sourceSize, facts.maximumZoom, settings);
     outputSize_ = facts.outputSize;
 
-    const ExportTimeMap timeMap = buildExportTimeMap(settings.timelineClips, settings.trimSegments,
-                                                     settings.headTrim, settings.tailTrim, duration);
+    const ExportTimeMap& timeMap = source.timeMap;
     if (timeMap.clips.empty() || timeMap.outputDuration <= 0.0001) throw ExportException(ExportError::nothingToExport);
     facts.hasSpeedEdits = std::any_of(timeMap.clips.begin(), timeMap.clips.end(),
                                       [](const ExportTimelineClip& piece) { return std::abs(piece.speed - 1) > 0.001; });

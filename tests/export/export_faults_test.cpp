@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <fstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -29,9 +28,6 @@ std::string contentsOf(const fs::path& file) {
 class ExportFaultsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* saved = std::getenv("TMPDIR");
-        savedTmp_ = saved ? std::optional<std::string>(saved) : std::nullopt;
-        useTemporaryFolder(folder() / "tmp");
         testing::GeneratedMovie movie;
         movie.width = 320;
         movie.height = 180;
@@ -40,24 +36,9 @@ protected:
         source_ = folder() / "Take.mp4";
         testing::writeGeneratedMovie(source_, movie);
     }
-    void TearDown() override {
-        if (savedTmp_) {
-            setenv("TMPDIR", savedTmp_->c_str(), 1);
-        } else {
-            unsetenv("TMPDIR");
-        }
-    }
 
-    void useTemporaryFolder(const fs::path& path) {
-        temporary_ = path;
-        fs::create_directories(path);
-        setenv("TMPDIR", path.c_str(), 1);
-    }
     fs::path folder() const { return fs::path(dir_.path().toStdString()); }
-    bool exportFolderIsEmpty() const {
-        const fs::path exports = temporary_ / "KestrovaExports";
-        return !fs::exists(exports) || fs::is_empty(exports);
-    }
+    bool exportFolderIsEmpty() const { return temporary_.exportLeftovers().empty(); }
     // Settings that make the export draw and encode its frames.
     static ExportSettings drawnSettings() {
         ExportSettings settings;
@@ -68,9 +49,8 @@ protected:
     }
 
     QTemporaryDir dir_;
+    testing::ScopedTemporaryFolder temporary_{folder() / "tmp"};
     fs::path source_;
-    fs::path temporary_;
-    std::optional<std::string> savedTmp_;
 };
 
 TEST_F(ExportFaultsTest, ADestinationThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
@@ -155,7 +135,7 @@ TEST_F(ExportFaultsTest, TheFinishedMovieMovesIntoPlaceAcrossFileSystems) {
         GTEST_SKIP() << "no second file system to render on";
     }
     QTemporaryDir elsewhere(QStringLiteral("/dev/shm/kestrova-export-XXXXXX"));
-    useTemporaryFolder(fs::path(elsewhere.path().toStdString()));
+    temporary_.moveTo(fs::path(elsewhere.path().toStdString()));
     const fs::path destination = folder() / "Out.mp4";
     std::ofstream(destination) << "an earlier export";
     VideoExporter exporter(source_, destination, drawnSettings());
@@ -172,7 +152,7 @@ TEST_F(ExportFaultsTest, TheFinishedMovieMovesIntoPlaceAcrossFileSystems) {
 TEST_F(ExportFaultsTest, TemporaryRendersAreNamedAfterTheDestination) {
     ExportDestination destination(folder() / "Demo.mp4", VideoContainer::mp4);
     const fs::path render = destination.temporaryRenderURL();
-    EXPECT_EQ(render.parent_path(), temporary_ / "KestrovaExports");
+    EXPECT_EQ(render.parent_path(), temporary_.exportFolder());
     const QString name = QString::fromStdString(render.filename().string());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Demo_render_[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\.mp4$"))
                     .match(name)

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 namespace kestrova {
 namespace {
@@ -47,11 +46,6 @@ float loudest(const fs::path& movie) {
 class ExportFinishingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* saved = std::getenv("TMPDIR");
-        savedTmp_ = saved ? std::optional<std::string>(saved) : std::nullopt;
-        fs::create_directories(folder() / "tmp");
-        setenv("TMPDIR", (folder() / "tmp").c_str(), 1);
-
         // 6 s at 30 fps, frame i telling i, with clicks at frames 30, 90 and 150.
         GeneratedMovie movie;
         movie.frameRate = 30;
@@ -60,19 +54,8 @@ protected:
         source_ = folder() / "Take.mp4";
         testing::writeGeneratedMovie(source_, movie);
     }
-    void TearDown() override {
-        if (savedTmp_) {
-            setenv("TMPDIR", savedTmp_->c_str(), 1);
-        } else {
-            unsetenv("TMPDIR");
-        }
-    }
-
     fs::path folder() const { return fs::path(dir_.path().toStdString()); }
-    bool exportFolderIsEmpty() const {
-        const fs::path exports = folder() / "tmp" / "KestrovaExports";
-        return !fs::exists(exports) || fs::is_empty(exports);
-    }
+    bool exportFolderIsEmpty() const { return temporary_.exportLeftovers().empty(); }
     // The first 2 s as recorded, then 2.5 ... 6 s twice as fast: 3.75 s.
     static ExportSettings editedSettings() {
         ExportSettings settings;
@@ -86,8 +69,8 @@ protected:
     }
 
     QTemporaryDir dir_;
+    testing::ScopedTemporaryFolder temporary_{folder() / "tmp"};
     fs::path source_;
-    std::optional<std::string> savedTmp_;
 };
 
 TEST_F(ExportFinishingTest, SoundFollowsCutsAndSpeedsInStepWithItsFrames) {

@@ -14,10 +14,50 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace kestrova::testing {
+
+// Points TMPDIR, and with it the exports' "KestrovaExports", at a folder of
+// the test's own for the object's lifetime; the earlier value comes back after.
+class ScopedTemporaryFolder {
+public:
+    explicit ScopedTemporaryFolder(const std::filesystem::path& folder) {
+        if (const char* saved = std::getenv("TMPDIR")) saved_ = saved;
+        moveTo(folder);
+    }
+    ~ScopedTemporaryFolder() {
+        if (saved_) {
+            setenv("TMPDIR", saved_->c_str(), 1);
+        } else {
+            unsetenv("TMPDIR");
+        }
+    }
+    ScopedTemporaryFolder(const ScopedTemporaryFolder&) = delete;
+    ScopedTemporaryFolder& operator=(const ScopedTemporaryFolder&) = delete;
+
+    void moveTo(const std::filesystem::path& folder) {
+        folder_ = folder;
+        std::filesystem::create_directories(folder);
+        setenv("TMPDIR", folder.c_str(), 1);
+    }
+    std::filesystem::path exportFolder() const { return folder_ / "KestrovaExports"; }
+    // What exports left in their folder.
+    std::vector<std::filesystem::path> exportLeftovers() const {
+        std::vector<std::filesystem::path> files;
+        if (!std::filesystem::exists(exportFolder())) return files;
+        for (const auto& entry : std::filesystem::directory_iterator(exportFolder())) files.push_back(entry.path());
+        return files;
+    }
+
+private:
+    std::filesystem::path folder_;
+    std::optional<std::string> saved_;
+};
 
 // ffprobe's JSON about `file` with the given sections ("-show_streams", ...).
 inline nlohmann::json ffprobe(const std::filesystem::path& file, QStringList arguments) {

@@ -2,16 +2,15 @@
 #include "export/gif_export_error.h"
 #include "export/gif_exporter.h"
 #include "export_fixtures.h"
+#include "support/decoded_gif.h"
 #include "planning/export_time_map.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 namespace kestrova {
 namespace {
@@ -19,27 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::GeneratedMovie;
 
-// Every frame of a GIF as FFmpeg decodes it: packed RGB, with its delay.
-struct GifFrame {
-    std::vector<uint8_t> rgb;
-    int64_t delay = 0;  // centiseconds
-};
-
-std::vector<GifFrame> readGif(const fs::path& gif, int width, int height) {
-    std::vector<GifFrame> frames;
-    const nlohmann::json probe = testing::ffprobe(gif, {"-select_streams", "v", "-show_packets"});
-    for (const nlohmann::json& packet : probe["packets"]) frames.push_back({{}, packet.value("duration", int64_t(0))});
-    QProcess decode;
-    decode.start("ffmpeg", {"-v", "error", "-i", QString::fromStdString(gif.string()), "-fps_mode", "passthrough", "-f",
-                            "rawvideo", "-pix_fmt", "rgb24", "-"});
-    decode.waitForFinished(60000);
-    const QByteArray bytes = decode.readAllStandardOutput();
-    const size_t frameBytes = size_t(width) * size_t(height) * 3;
-    for (size_t i = 0; i < frames.size() && (i + 1) * frameBytes <= size_t(bytes.size()); ++i) {
-        frames[i].rgb.assign(bytes.begin() + std::ptrdiff_t(i * frameBytes), bytes.begin() + std::ptrdiff_t((i + 1) * frameBytes));
-    }
-    return frames;
-}
+using GifFrame = testing::DecodedGifFrame;
 
 // Whether the GIF carries the loop extension.
 bool hasLoopExtension(const fs::path& gif) {
@@ -59,19 +38,6 @@ int frameIndexAt(const GifFrame& frame, int width, int x, int y) {
 
 class GIFExporterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* saved = std::getenv("TMPDIR");
-        savedTmp_ = saved ? std::optional<std::string>(saved) : std::nullopt;
-        fs::create_directories(folder() / "tmp");
-        setenv("TMPDIR", (folder() / "tmp").c_str(), 1);
-    }
-    void TearDown() override {
-        if (savedTmp_) {
-            setenv("TMPDIR", savedTmp_->c_str(), 1);
-        } else {
-            unsetenv("TMPDIR");
-        }
-    }
     fs::path folder() const { return fs::path(dir_.path().toStdString()); }
     fs::path recording(bool movingBar) {
         GeneratedMovie movie;
@@ -92,13 +58,10 @@ protected:
         applyExportOptions(settings, options);
         return settings;
     }
-    bool exportFolderIsEmpty() const {
-        const fs::path exports = folder() / "tmp" / "KestrovaExports";
-        return !fs::exists(exports) || fs::is_empty(exports);
-    }
+    bool exportFolderIsEmpty() const { return temporary_.exportLeftovers().empty(); }
 
     QTemporaryDir dir_;
-    std::optional<std::string> savedTmp_;
+    testing::ScopedTemporaryFolder temporary_{folder() / "tmp"};
 };
 
 TEST_F(GIFExporterTest, WalksTheEditedTimelineAtTheGifFrameRate) {
@@ -112,7 +75,7 @@ TEST_F(GIFExporterTest, WalksTheEditedTimelineAtTheGifFrameRate) {
     exporter.exportGif();
 
     EXPECT_EQ(exporter.outputSize(), QSizeF(160, 90)) << "half of each side";
-    const std::vector<GifFrame> frames = readGif(destination, 160, 90);
+    const std::vector<GifFrame> frames = testing::decodedGif(destination, 160, 90);
     ASSERT_EQ(frames.size(), 23u) << "ceil(1.5 s × 15)";
     const std::vector<ExportTimelineClip> timeMap = {{0, 1, 1}, {1.5, 2.5, 2}};
     int64_t total = 0;
@@ -144,7 +107,7 @@ TEST_F(GIFExporterTest, AZoomedGifKeepsItsFullSizeAndZoomsTheSourcePixels) {
 
     EXPECT_EQ(exporter.outputSize(), QSizeF(320, 180)) << "the scale is ignored with a zoom";
     EXPECT_TRUE(hasLoopExtension(destination));
-    const std::vector<GifFrame> frames = readGif(destination, 320, 180);
+    const std::vector<GifFrame> frames = testing::decodedGif(destination, 320, 180);
     ASSERT_EQ(frames.size(), 5u);
     // Source frame 30's bar covers x 210 ... 222 on the right half: the
     // top-left quarter enlarged twice does not show it.

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 namespace kestrova {
 namespace {
@@ -23,36 +22,16 @@ using testing::GeneratedMovie;
 // export's own "KestrovaExports") inside it.
 class VideoExporterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* saved = std::getenv("TMPDIR");
-        savedTmp_ = saved ? std::optional<std::string>(saved) : std::nullopt;
-        fs::create_directories(folder() / "tmp");
-        setenv("TMPDIR", (folder() / "tmp").c_str(), 1);
-    }
-    void TearDown() override {
-        if (savedTmp_) {
-            setenv("TMPDIR", savedTmp_->c_str(), 1);
-        } else {
-            unsetenv("TMPDIR");
-        }
-    }
-
     fs::path folder() const { return fs::path(dir_.path().toStdString()); }
     fs::path recording(const GeneratedMovie& movie, const std::string& name = "Take.mp4") {
         const fs::path file = folder() / name;
         testing::writeGeneratedMovie(file, movie);
         return file;
     }
-    std::vector<fs::path> leftovers() const {
-        std::vector<fs::path> files;
-        const fs::path exports = folder() / "tmp" / "KestrovaExports";
-        if (!fs::exists(exports)) return files;
-        for (const auto& entry : fs::directory_iterator(exports)) files.push_back(entry.path());
-        return files;
-    }
+    std::vector<fs::path> leftovers() const { return temporary_.exportLeftovers(); }
 
     QTemporaryDir dir_;
-    std::optional<std::string> savedTmp_;
+    testing::ScopedTemporaryFolder temporary_{folder() / "tmp"};
 };
 
 // 3 s of 320 × 180 at 30 fps, frame i a solid colour that tells i, with sound.

@@ -1,42 +1,14 @@
 #include "platform/media/gif_writer.h"
 #include "platform/media/media_error.h"
 #include "media_probe.h"
+#include "support/decoded_gif.h"
 
 #include <QColor>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace kestrova::platform {
 namespace {
-
-// The delays of a GIF's frames in centiseconds, as FFmpeg reads them back.
-std::vector<int64_t> frameDelays(const std::filesystem::path& gif) {
-    QProcess process;
-    process.start("ffprobe", {"-v", "error", "-select_streams", "v", "-show_entries", "packet=duration", "-of", "csv=p=0",
-                              QString::fromStdString(gif.string())});
-    process.waitForFinished(60000);
-    std::vector<int64_t> delays;
-    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
-        if (!line.trimmed().isEmpty()) delays.push_back(line.trimmed().toLongLong());
-    }
-    return delays;
-}
-
-// Every frame of a GIF decoded as packed RGB.
-std::vector<std::vector<uint8_t>> decodedFrames(const std::filesystem::path& gif, int width, int height) {
-    QProcess process;
-    process.start("ffmpeg", {"-v", "error", "-i", QString::fromStdString(gif.string()), "-fps_mode", "passthrough", "-f",
-                             "rawvideo", "-pix_fmt", "rgb24", "-"});
-    process.waitForFinished(60000);
-    const QByteArray bytes = process.readAllStandardOutput();
-    const size_t frameBytes = size_t(width) * size_t(height) * 3;
-    std::vector<std::vector<uint8_t>> frames;
-    for (size_t at = 0; at + frameBytes <= size_t(bytes.size()); at += frameBytes) {
-        frames.emplace_back(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + frameBytes));
-    }
-    return frames;
-}
 
 // A frame whose top and bottom halves have the given colours.
 VideoFrame twoColourFrame(int width, int height, QRgb top, QRgb bottom, double time) {
@@ -71,7 +43,7 @@ TEST_F(GifWriterTest, TimesFramesInCentisecondsAndGivesASkippedFramesTimeToTheOn
     writer.finish(6 / 15.0);
     EXPECT_EQ(writer.framesWritten(), 5);
 
-    EXPECT_EQ(frameDelays(file("timed.gif")), (std::vector<int64_t>{7, 6, 14, 6, 7}));
+    EXPECT_EQ(testing::gifDelays(testing::decodedGif(file("timed.gif"), kWidth, kHeight)), (std::vector<int64_t>{7, 6, 14, 6, 7}));
     const auto probe = testing::ffprobe(file("timed.gif"));
     const auto streams = testing::probeStreams(probe, "video");
     ASSERT_EQ(streams.size(), 1u);
@@ -86,7 +58,7 @@ TEST_F(GifWriterTest, LeavesOutFramesLessThanTwoCentisecondsApart) {
     writer.finish(7 / 60.0);
     // At 60 fps the frames would start at 0, 2, 3, 5, 7, 8, 10 cs.
     EXPECT_EQ(kept, (std::vector<bool>{true, true, false, true, true, false, true}));
-    EXPECT_EQ(frameDelays(file("fast.gif")), (std::vector<int64_t>{2, 3, 2, 3, 2}));
+    EXPECT_EQ(testing::gifDelays(testing::decodedGif(file("fast.gif"), 32, 32)), (std::vector<int64_t>{2, 3, 2, 3, 2}));
 }
 
 TEST_F(GifWriterTest, LoopsForeverOrPlaysOnceWithoutALoopExtension) {
@@ -115,11 +87,11 @@ TEST_F(GifWriterTest, EachFrameGetsItsOwnPalette) {
     }
     writer.finish(0.3);
 
-    const auto frames = decodedFrames(file("palettes.gif"), kWidth, kHeight);
+    const auto frames = testing::decodedGif(file("palettes.gif"), kWidth, kHeight);
     ASSERT_EQ(frames.size(), halves.size());
     for (size_t i = 0; i < halves.size(); ++i) {
         for (const auto& [y, colour] : {std::pair{kHeight / 4, halves[i].first}, std::pair{3 * kHeight / 4, halves[i].second}}) {
-            const uint8_t* p = frames[i].data() + (size_t(y) * kWidth + kWidth / 2) * 3;
+            const uint8_t* p = frames[i].rgb.data() + (size_t(y) * kWidth + kWidth / 2) * 3;
             EXPECT_NEAR(p[0], qRed(colour), 4) << "frame " << i << " row " << y;
             EXPECT_NEAR(p[1], qGreen(colour), 4) << "frame " << i << " row " << y;
             EXPECT_NEAR(p[2], qBlue(colour), 4) << "frame " << i << " row " << y;
