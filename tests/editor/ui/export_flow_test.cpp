@@ -27,12 +27,12 @@ protected:
 
     QPushButton* exportButton() const { return view->findChild<QPushButton*>("exportButton"); }
 
-    // The Export command, then the options confirmed as they are.
+    // The Export command, then the options dialog's Export.
     void exportTo(const std::optional<fs::path>& destination) {
         savePanel.answer = destination;
         QTest::mouseClick(exportButton(), Qt::LeftButton);
-        ASSERT_TRUE(view->showExportOptions());
-        view->confirmExportOptions();
+        ASSERT_NE(view->exportOptionsDialog(), nullptr);
+        QTest::mouseClick(view->exportOptionsDialog()->exportButton(), Qt::LeftButton);
         ASSERT_FALSE(view->showExportOptions());
     }
 
@@ -78,11 +78,19 @@ TEST_F(ExportFlowTest, TheSavePanelComesAfterTheOptionsWithTheSuggestedName) {
     EXPECT_EQ(savePanel.requests.back().fileTypeDescription, "GIF Image");
     EXPECT_EQ(view.currentProjectName(), "Launch: Day");
 
-    // The options' cancel closes them and exports nothing.
+    // The dialog's Cancel closes it and exports nothing; the edited options
+    // stay until the next Export command resets them.
     QTest::mouseClick(exportButton(), Qt::LeftButton);
-    view.cancelExportOptions();
+    ExportOptionsDialog* dialog = view.exportOptionsDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->setOptions(gif);
+    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(view.showExportOptions());
+    EXPECT_EQ(view.exportOptions(), gif);
     testing::spinEventLoop(std::chrono::milliseconds(EditorView::exportSavePanelDelay + 100));
     EXPECT_EQ(savePanel.requests.size(), 3u);
+    QTest::mouseClick(exportButton(), Qt::LeftButton);
+    EXPECT_EQ(view.exportOptions().format, ExportFormat::video);
 }
 
 TEST_F(ExportFlowTest, TheOptionsDialogEditsTheWindowsOptionsAndItsExportOpensThePanel) {
