@@ -81,6 +81,17 @@ QMessageBox* openAlert(QWidget* parent, const QString& objectName, QMessageBox::
     return alert;
 }
 
+// Takes down a sheet its view no longer presents, without the sheet's own
+// close handling (which would report a cancel).
+template <typename Sheet>
+void dismiss(QPointer<Sheet>& presented) {
+    if (Sheet* sheet = presented.data()) {
+        presented.clear();
+        sheet->hide();
+        sheet->deleteLater();
+    }
+}
+
 }  // namespace
 
 EditorView::Services EditorView::Services::system() {
@@ -336,37 +347,29 @@ void EditorView::syncExportOverlay() {
 
 void EditorView::syncSaveSheet() {
     if (!showSaveProjectSheet_) {
-        if (SaveProjectSheet* sheet = saveSheet_.data()) {
-            saveSheet_.clear();
-            sheet->hide();
-            sheet->deleteLater();
-        }
+        dismiss(saveSheet_);
         return;
     }
-    if (!saveSheet_) {
+    const bool presenting = !saveSheet_;
+    if (presenting) {
         saveSheet_ = new SaveProjectSheet(window());
         connect(saveSheet_, &SaveProjectSheet::nameEdited, this, &EditorView::setCurrentProjectName);
         connect(saveSheet_, &SaveProjectSheet::saveRequested, this, &EditorView::saveProject);
         connect(saveSheet_, &SaveProjectSheet::cancelRequested, this, [this] { setShowSaveProjectSheet(false); });
-        saveSheet_->setName(currentProjectName_);
-        saveSheet_->setSaving(isSavingProject_);
-        saveSheet_->show();
-        saveSheet_->nameField()->setFocus();
-        return;
     }
     saveSheet_->setName(currentProjectName_);
     saveSheet_->setSaving(isSavingProject_);
+    if (presenting) {
+        saveSheet_->show();
+        saveSheet_->nameField()->setFocus();
+    }
 }
 
 // The options sheet edits the window's export options in place; Export and
 // Cancel end it through the window's own commands.
 void EditorView::syncExportOptionsDialog() {
     if (!showExportOptions_) {
-        if (ExportOptionsDialog* dialog = exportOptionsDialog_.data()) {
-            exportOptionsDialog_.clear();
-            dialog->hide();
-            dialog->deleteLater();
-        }
+        dismiss(exportOptionsDialog_);
         return;
     }
     if (exportOptionsDialog_) return;
