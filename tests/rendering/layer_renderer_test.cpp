@@ -1,10 +1,14 @@
 #include "rendering/layers/layer_renderer.h"
 #include "rendering/layers/shape_layer.h"
 #include "rendering/layers/text_layer.h"
+#include "rendering/layers/trimmed_path.h"
 
 #include <QImage>
 #include <QtConcurrent>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
 
 namespace kestrova {
 namespace {
@@ -155,6 +159,68 @@ TEST(LayerRenderer, TextReadsUprightFromTheTopOfItsBounds) {
     ASSERT_LT(top, bottom);
     EXPECT_LT(top, 40);                                          // drawn from the top, not from the bottom
     EXPECT_GT(inkInRow(top + 2), 3 * inkInRow(bottom - 2));      // the bar of the T is on top
+}
+
+// A trimmed outline keeps the asked share of the length, from the path's
+// start, across subpaths, and along curves.
+TEST(TrimmedPath, KeepsTheAskedShareOfTheLength) {
+    QPainterPath rect;
+    rect.addRect(0, 0, 100, 50);  // from (0, 0) along the top, 300 around
+    const struct {
+        double start, end;
+        double length;
+        QPointF first, last;
+    } cases[] = {
+        {0, 0.5, 150, {0, 0}, {100, 50}},
+        {0.25, 0.75, 150, {75, 0}, {25, 50}},
+        {-1, 2, 300, {0, 0}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        const QPainterPath part = trimmedPath(rect, c.start, c.end);
+        EXPECT_NEAR(part.length(), c.length, 1e-9) << c.start << "..." << c.end;
+        EXPECT_EQ(part.pointAtPercent(0), c.first) << c.start << "..." << c.end;
+        EXPECT_EQ(part.pointAtPercent(1), c.last) << c.start << "..." << c.end;
+    }
+    EXPECT_TRUE(trimmedPath(rect, 0.5, 0.5).isEmpty());
+    EXPECT_TRUE(trimmedPath(rect, 0.8, 0.2).isEmpty());
+
+    QPainterPath twoLines;
+    twoLines.moveTo(0, 0);
+    twoLines.lineTo(10, 0);
+    twoLines.moveTo(0, 10);
+    twoLines.lineTo(10, 10);
+    const QPainterPath middle = trimmedPath(twoLines, 0.25, 0.75);
+    ASSERT_EQ(middle.elementCount(), 4);
+    EXPECT_EQ(QPointF(middle.elementAt(0)), QPointF(5, 0));
+    EXPECT_EQ(QPointF(middle.elementAt(2)), QPointF(0, 10));
+    EXPECT_EQ(QPointF(middle.elementAt(3)), QPointF(5, 10));
+
+    QPainterPath circle;
+    circle.addEllipse(QPointF(0, 0), 50, 50);
+    const QPainterPath half = trimmedPath(circle, 0, 0.5);
+    EXPECT_NEAR(half.length(), std::numbers::pi * 50, 0.3);
+    for (int i = 0; i < half.elementCount(); ++i) {
+        const QPointF p = half.elementAt(i);
+        EXPECT_NEAR(std::hypot(p.x(), p.y()), 50, 0.2);
+    }
+}
+
+// A shape layer strokes only the trimmed part of its outline.
+TEST(LayerRenderer, StrokesTheTrimmedOutline) {
+    auto root = rootLayer();
+    auto& shape = root->addSublayer(std::make_unique<ShapeLayer>());
+    shape.frame = root->bounds();
+    shape.path.addRect(20, 20, 60, 60);  // y up: from the lower left along the bottom row
+    shape.strokeColor = Qt::red;
+    shape.lineWidth = 4;
+    shape.strokeEnd = 0.5;
+    const QImage image = render(*root);
+    // Bottom edge and right edge drawn (picture rows 80 and the column 80);
+    // top and left not.
+    EXPECT_TRUE(isColour(image, 50, 80, Qt::red));
+    EXPECT_TRUE(isColour(image, 80, 50, Qt::red));
+    EXPECT_EQ(qAlpha(image.pixel(50, 20)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(20, 50)), 0);
 }
 
 TEST(LayerRenderer, DrawsOnWorkerThreadsAsOnTheMainThread) {

@@ -72,6 +72,12 @@ public:
     // shadow when asked. A null image keeps the previous picture and place.
     void updateVideoLayer(const QImage& image, const QRectF& rect);
 
+    // Refills the annotation layer for the frame at `time`: every annotation
+    // shown then (a camera 0.18 s past its end, for its fade), each above the
+    // ones before it in the settings' order. Lengths authored on the preview
+    // are scaled by the preview scale of `videoRect`.
+    void updateAnnotationLayers(double time, const QRectF& videoRect);
+
     // The look of the pointer at `time` (see effective_cursor_style.h).
     CursorStyle effectiveCursorStyle(double time) const;
 
@@ -94,6 +100,21 @@ public:
 
 private:
     void drawBackground();
+
+    // Annotation layers (frame_compositor_annotations.cpp, arrows in
+    // frame_compositor_arrows.cpp); `s` is output pixels per preview point,
+    // `anchor` the annotation's position in layer points.
+    QPointF layerPoint(QPointF normalised) const { return layerPoint(normalised.x(), normalised.y()); }
+    void addAnnotationLayer(const Annotation& annotation, double t, double s);
+    void addImageOverlay(const Annotation& annotation, QPointF anchor, double s);
+    void addDrawBox(const Annotation& annotation, QPointF anchor, double t, double s);
+    void addTextLayer(const Annotation& annotation, QPointF anchor, double s);
+    void addLabelBox(const QString& text, double fontSize, QColor box, QColor textColor, QPointF anchor, double s,
+                     const QTransform& transform);
+    void addArrowLayers(const Annotation& annotation, double t, double s);
+    void addPrivacyMaskLayer(const Annotation& annotation, QPointF anchor, double s);
+    void addKeystrokeLayer(const Annotation& annotation, QPointF anchor, double s);
+    void addCameraLayers(const Annotation& annotation, double t, double s);
 
     // Cursor layers (frame_compositor_cursor.cpp); (nx, ny) is the pointer in
     // fractions of the frame, z the cursor unit in output pixels.

@@ -1,5 +1,7 @@
 #include "rendering/layers/shape_layer.h"
 
+#include "rendering/layers/trimmed_path.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -11,7 +13,7 @@ bool paints(const QColor& color) { return color.isValid() && color.alpha() > 0; 
 }  // namespace
 
 bool ShapeLayer::hasOwnDrawing() const {
-    return !path.isEmpty() && (paints(fillColor) || (paints(strokeColor) && lineWidth > 0));
+    return !path.isEmpty() && (paints(fillColor) || (paints(strokeColor) && lineWidth > 0 && strokeEnd > strokeStart));
 }
 
 QRectF ShapeLayer::drawingExtent() const {
@@ -27,7 +29,8 @@ void ShapeLayer::drawOwnContent(QPainter& painter, const QPainterPath* clip) con
     if (paints(strokeColor) && lineWidth > 0) {
         QPen pen(strokeColor, lineWidth, Qt::SolidLine, lineCap, lineJoin);
         pen.setMiterLimit(miterLimit);
-        painter.strokePath(path, pen);
+        const bool whole = strokeStart <= 0 && strokeEnd >= 1;
+        painter.strokePath(whole ? path : trimmedPath(path, strokeStart, strokeEnd), pen);
     }
     painter.restore();
 }

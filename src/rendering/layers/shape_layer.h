@@ -17,6 +17,10 @@ public:
     Qt::PenCapStyle lineCap = Qt::FlatCap;
     Qt::PenJoinStyle lineJoin = Qt::MiterJoin;
     double miterLimit = 10;
+    // The part of the outline that is stroked, as fractions of its length
+    // from its start (all of it from 0 to 1); the fill is never trimmed.
+    double strokeStart = 0;
+    double strokeEnd = 1;
 
     bool hasOwnDrawing() const override;
     QRectF drawingExtent() const override;

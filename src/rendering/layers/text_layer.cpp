@@ -2,9 +2,17 @@
 
 #include "overlays/device_font.h"
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 
 namespace kestrova {
+
+QSizeF TextLayer::textSize() const {
+    // Any picture measures alike: the font's size is in the device's pixels.
+    const QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+    return QFontMetricsF(deviceFont(font, fontSize, device), &device).size(0, string);
+}
 
 void TextLayer::drawOwnContent(QPainter& painter, const QPainterPath* clip) const {
     if (!painter.device()) return;

@@ -20,6 +20,10 @@ public:
     Qt::Alignment alignment = Qt::AlignLeft;  // horizontal: left, centre or right
     bool wrapped = false;
 
+    // The size the string takes in the font at fontSize, its lines broken
+    // only at newlines.
+    QSizeF textSize() const;
+
     bool hasOwnDrawing() const override { return !string.isEmpty() && foregroundColor.alpha() > 0; }
     void drawOwnContent(QPainter& painter, const QPainterPath* clip) const override;
 };
