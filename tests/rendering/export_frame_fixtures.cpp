@@ -31,6 +31,15 @@ ExportFrameState exportFrame(QImage video, QSizeF output, ExportSettings setting
     return frame;
 }
 
+Annotation timedAnnotation(AnnotationType type, double start, double end) {
+    Annotation a;
+    a.id = QUuid::createUuid();
+    a.type = type;
+    a.startTime = start;
+    a.endTime = end;
+    return a;
+}
+
 QPointF sourcePointOf(QRgb pixel, QSize size) {
     return {qRed(pixel) / 255.0 * (size.width() - 1), qGreen(pixel) / 255.0 * (size.height() - 1)};
 }

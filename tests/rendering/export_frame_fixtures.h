@@ -19,6 +19,9 @@ QImage solidPicture(QSize size, QColor color);
 // `output` with `settings`; no zoom.
 ExportFrameState exportFrame(QImage video, QSizeF output, ExportSettings settings);
 
+// A new annotation of `type` shown from `start` to `end` (seconds).
+Annotation timedAnnotation(AnnotationType type, double start, double end);
+
 // Where a pixel of a coordinatePicture of `size` came from, in its pixels.
 QPointF sourcePointOf(QRgb pixel, QSize size);
 

@@ -203,14 +203,7 @@ TEST(ExportFrameView, WorkersDrawTheSamePicture) {
 }
 
 TEST(ExportFrameView, VisibleAnnotations) {
-    const auto annotation = [](AnnotationType type, double start, double end) {
-        Annotation a;
-        a.id = QUuid::createUuid();
-        a.type = type;
-        a.startTime = start;
-        a.endTime = end;
-        return a;
-    };
+    const auto annotation = testing::timedAnnotation;
     ExportSettings settings;
     settings.annotations = {
         annotation(AnnotationType::text, 0, 4),         // 0

@@ -1,4 +1,5 @@
 #include "platform/media/frame_image.h"
+#include "rendering/export_frame_fixtures.h"
 #include "rendering/compositor/frame_compositor.h"
 #include "rendering/layers/shape_layer.h"
 #include "rendering/layers/text_layer.h"
@@ -26,12 +27,7 @@ ExportSettings annotated(std::vector<Annotation> annotations, double scale = 1) 
 }
 
 Annotation annotation(AnnotationType type, double start = 0, double end = 10) {
-    Annotation a;
-    a.id = QUuid::createUuid();
-    a.type = type;
-    a.startTime = start;
-    a.endTime = end;
-    return a;
+    return testing::timedAnnotation(type, start, end);
 }
 
 QImage renderAt(FrameCompositor& compositor, double time) {
