@@ -14,6 +14,7 @@ std::optional<platform::VideoFrame> CompositorFrameRenderer::render(const Export
     const QRectF videoRect = compositor_.videoFrameRect(QSizeF(frame.image.size()));
     compositor_.updateVideoLayer(frame.image, videoRect);
     compositor_.secondaryVideoLayer().hidden = true;
+    compositor_.updateAnnotationLayers(plan.sourceTime, videoRect);
     compositor_.updateCursorLayers(frame.overlay.pointer, frame.overlay.recentClick, videoRect, plan.sourceTime);
     return compositor_.renderToPixelBuffer();
 }

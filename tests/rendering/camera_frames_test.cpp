@@ -2,7 +2,10 @@
 #include "platform/media/media_probe.h"
 #include "platform/media/movie_writer.h"
 #include "platform/media/video_transform.h"
+#include "platform/media/frame_image.h"
+#include "records/camera_overlay_frames.h"
 #include "rendering/camera_frame_reader.h"
+#include "rendering/compositor/frame_compositor.h"
 #include "rendering/exact/morvel_frame_renderer.h"
 
 #include <QTemporaryDir>
@@ -123,6 +126,103 @@ TEST_F(CameraFramesTest, ExactRendererReadsTheCameraAtTheFramesSourceTime) {
     noFile.cameraVideoURL.reset();
     EXPECT_TRUE(renderer.extractCameraFrames(noFile, 1.5).isNull());
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+}
+
+// The compositor's camera overlay: the frame at the source time filling the
+// overlay's shape (moved by its offset), with its border; nothing past the
+// file's end. Over black, on a 640 × 360 frame at one pixel per point.
+TEST_F(CameraFramesTest, CompositorDrawsTheCameraInItsShape) {
+    Annotation camera;
+    camera.type = AnnotationType::camera;
+    camera.startTime = 1.0;
+    camera.endTime = 1.9;
+    camera.cameraVideoURL = file("camera.mp4");
+    camera.position = {0.5, 0.5};
+    camera.overlaySize = {200, 150};  // (220, 105) to (420, 255) on the picture
+    camera.cameraShape = CameraShapeStyle::rectangle;
+    const auto render = [](const Annotation& a, double t) {
+        ExportSettings settings;
+        settings.preserveSourceResolution = true;
+        settings.sourcePreviewWidth = 640;
+        settings.annotations = {a};
+        FrameCompositor compositor({640, 360}, settings);
+        compositor.updateAnnotationLayers(t, QRectF(0, 0, 640, 360));
+        return platform::imageOfFrame(*compositor.renderToPixelBuffer()).copy();
+    };
+    const QImage plain = render(camera, 1.5);
+    EXPECT_NEAR(qGreen(plain.pixel(250, 180)), 15 * kLevelStep, 6);  // the left half: frame 15
+    EXPECT_GT(qBlue(plain.pixel(400, 180)), 200);
+    EXPECT_LT(qGray(plain.pixel(215, 180)), 5);
+
+    // Moved right by half its half-width, cut to its frame; a border of 4.
+    Annotation moved = camera;
+    moved.cameraOffsetX = 0.5;
+    moved.cameraBorderWidth = 4;
+    moved.cameraBorderColor = Qt::red;
+    const QImage shifted = render(moved, 1.5);
+    EXPECT_LT(qGray(shifted.pixel(260, 180)), 5);
+    EXPECT_NEAR(qGreen(shifted.pixel(330, 180)), 15 * kLevelStep, 6);
+    EXPECT_GT(qRed(shifted.pixel(221, 180)), 200);
+    EXPECT_LT(qGray(shifted.pixel(425, 180)), 5);
+
+    // A circle leaves the frame's corners.
+    Annotation round = camera;
+    round.cameraShape = CameraShapeStyle::circle;
+    const QImage circle = render(round, 1.5);
+    EXPECT_LT(qGray(circle.pixel(225, 110)), 5);
+    EXPECT_NEAR(qGreen(circle.pixel(250, 180)), 15 * kLevelStep, 6);
+
+    // Past the camera file's end: nothing, and no message.
+    Annotation late = camera;
+    late.endTime = 3;
+    ::testing::internal::CaptureStdout();
+    const QImage after = render(late, 2.5);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_LT(qGray(after.pixel(250, 180)), 5);
+}
+
+// Without a file, a grey placeholder; the overlay stays for its fade 0.18 s
+// past its end, and half-screen modes take their corner whatever the
+// position.
+TEST(FrameCompositorCamera, PlaceholderFadeAndCornerFrames) {
+    Annotation camera;
+    camera.type = AnnotationType::camera;
+    camera.startTime = 1;
+    camera.endTime = 5;
+    camera.cameraShape = CameraShapeStyle::rectangle;
+    camera.position = {0.1, 0.1};
+    ExportSettings settings;
+    settings.preserveSourceResolution = true;
+    settings.sourcePreviewWidth = 640;
+    std::unique_ptr<FrameCompositor> compositor;
+    // The camera's container layer at `t`, or null.
+    const auto container = [&](const Annotation& a, double t) -> const Layer* {
+        settings.annotations = {a};
+        compositor = std::make_unique<FrameCompositor>(QSizeF(640, 360), settings);
+        compositor->updateAnnotationLayers(t, QRectF(0, 0, 640, 360));
+        const auto& layers = compositor->annotationLayer().sublayers();
+        return layers.empty() ? nullptr : layers.front().get();
+    };
+    const Layer* during = container(camera, 3);
+    ASSERT_NE(during, nullptr);
+    EXPECT_DOUBLE_EQ(during->opacity, 1);
+    const Layer& placeholder = *during->sublayers().front();
+    EXPECT_NEAR(placeholder.backgroundColor.alphaF(), 0.3, 0.001);
+    EXPECT_EQ(placeholder.frame, during->bounds());
+
+    const Layer* fading = container(camera, 5.1);
+    ASSERT_NE(fading, nullptr);
+    EXPECT_GT(fading->opacity, 0.3);
+    EXPECT_LT(fading->opacity, 0.6);
+    EXPECT_EQ(container(camera, 5.2), nullptr);
+
+    camera.cameraDisplayMode = CameraDisplayMode::halfRight;
+    const QRectF corner = cameraCornerFrame(true, 640, 360);
+    const Layer* right = container(camera, 3);
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(right->frame, QRectF(corner.x(), 360 - corner.bottom(), corner.width(), corner.height()));
+    EXPECT_GT(right->frame.center().x(), 320);
+    EXPECT_LT(right->frame.center().y(), 180);  // the bottom of the picture, y up
 }
 
 TEST_F(CameraFramesTest, OpensCameraNamesOnlyAsLocalMovieFiles) {

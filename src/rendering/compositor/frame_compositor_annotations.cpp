@@ -1,5 +1,8 @@
 #include "rendering/compositor/frame_compositor.h"
 
+#include "overlays/annotation_presentation.h"
+#include "platform/core/log.h"
+#include "platform/media/media_error.h"
 #include "records/camera_overlay_frames.h"
 #include "records/keyboard_track_data.h"
 #include "rendering/keystroke_palette.h"
@@ -175,6 +178,75 @@ void FrameCompositor::addKeystrokeLayer(const Annotation& annotation, QPointF an
                 QTransform());
 }
 
-void FrameCompositor::addCameraLayers(const Annotation& annotation, double t, double s) {}
+void FrameCompositor::addCameraLayers(const Annotation& annotation, double t, double s) {
+    const double fade = annotationFadeOpacity(annotation, t);
+    if (fade <= 0.001) return;
+    const double w = outputSize_.width(), h = outputSize_.height();
+    QRectF frame;  // y down
+    switch (annotation.cameraDisplayMode) {
+    case CameraDisplayMode::pip:
+        frame = centredRect(QPointF(w * annotation.position.x(), h * annotation.position.y()), annotation.overlaySize * s);
+        break;
+    case CameraDisplayMode::fullScreen: frame = cameraCenterFrame(w, h); break;
+    case CameraDisplayMode::halfLeft: frame = cameraCornerFrame(false, w, h); break;
+    case CameraDisplayMode::halfRight: frame = cameraCornerFrame(true, w, h); break;
+    }
+
+    QImage picture;
+    if (annotation.cameraVideoURL) {
+        const double c = std::max(t, 0.0);
+        CameraFrameReader* reader = cameraGenerator(*annotation.cameraVideoURL);
+        // An unreadable file is remembered by the cache and skipped quietly.
+        if (!reader || reader->duration() < c) return;
+        try {
+            picture = reader->frameAt(c);
+        } catch (const platform::MediaError& error) {
+            platform::logLine(QStringLiteral("⚠️ [FrameCompositor] Failed to extract camera frame at time %1: %2")
+                                  .arg(c)
+                                  .arg(QString::fromUtf8(error.what())));
+            return;
+        }
+        if (picture.isNull()) return;
+    }
+
+    Layer& container = annotationLayer_->addSublayer();
+    container.frame = QRectF(frame.x(), h - frame.bottom(), frame.width(), frame.height());
+    container.opacity = fade;
+    const double k = 0.94 + 0.06 * fade;
+    container.transform = QTransform::fromScale(k, k);
+    const QRectF bounds = container.bounds();
+    Layer& content = container.addSublayer();
+    if (picture.isNull()) {
+        content.frame = bounds;
+        content.backgroundColor = withAlpha(QColor(128, 128, 128), 0.3);
+    } else {
+        const double z = annotation.cameraScale;
+        content.frame = QRectF((bounds.width() - bounds.width() * z) / 2 + annotation.cameraOffsetX * bounds.width() / 2,
+                               (bounds.height() - bounds.height() * z) / 2 + annotation.cameraOffsetY * bounds.height() / 2,
+                               bounds.width() * z, bounds.height() * z);
+        content.contents = picture;
+        content.contentsGravity = ContentsGravity::resizeAspectFill;
+    }
+    // The overlay's outline clips the picture and carries the border.
+    QPainterPath outline;
+    switch (annotation.cameraShape) {
+    case CameraShapeStyle::circle: outline.addEllipse(bounds); break;
+    case CameraShapeStyle::rectangle: outline.addRect(bounds); break;
+    case CameraShapeStyle::spline:
+    case CameraShapeStyle::rounded: outline.addRoundedRect(bounds, 16 * s, 16 * s); break;
+    }
+    auto mask = std::make_unique<ShapeLayer>();
+    mask->frame = bounds;
+    mask->path = outline;
+    mask->fillColor = Qt::black;
+    container.mask = std::move(mask);
+    if (annotation.cameraBorderWidth > 0) {
+        auto& border = container.addSublayer(std::make_unique<ShapeLayer>());
+        border.frame = bounds;
+        border.path = outline;
+        border.strokeColor = annotation.cameraBorderColor;
+        border.lineWidth = s * annotation.cameraBorderWidth;
+    }
+}
 
 }  // namespace kestrova

@@ -7,35 +7,12 @@
 #include "project/annotation.h"
 #include "records/keyboard_track_data.h"
 #include "rendering/exact/annotation_pictures.h"
+#include "rendering/keystroke_palette.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 namespace kestrova::exact_detail {
-
-namespace {
-
-// The key style drawn dark; every other style is light.
-constexpr int kDarkKeyStyle = 2;
-
-// The badge's colours. The light badge has one fixed palette, whatever the
-// desktop's theme, so an export reads the same on every machine.
-struct KeystrokePalette {
-    QColor fill;
-    double shadowOpacity;
-    QColor key;
-    QColor separator;
-};
-
-KeystrokePalette palette(int keyStyle) {
-    if (keyStyle == kDarkKeyStyle) {
-        return {QColor::fromRgbF(0, 0, 0, 0.85f), 0.5, Qt::white, QColor::fromRgbF(1, 1, 1, 0.7f)};
-    }
-    return {QColor::fromRgbF(0.93f, 0.93f, 0.93f), 0.2, QColor::fromRgbF(0, 0, 0, 0.85f),
-            QColor::fromRgbF(0, 0, 0, 0.5f)};
-}
-
-}  // namespace
 
 std::vector<QString> keystrokeKeys(const Annotation& a, double t, const KeyboardTrackData* keyboardTrack) {
     if (a.keystrokeMode == KeystrokeMode::custom) return a.keys;
@@ -50,7 +27,7 @@ std::optional<AnnotationPicture> keystrokeAnnotationPicture(const Annotation& a,
                                                             const std::vector<QString>& keys,
                                                             const QPaintDevice& device) {
     if (keys.empty() && a.keystrokeMode == KeystrokeMode::automatic) return std::nullopt;
-    const KeystrokePalette colors = palette(a.keyStyle);
+    const KeystrokePalette colors = keystrokePalette(a.keyStyle);
     const double size = a.keySize * 0.5 * s;
     const QFont separatorFont = systemFont(size, QFont::Bold, FontDesign::standard, device);
     const QFont keyFont = systemFont(size, QFont::Bold, FontDesign::rounded, device);
