@@ -20,6 +20,7 @@ namespace kestrova {
 
 using platform::StandardCursor;
 using platform::StandardCursors;
+using platform::withAlpha;
 
 namespace {
 
@@ -27,11 +28,6 @@ constexpr int minimumSide = 4;  // a lens this small or smaller never refreshes
 constexpr double arrowHeight = 24;
 
 QColor white(double alpha) { return QColor::fromRgbF(1, 1, 1, float(alpha)); }
-
-QColor withAlpha(QColor color, double alpha) {
-    color.setAlphaF(float(alpha));
-    return color;
-}
 
 }  // namespace
 

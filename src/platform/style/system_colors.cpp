@@ -1,5 +1,7 @@
 #include "platform/style/system_colors.h"
 
+#include <algorithm>
+
 #include <QGuiApplication>
 
 namespace kestrova::platform {
@@ -16,6 +18,11 @@ QColor SystemColors::accent() const { return palette_.color(QPalette::Active, QP
 
 QColor withOpacity(QColor color, double opacity) {
     color.setAlphaF(float(color.alphaF() * opacity));
+    return color;
+}
+
+QColor withAlpha(QColor color, double alpha) {
+    color.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
     return color;
 }
 

@@ -56,5 +56,7 @@ private:
 
 // `color` with its opacity multiplied by `opacity`.
 QColor withOpacity(QColor color, double opacity);
+// `color` with its opacity set to `alpha` (held to 0...1).
+QColor withAlpha(QColor color, double alpha);
 
 }  // namespace kestrova::platform

@@ -3,6 +3,7 @@
 #include "overlays/annotation_presentation.h"
 #include "platform/core/log.h"
 #include "platform/media/media_error.h"
+#include "platform/style/system_colors.h"
 #include "records/camera_overlay_frames.h"
 #include "records/keyboard_track_data.h"
 #include "rendering/keystroke_palette.h"
@@ -19,15 +20,12 @@
 
 namespace kestrova {
 
+using platform::withAlpha;
+
 namespace {
 
 // A camera overlay stays this long past its end while it fades out.
 constexpr double cameraFadeOutTail = 0.18;
-
-QColor withAlpha(QColor color, double alpha) {
-    color.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
-    return color;
-}
 
 QRectF centredRect(QPointF centre, QSizeF size) {
     return {centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height()};

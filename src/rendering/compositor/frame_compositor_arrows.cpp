@@ -2,6 +2,7 @@
 
 #include "overlays/graphemes.h"
 #include "overlays/tutorial_arrow_head_shape.h"
+#include "platform/style/system_colors.h"
 #include "rendering/layers/shape_layer.h"
 #include "rendering/layers/text_layer.h"
 
@@ -15,6 +16,8 @@
 
 namespace kestrova {
 
+using platform::withAlpha;
+
 namespace {
 
 constexpr double tau = 2 * std::numbers::pi;
@@ -25,10 +28,6 @@ double frac(double u) { return u - std::floor(u); }
 QPointF unit(QPointF v) { return v / std::max(std::hypot(v.x(), v.y()), 0.0001); }
 double direction(QPointF from, QPointF to) { return std::atan2(to.y() - from.y(), to.x() - from.x()); }
 
-QColor withAlpha(QColor color, double alpha) {
-    color.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
-    return color;
-}
 QColor black(double alpha) { return withAlpha(Qt::black, alpha); }
 QColor white(double alpha) { return withAlpha(Qt::white, alpha); }
 

@@ -2,6 +2,7 @@
 
 #include "overlays/click_effect_elements.h"
 #include "platform/style/standard_cursors.h"
+#include "platform/style/system_colors.h"
 #include "rendering/effective_cursor_style.h"
 #include "rendering/layers/shape_layer.h"
 #include "rendering/presentation_hand_image.h"
@@ -18,6 +19,7 @@ namespace kestrova {
 
 using platform::StandardCursor;
 using platform::StandardCursors;
+using platform::withAlpha;
 
 namespace {
 
@@ -65,11 +67,6 @@ std::vector<ClickEffectElement> compositorClickElements(CursorClickEffect effect
     case CursorClickEffect::flash: return {disc(80 * z, 0.6 * (1 - q))};
     }
     return {};
-}
-
-QColor withAlpha(QColor color, double alpha) {
-    color.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
-    return color;
 }
 
 QPainterPath circle(QPointF centre, double radius) {
