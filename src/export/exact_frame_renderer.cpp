@@ -14,9 +14,10 @@
 namespace kestrova {
 
 namespace {
+
 // A camera overlay fades out for this long after its end.
 constexpr double kCameraFadeOut = 0.18;
-}
+}  // namespace
 
 ExactFrameRenderer::ExactFrameRenderer(std::shared_ptr<const ExportSettings> settings, QSizeF outputSize,
                                        ZoomDrawing zoomDrawing)
@@ -49,13 +50,16 @@ std::optional<platform::VideoFrame> ExactFrameRenderer::render(const ExportFrame
         state.centerY = plan.zoom.centerY;
     }
 
-    const QImage picture = ExportFrameView(state).render();
+    QImage picture = ExportFrameView(state).render();
     if (picture.isNull()) {
         platform::logLine("⚠️ [MorvelFrameRenderer] Failed to render Morvel view at time " +
                           QString::number(s, 'g', QLocale::FloatingPointShortest));
         return std::nullopt;
     }
-    return platform::frameOfImage(sharpenRenderedImage(picture, state.zoom));
+    // The zoomed video (with the pointer over it) is sharpened; the canvas
+    // around it is not enlarged.
+    sharpenRegionForZoom(picture, state.zoom, prepared.placement.videoRect.toAlignedRect());
+    return platform::frameOfImage(picture);
 }
 
 }  // namespace kestrova

@@ -2,6 +2,8 @@
 
 #include "platform/media/video_frame_reader.h"
 
+#include <algorithm>
+
 namespace kestrova {
 
 namespace {
@@ -12,26 +14,20 @@ constexpr double kSameTime = 0.0001;
 SourceFrameReader::SourceFrameReader(const std::filesystem::path& path, double start, double end)
     : reader_(std::make_unique<platform::VideoFrameReader>(path)), end_(end) {
     reader_->seek(start);
-    current_ = read();
-    if (current_) next_ = read();
+    current_ = reader_->advanceTo(start);
+    if (current_ && current_->time() >= end_ - kSameTime) current_.reset();
 }
 
 SourceFrameReader::~SourceFrameReader() = default;
 
 const platform::VideoTrackInfo& SourceFrameReader::track() const { return reader_->track(); }
 
-std::optional<platform::VideoFrame> SourceFrameReader::read() {
-    std::optional<platform::VideoFrame> frame = reader_->next();
-    if (frame && frame->time() >= end_ - kSameTime) return std::nullopt;
-    return frame;
-}
-
 platform::VideoFrame SourceFrameReader::frameAt(double seconds) {
-    while (next_ && next_->time() <= seconds + kSameTime) {
-        current_ = std::move(next_);
-        next_ = read();
-    }
-    return current_ ? *current_ : platform::VideoFrame();
+    if (!current_) return {};
+    // A frame from the span's end on is never shown.
+    const double target = std::min(seconds, end_ - 2 * kSameTime);
+    if (target > current_->time()) current_ = reader_->advanceTo(target);
+    return *current_;
 }
 
 }  // namespace kestrova

@@ -18,7 +18,8 @@ class VideoFrameReader;
 // while the next frame starts at or before s and gives the newest frame read;
 // it never moves back, so a time before the frame it holds keeps that frame.
 // Before the first frame it gives the first, past the span's end the last.
-// Frames of removed spans are read and passed over, never sought around.
+// Frames of removed spans are decoded and passed over (never converted),
+// never sought around.
 class SourceFrameReader {
 public:
     // Opens `path` and reads from the frame shown at `start` (seeking to the
@@ -38,12 +39,9 @@ public:
     platform::VideoFrame frameAt(double seconds);
 
 private:
-    std::optional<platform::VideoFrame> read();
-
     std::unique_ptr<platform::VideoFrameReader> reader_;
     double end_;
     std::optional<platform::VideoFrame> current_;
-    std::optional<platform::VideoFrame> next_;
 };
 
 }  // namespace kestrova

@@ -13,6 +13,7 @@
 #include "export/rendered_video_finishing.h"
 #include "export/secondary_video.h"
 #include "export/source_frame_reader.h"
+#include "platform/core/large_buffer_reuse.h"
 #include "platform/core/log.h"
 #include "platform/media/movie_info.h"
 #include "platform/media/movie_remuxer.h"
@@ -139,6 +140,7 @@ void VideoExporter::exportPassthrough(ExportDestination& destination, const Expo
 void VideoExporter::exportWithFrameProcessing(ExportDestination& destination, const ExportTimeMap& timeMap,
                                               const ExportSourceFacts& facts) {
     const ExportSettings& settings = *settings_;
+    const platform::LargeBufferReuse frameBuffers;
     const QSizeF outputSize = facts.outputSize;
     const double start = std::max(timeMap.clips.front().sourceStart, 0.0);
     const double end = timeMap.clips.back().sourceEnd;

@@ -75,6 +75,15 @@ QImage sharpenRenderedImage(const QImage& image, double magnification) {
     return sharpenForZoom(image, magnification, image.rect());
 }
 
+void sharpenRegionForZoom(QImage& image, double magnification, const QRect& region) {
+    const QRect area = region & image.rect();
+    if (magnification < kSharpenFrom || area.isEmpty() || image.depth() != 32) return;
+    // A view of the region's pixels, sharpened where they lie.
+    QImage view(image.bits() + size_t(area.y()) * size_t(image.bytesPerLine()) + 4 * size_t(area.x()), area.width(),
+                area.height(), image.bytesPerLine(), image.format());
+    makeUnsharpMaskFilter(magnification).apply(view);
+}
+
 QImage sharpenDownscaledImage(const QImage& image, double reduction, const QRect& target) {
     return sharpenedCrop(image, downscaleUnsharpMaskFilter(reduction), target);
 }

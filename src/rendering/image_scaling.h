@@ -44,6 +44,11 @@ QImage sharpenForZoom(const QImage& image, double magnification, const QRect& ta
 // `magnification` (from 1.05 on; below that the image itself comes back).
 QImage sharpenRenderedImage(const QImage& image, double magnification);
 
+// Sharpens `region` of `image` in place for `magnification` (from 1.05 on),
+// leaving the rest as it is; the mask reads no pixel outside the region (its
+// edges repeat). For a frame whose zoomed picture fills only part of it.
+void sharpenRegionForZoom(QImage& image, double magnification, const QRect& region);
+
 // `image` sharpened with the softer mask for `reduction`, cut to `target`.
 QImage sharpenDownscaledImage(const QImage& image, double reduction, const QRect& target);
 

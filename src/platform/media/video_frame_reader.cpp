@@ -304,11 +304,15 @@ std::optional<VideoFrame> VideoFrameReader::frameAt(double seconds, double toler
     const double target = seconds + std::max(0.0, tolerance);
     const double reachedTime = s.shown ? s.shown->time() : s.readableFrom;
     if (target + kSameTime < reachedTime || s.keyFrameBetweenHereAnd(target)) s.seekTo(target);
+    return advanceTo(target);
+}
 
-    // Only the last frame at or before the target is converted.
+std::optional<VideoFrame> VideoFrameReader::advanceTo(double seconds) {
+    State& s = *state_;
+    // Only the last frame at or before the time is converted.
     std::optional<Decoded> candidate;
     while (const Decoded* front = s.peek()) {
-        if (front->time > target + kSameTime) break;
+        if (front->time > seconds + kSameTime) break;
         candidate = std::move(s.ahead.front());
         s.ahead.pop_front();
     }

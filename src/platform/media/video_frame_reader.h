@@ -66,6 +66,13 @@ public:
     // each frame once. Throws MediaError.
     std::optional<VideoFrame> frameAt(double seconds, double tolerance = 0.0001);
 
+    // The frame shown at `seconds`, reading forward only: never a seek, so a
+    // walk over an edited timeline reads every frame once, passing over what
+    // it skips without converting it. A time before the frame last handed
+    // out gives that frame again; before the first frame, the first frame.
+    // Throws MediaError.
+    std::optional<VideoFrame> advanceTo(double seconds);
+
 private:
     struct State;
     std::unique_ptr<State> state_;
