@@ -129,6 +129,22 @@ TEST_F(ExportFaultsTest, AFailingWriterEndsTheExportWithItsErrorAndLeavesNothing
     EXPECT_TRUE(exportFolderIsEmpty());
 }
 
+TEST_F(ExportFaultsTest, AnUnreadableRecordingIsAnErrorNotAShortMovie) {
+    // Half of the recording's picture data overwritten.
+    {
+        std::fstream file(source_, std::ios::in | std::ios::out | std::ios::binary);
+        const auto size = fs::file_size(source_);
+        file.seekp(std::streamoff(size / 4));
+        const std::string garbage(size / 2, '\x5a');
+        file.write(garbage.data(), std::streamsize(garbage.size()));
+    }
+    const fs::path destination = folder() / "Out.mp4";
+    VideoExporter exporter(source_, destination, drawnSettings());
+    EXPECT_THROW(exporter.exportMovie(), platform::MediaError);
+    EXPECT_FALSE(fs::exists(destination));
+    EXPECT_TRUE(exportFolderIsEmpty());
+}
+
 TEST_F(ExportFaultsTest, TheFinishedMovieMovesIntoPlaceAcrossFileSystems) {
     struct stat shm {}, here {};
     if (stat("/dev/shm", &shm) != 0 || stat(folder().c_str(), &here) != 0 || shm.st_dev == here.st_dev) {

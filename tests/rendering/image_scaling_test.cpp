@@ -64,6 +64,16 @@ TEST(ImageScaling, ZoomScalesAndSharpensOnlyPastTheirThresholds) {
     EXPECT_EQ(sharpenForZoom(grey, 1.05, grey.rect()), expected);
     EXPECT_EQ(sharpenRenderedImage(grey, 1.05), expected);
     EXPECT_EQ(sharpenForZoom(grey, 1.05, QRect(10, 5, 20, 10)), expected.copy(10, 5, 20, 10));
+
+    // In place within a region only: the edge inside it is sharpened, the
+    // part of the picture outside it is kept.
+    QImage framed = grey;
+    sharpenRegionForZoom(framed, 1.049, QRect(10, 0, 20, 20));
+    EXPECT_EQ(framed, grey);
+    sharpenRegionForZoom(framed, 1.05, QRect(10, 0, 20, 20));
+    EXPECT_EQ(framed.copy(0, 0, 10, 20), grey.copy(0, 0, 10, 20));
+    EXPECT_EQ(framed.copy(30, 0, 10, 20), grey.copy(30, 0, 10, 20));
+    EXPECT_EQ(framed.copy(15, 5, 10, 10), expected.copy(15, 5, 10, 10));
 }
 
 TEST(ImageScaling, SourceRegionsShrinkOnceToTheirPlace) {

@@ -78,6 +78,19 @@ TEST_F(VideoFrameReaderTest, FrameAtReturnsTheFrameShownAtEachTimeInAnyOrder) {
     }
 }
 
+TEST_F(VideoFrameReaderTest, AdvanceToOnlyMovesForward) {
+    VideoFrameReader reader(movie());
+    // Before the first frame, the first; then forward over key frames without
+    // seeking; a time behind keeps the frame held.
+    const std::pair<double, int> steps[] = {{-0.5, 0}, {0.1, 3}, {1.0, 30}, {0.2, 30}, {1.0 / 30 * 31, 31},
+                                            {99, kFrames - 1}};
+    for (const auto& [time, index] : steps) {
+        const std::optional<VideoFrame> frame = reader.advanceTo(time);
+        ASSERT_TRUE(frame) << "at " << time;
+        EXPECT_EQ(frameIndexOf(*frame), index) << "at " << time;
+    }
+}
+
 TEST_F(VideoFrameReaderTest, SeekPositionsNextOnTheFrameShownThenContinues) {
     VideoFrameReader reader(movie());
     for (const double target : {1.2, 0.2, 0.27, 1.2}) {
