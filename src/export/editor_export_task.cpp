@@ -10,12 +10,51 @@
 
 #include <QPointer>
 
+#include <functional>
+#include <mutex>
+
 namespace kestrova {
+
+// The export being run, reachable from the main thread to cancel it.
+struct EditorExportTask::Running {
+    std::mutex mutex;
+    std::function<void()> cancelExporter;
+    bool cancelled = false;
+
+    void cancel() {
+        std::lock_guard lock(mutex);
+        cancelled = true;
+        if (cancelExporter) cancelExporter();
+    }
+
+    // Runs `exporter` (a VideoExporter or GIFExporter) through `run`, where
+    // cancel() reaches it.
+    template <class Exporter, class Run>
+    void attach(Exporter& exporter, Run run) {
+        {
+            std::lock_guard lock(mutex);
+            cancelExporter = [&exporter] { exporter.cancel(); };
+            if (cancelled) exporter.cancel();
+        }
+        const std::shared_ptr<void> detach(nullptr, [this](void*) {
+            std::lock_guard lock(mutex);
+            cancelExporter = nullptr;
+        });
+        run();
+    }
+};
 
 EditorExportTask::EditorExportTask(QObject* parent)
     : QObject(parent), queue_(std::make_unique<platform::SerialQueue>(QStringLiteral("com.tavimar.export.video"))) {}
 
-EditorExportTask::~EditorExportTask() = default;
+EditorExportTask::~EditorExportTask() {
+    cancel();
+    queue_.reset();
+}
+
+void EditorExportTask::cancel() {
+    if (current_) current_->cancel();
+}
 
 void EditorExportTask::start(const std::filesystem::path& source, const std::filesystem::path& destination,
                              const ExportOptions& options, const EditorViewModel& model, QSizeF previewSize) {
@@ -26,11 +65,12 @@ void EditorExportTask::start(const std::filesystem::path& source, const std::fil
         settings.backgroundSoundURL ? std::nullopt : model.backgroundSoundPreset();
     running_ = true;
     progress_ = 0;
+    current_ = std::make_shared<Running>();
     emit progressChanged(0);
 
     QPointer<EditorExportTask> self(this);
-    queue_->async([self, source, destination, settings = std::move(settings), preset, format = options.format,
-                   loop = options.gifLoop]() mutable {
+    queue_->async([self, running = current_, source, destination, settings = std::move(settings), preset,
+                   format = options.format, loop = options.gifLoop]() mutable {
         QString error;
         try {
             if (preset && format == ExportFormat::video) {
@@ -52,11 +92,11 @@ void EditorExportTask::start(const std::filesystem::path& source, const std::fil
             if (format == ExportFormat::gif) {
                 GIFExporter exporter(source, destination, std::move(settings), loop);
                 exporter.onProgress = forwardProgress;
-                exporter.exportGif();
+                running->attach(exporter, [&] { exporter.exportGif(); });
             } else {
                 VideoExporter exporter(source, destination, std::move(settings));
                 exporter.onProgress = forwardProgress;
-                exporter.exportMovie();
+                running->attach(exporter, [&] { exporter.exportMovie(); });
             }
         } catch (const std::exception& failure) {
             error = QString::fromUtf8(failure.what());

@@ -26,7 +26,8 @@ class EditorExportTask : public QObject {
     Q_OBJECT
 public:
     explicit EditorExportTask(QObject* parent = nullptr);
-    // Waits for a running export to end.
+    // Cancels a running export and waits for it to stop (the frames being
+    // drawn are finished first).
     ~EditorExportTask() override;
 
     // Starts exporting `source` as edited in `model` to `destination` with the
@@ -34,6 +35,10 @@ public:
     // area. Main thread; ignored while an export runs.
     void start(const std::filesystem::path& source, const std::filesystem::path& destination,
                const ExportOptions& options, const EditorViewModel& model, QSizeF previewSize);
+
+    // Stops the running export; it then fails as cancelled, leaving nothing
+    // at the destination.
+    void cancel();
 
     bool isRunning() const { return running_; }
     double progress() const { return progress_; }
@@ -47,8 +52,11 @@ signals:
     void failed(const QString& message);
 
 private:
+    struct Running;
+
     void finish(const QString& error);
 
+    std::shared_ptr<Running> current_;
     std::unique_ptr<platform::SerialQueue> queue_;
     bool running_ = false;
     double progress_ = 0;

@@ -26,6 +26,8 @@ QString exportErrorMessage(ExportError error) {
         return QStringLiteral("The export cannot replace a file it is made from. Choose another name or folder.");
     case ExportError::noFramesRendered:
         return QStringLiteral("No frame of the video could be rendered");
+    case ExportError::cancelled:
+        return QStringLiteral("The export was cancelled");
     }
     return {};
 }

@@ -22,6 +22,8 @@ enum class ExportError {
     destinationIsInput,
     // Not one frame of the edit could be drawn.
     noFramesRendered,
+    // The export was stopped before it was complete.
+    cancelled,
 };
 
 QString exportErrorMessage(ExportError error);

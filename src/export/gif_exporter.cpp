@@ -2,6 +2,7 @@
 
 #include "export/exact_frame_renderer.h"
 #include "export/export_destination.h"
+#include "export/export_error.h"
 #include "export/export_frame_motion.h"
 #include "export/export_frame_sink.h"
 #include "export/export_output_size.h"
@@ -101,7 +102,7 @@ void GIFExporter::exportGif() {
             });
         ExportFrameMotion motion(settings_);
         std::optional<int64_t> lastStart;
-        for (int64_t i = 0; i < frameCount; ++i) {
+        for (int64_t i = 0; i < frameCount && !cancelled_; ++i) {
             const double t = std::min(double(i) / rate, outputDuration);
             // A frame the GIF would leave out (too soon after the last) is not drawn.
             const int64_t gifStart = platform::gifTimestamp(t);
@@ -131,6 +132,7 @@ void GIFExporter::exportGif() {
         }
         renderer.finish();
     }
+    if (cancelled_) throw ExportException(ExportError::cancelled);
     sink.rethrowFailure();
     reportProgress(1);
     if (writer->framesWritten() == 0) throw GIFExportException(GIFExportError::noFramesRendered);

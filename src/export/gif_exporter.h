@@ -6,6 +6,7 @@
 
 #include <QSizeF>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -47,6 +48,11 @@ public:
     // into place).
     void exportGif();
 
+    // Stops a running export soon (after the frames being drawn), from any
+    // thread: exportGif() then throws ExportException(cancelled) and leaves
+    // nothing behind.
+    void cancel() { cancelled_ = true; }
+
     // The GIF's frame size, once known.
     QSizeF outputSize() const { return outputSize_; }
 
@@ -59,6 +65,7 @@ private:
     GIFLoop loop_;
     ParallelFrameRenderer::Options renderOptions_;
     QSizeF outputSize_;
+    std::atomic<bool> cancelled_{false};
 };
 
 }  // namespace kestrova

@@ -177,7 +177,7 @@ void VideoExporter::exportWithFrameProcessing(ExportDestination& destination, co
         const double frameDuration = 1.0 / std::max(settings.frameRate, 1);
         const double lastTime = outputDuration - 0.0001;
         // Repeated addition, as the output's own clock advances.
-        for (double t = 0; t < lastTime && !mainReader.isEmpty(); t += frameDuration) {
+        for (double t = 0; t < lastTime && !mainReader.isEmpty() && !cancelled_; t += frameDuration) {
             const double s = *sourceTimeForOutputTime(t, timeMap.clips, outputDuration);
             ExportFramePlan plan;
             plan.outputTime = t;
@@ -192,6 +192,7 @@ void VideoExporter::exportWithFrameProcessing(ExportDestination& destination, co
         renderer.finish();
         written = renderer.framesWritten();
     }
+    if (cancelled_) throw ExportException(ExportError::cancelled);
     // A failed writer reports its own error here.
     writer.finish().waitForFinished();
     if (written == 0) throw ExportException(ExportError::noFramesRendered);

@@ -7,6 +7,8 @@
 
 #include <QSizeF>
 
+#include <atomic>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -46,6 +48,11 @@ public:
     // into place).
     void exportMovie();
 
+    // Stops a running export soon (after the frames being drawn), from any
+    // thread: exportMovie() then throws ExportException(cancelled) and leaves
+    // nothing behind. A copy without drawing runs to its end.
+    void cancel() { cancelled_ = true; }
+
     // The pipeline the export used, once it has started drawing or copying.
     RenderPipeline renderPipeline() const { return renderPipeline_; }
     // The output frame size, once known.
@@ -62,6 +69,7 @@ private:
     std::shared_ptr<const ExportSettings> settings_;
     ParallelFrameRenderer::Options renderOptions_;
     RenderPipeline renderPipeline_ = RenderPipeline::morvelExact;
+    std::atomic<bool> cancelled_{false};
     QSizeF outputSize_;
 };
 

@@ -122,6 +122,22 @@ TEST_F(EditorExportTaskTest, ShowsProgressWhileTheWindowStaysResponsive) {
     EXPECT_FALSE(overlay_->isVisible());
 }
 
+TEST_F(EditorExportTaskTest, ACancelledExportLeavesNothing) {
+    const fs::path source = recording();
+    const fs::path destination = folder() / "Cancelled.mp4";
+    QSignalSpy failed(&task_, &EditorExportTask::failed);
+    QObject::connect(&task_, &EditorExportTask::progressChanged, [&](double value) {
+        if (value > 0) task_.cancel();
+    });
+    ExportOptions options;
+    options.videoQuality = ExportQuality::low720p;
+    task_.start(source, destination, options, model_, QSizeF(900, 600));
+    ASSERT_TRUE(testing::waitUntil([&] { return !failed.isEmpty(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(failed.first().first().toString(), "The export was cancelled");
+    EXPECT_FALSE(fs::exists(destination));
+    EXPECT_TRUE(fs::is_empty(folder() / "KestrovaExports"));
+}
+
 TEST_F(EditorExportTaskTest, TheGifChoiceExportsAGif) {
     const fs::path source = recording();
     const fs::path destination = folder() / "Exported.gif";
