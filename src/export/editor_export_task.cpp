@@ -57,10 +57,12 @@ void EditorExportTask::cancel() {
 }
 
 void EditorExportTask::start(const std::filesystem::path& source, const std::filesystem::path& destination,
-                             const ExportOptions& options, const EditorViewModel& model, QSizeF previewSize) {
+                             const ExportOptions& options, const EditorViewModel& model, QSizeF previewSize,
+                             const std::optional<std::filesystem::path>& packageFolder) {
     if (running_) return;
     ExportSettings settings = makeExportSettings(model, previewSize.width(), previewSize.height());
     applyExportOptions(settings, options);
+    settings.packageFolder = packageFolder;
     const std::optional<BackgroundSoundPreset> preset =
         settings.backgroundSoundURL ? std::nullopt : model.backgroundSoundPreset();
     running_ = true;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace kestrova {
 
@@ -32,9 +33,12 @@ public:
 
     // Starts exporting `source` as edited in `model` to `destination` with the
     // dialog's `options`; `previewSize` is the size of the editor's preview
-    // area. Main thread; ignored while an export runs.
+    // area, `packageFolder` the project package the annotations' pictures
+    // come from (none for a recording without a project). Main thread;
+    // ignored while an export runs.
     void start(const std::filesystem::path& source, const std::filesystem::path& destination,
-               const ExportOptions& options, const EditorViewModel& model, QSizeF previewSize);
+               const ExportOptions& options, const EditorViewModel& model, QSizeF previewSize,
+               const std::optional<std::filesystem::path>& packageFolder = std::nullopt);
 
     // Stops the running export; it then fails as cancelled, leaving nothing
     // at the destination.

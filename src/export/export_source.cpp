@@ -1,6 +1,7 @@
 #include "export/export_source.h"
 
 #include "export/export_error.h"
+#include "rendering/annotation_images.h"
 #include "rendering/export_settings.h"
 
 namespace kestrova {
@@ -14,6 +15,11 @@ ExportSource readExportSource(const std::filesystem::path& source, const ExportS
     result.timeMap = buildExportTimeMap(settings.timelineClips, settings.trimSegments, settings.headTrim,
                                         settings.tailTrim, duration);
     return result;
+}
+
+std::shared_ptr<const ExportSettings> exportSettingsWithPictures(ExportSettings settings) {
+    if (settings.packageFolder) loadAnnotationImages(settings.annotations, *settings.packageFolder);
+    return std::make_shared<const ExportSettings>(std::move(settings));
 }
 
 }  // namespace kestrova

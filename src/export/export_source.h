@@ -4,6 +4,7 @@
 #include "platform/media/movie_info.h"
 
 #include <filesystem>
+#include <memory>
 
 namespace kestrova {
 
@@ -21,5 +22,10 @@ struct ExportSource {
 // ExportException(noVideoTrack) for a recording without a video track and
 // platform::MediaError when it cannot be read.
 ExportSource readExportSource(const std::filesystem::path& source, const ExportSettings& settings);
+
+// The settings as an exporter keeps them, shared by its renderers: every
+// annotation that names a picture file of the settings' package holds the
+// decoded picture, read once here, so that no frame reads a file.
+std::shared_ptr<const ExportSettings> exportSettingsWithPictures(ExportSettings settings);
 
 }  // namespace kestrova

@@ -53,7 +53,7 @@ GIFExporter::GIFExporter(std::filesystem::path sourceURL, std::filesystem::path 
                          ExportSettings settings, GIFLoop loop)
     : sourceURL_(std::move(sourceURL)),
       destinationURL_(std::move(destinationURL)),
-      settings_(std::make_shared<const ExportSettings>(std::move(settings))),
+      settings_(exportSettingsWithPictures(std::move(settings))),
       loop_(loop) {}
 
 GIFExporter::~GIFExporter() = default;

@@ -74,7 +74,7 @@ VideoExporter::VideoExporter(std::filesystem::path sourceURL, std::filesystem::p
                              ExportSettings settings)
     : sourceURL_(std::move(sourceURL)),
       destinationURL_(std::move(destinationURL)),
-      settings_(std::make_shared<const ExportSettings>(std::move(settings))) {
+      settings_(exportSettingsWithPictures(std::move(settings))) {
     const ExportSettings& s = *settings_;
     platform::logLine("📹 [VideoExporter] Init - cursorStyle: " + caseName(s.cursorStyle) +
                       ", clickEffect: " + caseName(s.clickEffect));

@@ -30,6 +30,8 @@ struct ExportSourceFacts;
 //
 // One exporter makes one export; exportMovie() blocks its thread until the
 // movie is written, so it runs on a thread of its own, never the main thread.
+// The annotations' pictures are read from the settings' project package once,
+// when the exporter is made.
 class VideoExporter {
 public:
     VideoExporter(std::filesystem::path sourceURL, std::filesystem::path destinationURL, ExportSettings settings);

@@ -80,6 +80,9 @@ struct ExportSettings {
     std::vector<ExportMarker> markers;
     std::optional<std::filesystem::path> secondaryVideoURL;
     std::optional<DualVideoSettings> dualVideoSettings;
+    // The project package the annotations' picture files are read from; none
+    // for a recording that is not a project (its pictures are held already).
+    std::optional<std::filesystem::path> packageFolder;
 
     // The share of each side of the frame that the video's box takes: 1
     // without a background, else 1 - 0.4 × padding, never below 0.01 (a large

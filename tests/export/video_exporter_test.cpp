@@ -6,6 +6,7 @@
 #include "export_fixtures.h"
 #include "planning/export_time_map.h"
 
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -207,6 +208,55 @@ TEST_F(VideoExporterTest, FramesEqualThePipelinesPictureForTheirTime) {
             // The neighbouring frame's picture is told apart.
             const platform::VideoFrame& neighbour = frames[size_t(k == 39 ? 38 : k + 1)];
             EXPECT_GT(testing::worstBlockDifference(neighbour, expected.at(k)), 40) << "output frame " << k;
+        }
+    }
+}
+
+// A picture that an image annotation names inside the project package is
+// read for the export and drawn in its frames; a file outside the package is
+// never read, and the mask is drawn without it.
+TEST_F(VideoExporterTest, AnnotationPicturesOfThePackageAppearInTheFrames) {
+    GeneratedMovie movie = threeSeconds();
+    movie.frames = 30;
+    const fs::path source = recording(movie);
+    const fs::path package = folder() / "Demo.kestrova";
+    fs::create_directories(package / "assets");
+    QImage green(40, 30, QImage::Format_RGB32);
+    green.fill(QColor(0, 255, 0));
+    for (const fs::path& file : {package / "assets/privacy_mask_0.png", folder() / "outside.png"}) {
+        ASSERT_TRUE(green.save(QString::fromStdString(file.string())));
+    }
+
+    Annotation mask;
+    mask.id = QUuid::createUuid();
+    mask.type = AnnotationType::privacyMask;
+    mask.privacyMaskStyle = PrivacyMaskStyle::image;
+    mask.privacyMaskOpacity = 1;
+    mask.overlaySize = QSizeF(600, 400);
+    mask.startTime = 0;
+    mask.endTime = 1;
+    ExportSettings settings;
+    settings.frameRate = 30;
+    settings.includeAudio = false;
+    settings.packageFolder = package;
+
+    for (const auto& [picture, drawn] : {std::pair{package / "assets/privacy_mask_0.png", true},
+                                         std::pair{folder() / "outside.png", false}}) {
+        mask.imagePath = picture;
+        settings.annotations = {mask};
+        const fs::path destination = folder() / "Masked.mp4";
+        VideoExporter exporter(source, destination, settings);
+        exporter.exportMovie();
+        const std::vector<platform::VideoFrame> frames = testing::decodedFrames(destination);
+        ASSERT_GE(frames.size(), 30u);
+        // The middle of the frame, under the mask, half-way through.
+        const uint32_t centre = testing::pixelAt(frames[15], 160, 90);
+        const int red = int((centre >> 16) & 0xFF), greenLevel = int((centre >> 8) & 0xFF), blue = int(centre & 0xFF);
+        if (drawn) {
+            EXPECT_GT(greenLevel, 220) << picture;
+            EXPECT_LT(red + blue, 60) << picture;
+        } else {
+            EXPECT_LT(greenLevel, 80) << picture;
         }
     }
 }

@@ -62,7 +62,7 @@ void EditorView::presentExportSavePanel(const ExportOptions& options) {
 
 void EditorView::runExportTask(const std::filesystem::path& destination, const ExportOptions& options) {
     exportDestination_ = destination;
-    exportTask_->start(videoURL_, destination, options, *viewModel_, playerContainerSize_);
+    exportTask_->start(videoURL_, destination, options, *viewModel_, playerContainerSize_, currentProjectFolderURL_);
 }
 
 void EditorView::exportSucceeded() {
