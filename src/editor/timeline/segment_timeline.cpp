@@ -1,0 +1,116 @@
+#include "editor/timeline/segment_timeline.h"
+
+#include "editor/timeline/playhead_layer.h"
+#include "editor/timeline/timeline_backdrop.h"
+#include "editor/timeline/timeline_content.h"
+#include "editor/timeline/timeline_hit_range.h"
+#include "editor/timeline/timeline_layout.h"
+
+#include <QEasingCurve>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace kestrova {
+
+namespace {
+
+// The read-out's ease-out: the curve (0, 0) (0.58, 1) over 0.1 s.
+constexpr int readoutTransitionMilliseconds = 100;
+
+QEasingCurve easeOut() {
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
+    return curve;
+}
+
+}  // namespace
+
+SegmentTimeline::SegmentTimeline(SegmentTimelineBindings bindings, QWidget* parent)
+    : QScrollArea(parent), bindings_(std::move(bindings)) {
+    setObjectName(QStringLiteral("segmentTimeline"));
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(false);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The area's own background shows through.
+    viewport()->setAutoFillBackground(false);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    TimelineGestureDispatcher::ContentGestures gestures;
+    gestures.onDragChanged = [this](const TimelineDrag& drag) { scrubChanged(drag); };
+    gestures.onDragEnded = [this](const TimelineDrag&) { scrubEnded(); };
+    content_ = new TimelineContent([this](TimelineItems& items) { buildItems(items); }, std::move(gestures),
+                                   [this] { refresh(); });
+    content_->setAutoFillBackground(false);
+    setWidget(content_);
+
+    readout_.setDuration(readoutTransitionMilliseconds);
+    readout_.setEasingCurve(easeOut());
+    connect(&readout_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        readoutPresence_ = value.toDouble();
+        // The playhead item is made with the presence it shows.
+        content_->invalidate();
+    });
+    layoutContent();
+}
+
+SegmentTimeline::~SegmentTimeline() = default;
+
+double SegmentTimeline::contentWidth() const { return viewport()->width() * bindings_.timelineZoom(); }
+
+TimeAxis SegmentTimeline::axis() const { return TimeAxis{bindings_.duration(), contentWidth()}; }
+
+void SegmentTimeline::refresh() {
+    layoutContent();
+    followScrubbing();
+    content_->invalidate();
+}
+
+void SegmentTimeline::layoutContent() {
+    const bool zoomed = bindings_.timelineZoom() > 1;
+    setHorizontalScrollBarPolicy(zoomed ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    // The scroll bar goes below the view rather than over the content.
+    setFixedHeight(TimelineLayout::viewHeight + (zoomed ? horizontalScrollBar()->sizeHint().height() : 0));
+    const QSize size(int(std::ceil(contentWidth())), int(TimelineLayout::contentHeight));
+    if (content_->size() != size) content_->resize(size);
+}
+
+void SegmentTimeline::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    refresh();
+}
+
+QSize SegmentTimeline::sizeHint() const { return {400, TimelineLayout::viewHeight}; }
+
+QSize SegmentTimeline::minimumSizeHint() const { return {0, TimelineLayout::viewHeight}; }
+
+void SegmentTimeline::buildItems(TimelineItems& items) {
+    const double width = contentWidth();
+    addBackdropItems(width, items);
+    addSnapGuideItem(*this, items);
+    items.push_back(playheadItem(*this));
+}
+
+void SegmentTimeline::scrubChanged(const TimelineDrag& drag) {
+    if (state_.isDraggingItem()) return;
+    const TimeAxis timeAxis = axis();
+    if (!canStartScrub(drag.start, timeAxis, bindings_.segments(), bindings_.annotations())) return;
+    state_.isScrubbingTimeline = true;
+    if (bindings_.onSeek) bindings_.onSeek(timeAxis.timeAtX(drag.location.x()));
+}
+
+void SegmentTimeline::scrubEnded() { state_.isScrubbingTimeline = false; }
+
+void SegmentTimeline::followScrubbing() {
+    if (state_.isScrubbingTimeline == readoutShown_) return;
+    readoutShown_ = state_.isScrubbingTimeline;
+    readout_.stop();
+    readout_.setStartValue(readoutPresence_);
+    readout_.setEndValue(readoutShown_ ? 1.0 : 0.0);
+    readout_.start();
+}
+
+}  // namespace kestrova

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "editor/timeline/time_axis.h"
+#include "editor/timeline/timeline_bindings.h"
+#include "editor/timeline/timeline_item.h"
+#include "editor/timeline/timeline_view_state.h"
+
+#include <QScrollArea>
+#include <QVariantAnimation>
+
+namespace kestrova {
+
+class TimelineContent;
+
+// The editor's timeline: a strip (visible width x timelineZoom) x 190 in a
+// view 194 high that scrolls sideways once zoomed in (its scroll bar shows
+// only then), with the ruler band, the card with the marker band and the
+// three lanes, and the playhead. It owns no editor data: it reads its
+// bindings, writes them only from its items' gestures and reports edits
+// through the callbacks. Dragging on empty lane space scrubs. Main thread.
+//
+// No widget per item: the content paints the items that buildItems makes
+// (TimelineItem) and one gesture dispatcher gives each press to the topmost
+// item under it, or to the content's own gestures (the scrub and the click).
+class SegmentTimeline : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit SegmentTimeline(SegmentTimelineBindings bindings, QWidget* parent = nullptr);
+    ~SegmentTimeline() override;
+
+    const SegmentTimelineBindings& bindings() const { return bindings_; }
+    // The timeline's own state. Item actions write it; the dispatcher
+    // refreshes the timeline after each of them.
+    const SegmentTimelineState& state() const { return state_; }
+    SegmentTimelineState& state() { return state_; }
+
+    // The content width W: the visible width times the zoom.
+    double contentWidth() const;
+    // The time axis over the content.
+    TimeAxis axis() const;
+    TimelineContent* content() const { return content_; }
+
+    // Something the timeline shows changed (an input or its own state): it
+    // lays its content out for the zoom, makes its items again and repaints.
+    void refresh();
+
+    // The scrub drag: seeks to the time under the pointer at every change of
+    // a drag that began on empty lane space while nothing else is dragged,
+    // and ends at the drag's end, which does not seek.
+    void scrubChanged(const TimelineDrag& drag);
+    void scrubEnded();
+    // How far the scrub read-out has come in (0 gone, 1 shown); it eases in
+    // and out over 0.1 s when scrubbing begins and ends.
+    double readoutPresence() const { return readoutPresence_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildItems(TimelineItems& items);
+    void layoutContent();
+    void followScrubbing();
+
+    SegmentTimelineBindings bindings_;
+    SegmentTimelineState state_;
+    TimelineContent* content_;
+    QVariantAnimation readout_;
+    double readoutPresence_ = 0;
+    bool readoutShown_ = false;
+};
+
+}  // namespace kestrova

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "editor/timeline/trim_handle_selection.h"
+
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace kestrova {
+
+// The timeline's own state, which coordinates its drags, the marker title
+// editor, hovering and scrubbing. It lives as long as the timeline.
+struct SegmentTimelineState {
+    // A segment or annotation block is being dragged.
+    bool isDraggingSegment = false;
+    bool isDraggingHeadTrim = false;
+    bool isDraggingTailTrim = false;
+    std::optional<TrimHandleSelection> selectedTrimHandle;
+    // The marker whose title is being edited, and the editor's text.
+    std::optional<QUuid> editingMarkerID;
+    QString editingMarkerTitle;
+    std::optional<QUuid> draggingMarkerID;
+    std::optional<QUuid> hoveredClipID;
+    // A scrub drag is under way.
+    bool isScrubbingTimeline = false;
+    // The time the current drag snapped to, shown by the snap guide.
+    std::optional<double> activeSnapTime;
+
+    // A block, a trim handle or a marker is being dragged.
+    bool isDraggingItem() const {
+        return draggingMarkerID || isDraggingSegment || isDraggingHeadTrim || isDraggingTailTrim;
+    }
+};
+
+}  // namespace kestrova
