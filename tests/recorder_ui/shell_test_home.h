@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -68,11 +69,15 @@ inline std::vector<QWidget*> visibleWindows(const QString& objectName) {
     return windows;
 }
 
-// Destroys every top-level window named `objectName`.
+// Destroys every top-level window named `objectName`. Deleting one window
+// also deletes the popups it owns (menus are top-level widgets too), so the
+// list is read before anything is deleted.
 inline void destroyWindows(const QString& objectName) {
+    std::vector<QPointer<QWidget>> doomed;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == objectName) delete widget;
+        if (widget->objectName() == objectName) doomed.emplace_back(widget);
     }
+    for (const QPointer<QWidget>& widget : doomed) delete widget.data();
 }
 
 // Accepts every modal message box that comes up while the object lives,
