@@ -2,7 +2,6 @@
 // come. Each is replaced as a whole by the real area.
 
 #include "editor/model/editor_view_model.h"
-#include "editor/timeline/timeline_zoom_control.h"
 #include "editor/window/editor_areas.h"
 #include "editor/window/editor_view.h"
 #include "platform/media/frame_image.h"
@@ -86,17 +85,6 @@ private:
     QLabel* position_;
 };
 
-// The timeline section: only its zoom group for now.
-QWidget* timelineStandIn(EditorView& view) {
-    auto* section = new QWidget;
-    section->setObjectName(QStringLiteral("timelineStandIn"));
-    auto* row = new QHBoxLayout(section);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new QLabel(QStringLiteral("Timeline")), 1, Qt::AlignTop);
-    row->addWidget(new TimelineZoomControl(view.timelineZoom()), 0, Qt::AlignTop);
-    return section;
-}
-
 // The sidebar: only its Export button for now, disabled while an export runs.
 QWidget* sidebarStandIn(EditorView& view) {
     auto* sidebar = new QWidget;
@@ -118,7 +106,7 @@ QWidget* sidebarStandIn(EditorView& view) {
 
 EditorAreas EditorAreas::standIns() {
     return {[](EditorView& view) { return new CanvasStandIn(view); },
-            [](EditorView& view) { return new PlayerControlsStandIn(view); }, timelineStandIn, sidebarStandIn};
+            [](EditorView& view) { return new PlayerControlsStandIn(view); }, sidebarStandIn};
 }
 
 }  // namespace kestrova

@@ -22,15 +22,13 @@ struct EditorAreas {
     // The player controls bar, in the controls row under the canvas; the
     // row takes the bar's preferred height.
     Factory playerControls;
-    // The timeline section: its toolbar and the timeline.
-    Factory timeline;
     // The content of the sidebar column, 380 wide: inspectors, style panels
     // and the Export button.
     Factory sidebar;
 
     // Plain stand-ins for areas whose views are still to come: each shows
     // what the window already knows (the video, the playback position, the
-    // timeline zoom, the Export command).
+    // Export command).
     static EditorAreas standIns();
 };
 

@@ -1,6 +1,7 @@
 #include "editor/window/editor_view.h"
 
 #include "editor/model/editor_view_model.h"
+#include "editor/timeline/timeline_section.h"
 #include "editor/timeline/timeline_zoom_state.h"
 #include "editor/window/editor_header_bar.h"
 #include "editor/window/fullscreen_exit_button.h"
@@ -162,7 +163,10 @@ PlayerControlsValues EditorView::playerControlsValues() const {
 }
 
 void EditorView::adoptWindowUndoManager(QUndoStack* undoManager) {
-    if (!viewModel_->undoManager() && undoManager) viewModel_->setUndoManager(undoManager);
+    if (viewModel_->undoManager() || !undoManager) return;
+    viewModel_->setUndoManager(undoManager);
+    // The timeline's undo and redo commands follow the stack from now on.
+    emit changed();
 }
 
 void EditorView::clearClipSelection() {
@@ -222,7 +226,7 @@ void EditorView::buildLayout(EditorAreas areas) {
     };
     QWidget* canvas = make(areas.canvas, standIns.canvas);
     QWidget* controls = make(areas.playerControls, standIns.playerControls);
-    QWidget* timeline = make(areas.timeline, standIns.timeline);
+    QWidget* timeline = buildTimelineSection();
     QWidget* sidebar = make(areas.sidebar, standIns.sidebar);
     previewArea_ = new PreviewArea(canvas, controls);
     connect(previewArea_, &PreviewArea::canvasSizeChanged, this, &EditorView::setPlayerContainerSize);
@@ -242,6 +246,14 @@ void EditorView::buildLayout(EditorAreas areas) {
     // Behind the content: tells the model the window's undo stack.
     undoReader_ = new platform::WindowUndoManagerReader({}, this);
     readWindowUndoManager();
+}
+
+QWidget* EditorView::buildTimelineSection() {
+    auto* section = new TimelineSection(
+        *viewModel_, *timelineZoom_,
+        {[this] { return timelineSnappingEnabled_; }, [this](bool enabled) { setTimelineSnappingEnabled(enabled); }});
+    connect(this, &EditorView::changed, section, &TimelineSection::refresh);
+    return section;
 }
 
 void EditorView::readWindowUndoManager() {

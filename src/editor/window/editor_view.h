@@ -206,6 +206,9 @@ private:
     void setVideoError(std::optional<QString> error) { set(videoError_, std::move(error)); }
 
     void buildLayout(EditorAreas areas);
+    // The timeline area: the toolbar and the timeline on the model, the
+    // timeline zoom and the snapping switch.
+    QWidget* buildTimelineSection();
     QWidget* buildNormalLayout(QWidget* timeline, QWidget* sidebar);
     QWidget* buildFullscreenLayout();
     void placePreviewArea();
