@@ -46,6 +46,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <map>
 
 using namespace kestrova;
@@ -319,9 +321,12 @@ int exportAndPrintPeak(char** argv) {
     source.seconds = std::atof(argv[5]);
     source.track = travellingPointer(source.width, source.height, source.seconds);
     timedExport(source, editedSettings(source, 30));
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.1f\n", usage.ru_maxrss / 1024.0);
+    // The high-water mark of this process's own memory: getrusage's maximum
+    // would carry over the parent's, whose memory the child shared until exec.
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) std::printf("%.1f\n", std::atof(line.c_str() + 6) / 1024.0);
+    }
     return 0;
 }
 
