@@ -15,14 +15,10 @@ OverlayPoints overlayPoints(const ExportSettings& settings, const ExportFramePla
         !(V.height() > 0) || !(F.width() > 0) || !(F.height() > 0) || outputSize.isEmpty()) {
         return {};
     }
-    const double sx = F.width() / track->frameWidth;
-    const double sy = F.height() / track->frameHeight;
     const ZoomState& zoom = plan.zoom;
-    const QPointF middle = V.center();
-    const QPointF pan((0.5 - zoom.centerX) * V.width(), (0.5 - zoom.centerY) * V.height());
     const auto map = [&](QPointF trackPoint) {
-        const QPointF unzoomed(F.x() + sx * trackPoint.x(), F.y() + sy * trackPoint.y());
-        const QPointF zoomed = middle + zoom.zoom * (unzoomed - middle) + zoom.zoom * pan;
+        const QPointF zoomed = canvasPointForSourcePoint(trackPoint, {track->frameWidth, track->frameHeight},
+                                                         placement, zoom.zoom, zoom.centerX, zoom.centerY);
         return QPointF(zoomed.x() / outputSize.width(), zoomed.y() / outputSize.height());
     };
 

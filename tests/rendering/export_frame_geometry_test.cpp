@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace kestrova {
 namespace {
 
@@ -93,6 +95,20 @@ TEST(ExportFrameGeometry, ZoomedVideoPlacement) {
         EXPECT_NEAR(placement.size.height(), c.size.height(), 1e-6) << c.name;
         EXPECT_NEAR(placement.offset.x(), c.offset.x(), 1e-6) << c.name;
         EXPECT_NEAR(placement.offset.y(), c.offset.y(), 1e-6) << c.name;
+    }
+    // The preview canvas's zoomed player: an 800-point window, no crop.
+    const QRectF preview(0, 0, 800, 450);
+    const Case previewCases[] = {
+        {"zoom 2 at (0.25, 0.5) brings a quarter across to the middle", 2, 0.25, 0.5, {1600, 900}, {400, 0}},
+        {"zoom 0.5 is placed as 1", 0.5, 0.5, 0.5, {800, 450}, {0, 0}},
+        {"centre -0.2 acts as 0, 1.3 as 1", 1, -0.2, 1.3, {800, 450}, {400, -225}},
+        {"a zoom that is not a number is 1", NAN, 0.5, 0.5, {800, 450}, {0, 0}},
+        {"a centre that is not a number is the middle", 2, NAN, NAN, {1600, 900}, {0, 0}},
+    };
+    for (const Case& c : previewCases) {
+        const ZoomedVideoPlacement placement = zoomedVideoPlacement(preview, preview, c.zoom, c.centerX, c.centerY);
+        EXPECT_EQ(placement.size, c.size) << c.name;
+        EXPECT_EQ(placement.offset, c.offset) << c.name;
     }
     // A crop moves the content with the zoom: twice its distance from the window.
     const QRectF content(-364.8, 43.2, 1766.4, 993.6);

@@ -2,6 +2,8 @@
 #include "rendering/export_frame_fixtures.h"
 
 #include <QPainter>
+
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace kestrova {
@@ -271,7 +273,8 @@ TEST(ExportFramePointer, LiquidLensMagnifiesTheComposedFrame) {
 }
 
 // Mouse-track pixels follow the zoomed video: scaled about the window's
-// centre and panned to the zoom centre, which is left unclamped.
+// centre and panned to the zoom centre, both held as the video holds them, so
+// the pointer stays on its pixel of the video.
 TEST(ExportFramePointer, MouseTrackPointsFollowTheZoomedVideo) {
     // Padding 0.2: the window is (76.8, 43.2, 1766.4, 993.6); the track's
     // frame is the source's 1920 × 1080, so 480 track pixels are a quarter
@@ -288,7 +291,8 @@ TEST(ExportFramePointer, MouseTrackPointsFollowTheZoomedVideo) {
         {"zoom 2, the middle stays", {1920, 1080}, 2, 0.5, 0.5, {960, 540}, {960, 540}},
         {"zoom 2, a quarter left moves to a half", {1920, 1080}, 2, 0.5, 0.5, {480, 540}, {960 - 883.2, 540}},
         {"a zoom below 1 is none", {1920, 1080}, 0.5, 0.5, 0.5, {0, 0}, {76.8, 43.2}},
-        {"centre beyond the edge, unclamped", {1920, 1080}, 2, 1.2, 0.5, {960, 540}, {960 - 1.4 * 1766.4, 540}},
+        {"a centre beyond the edge is held at the edge", {1920, 1080}, 2, 1.2, 0.5, {960, 540}, {960 - 1766.4, 540}},
+        {"a centre that is not a number is the middle", {1920, 1080}, 2, NAN, 0.5, {480, 540}, {960 - 883.2, 540}},
         {"a frame without size is one pixel", {0, -5}, 1, 0.5, 0.5, {0.5, 0.25}, {76.8 + 883.2, 43.2 + 248.4}},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include "rendering/export_settings.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kestrova {
 
@@ -80,15 +81,33 @@ QRectF ZoomedVideoPlacement::rect(const QRectF& window) const {
     return placed;
 }
 
+double effectiveZoom(double zoom) { return std::isnan(zoom) ? 1 : std::max(zoom, 1.0); }
+
+double effectiveZoomCenter(double center) { return std::isnan(center) ? 0.5 : std::clamp(center, 0.0, 1.0); }
+
 ZoomedVideoPlacement zoomedVideoPlacement(const QRectF& videoRect, const QRectF& contentRect, double zoom,
                                           double centerX, double centerY) {
-    const double z = std::max(zoom, 1.0);
-    const double ux = std::clamp(centerX, 0.0, 1.0);
-    const double uy = std::clamp(centerY, 0.0, 1.0);
+    const double z = effectiveZoom(zoom);
+    const double ux = effectiveZoomCenter(centerX);
+    const double uy = effectiveZoomCenter(centerY);
     const QPointF cropShift = contentRect.center() - videoRect.center();
     return {contentRect.size() * z,
             {z * cropShift.x() + (0.5 - ux) * videoRect.width() * z,
              z * cropShift.y() + (0.5 - uy) * videoRect.height() * z}};
+}
+
+QPointF canvasPointForSourcePoint(QPointF point, QSizeF frameSize, const ExportVideoLayout& layout, double zoom,
+                                  double centerX, double centerY) {
+    const QRectF& window = layout.videoRect;
+    const QRectF& content = layout.contentRect;
+    const double frameWidth = frameSize.width() > 1 ? frameSize.width() : 1;
+    const double frameHeight = frameSize.height() > 1 ? frameSize.height() : 1;
+    const QPointF unzoomed(content.left() + point.x() * content.width() / frameWidth,
+                           content.top() + point.y() * content.height() / frameHeight);
+    const double z = effectiveZoom(zoom);
+    const QPointF middle = window.center();
+    return {middle.x() + z * (unzoomed.x() - middle.x()) + z * (0.5 - effectiveZoomCenter(centerX)) * window.width(),
+            middle.y() + z * (unzoomed.y() - middle.y()) + z * (0.5 - effectiveZoomCenter(centerY)) * window.height()};
 }
 
 }  // namespace kestrova

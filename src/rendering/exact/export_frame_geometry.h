@@ -63,12 +63,26 @@ struct ZoomedVideoPlacement {
     QRectF rect(const QRectF& window) const;
 };
 
+// The zoom that the video shows for a zoom level: at least 1, and 1 for a
+// level that is not a number.
+double effectiveZoom(double zoom);
+// The zoom centre the video shows for a centre coordinate (a fraction of the
+// window): held to 0...1, and 0.5 for one that is not a number.
+double effectiveZoomCenter(double center);
+
 // The zoomed video of window `videoRect` and content `contentRect`: scaled by
-// `zoom` (at least 1) about the window's centre and moved so that the window
-// point (centerX, centerY) (fractions, clamped to 0...1) lands on the centre.
-// Nothing keeps the window filled: a centre near an edge shows beyond the
-// picture.
+// effectiveZoom(zoom) about the window's centre and moved so that the window
+// point at the effective centre lands on the centre. Nothing keeps the window
+// filled: a centre near an edge shows beyond the picture. The preview canvas
+// lays its zoomed player out with it too.
 ZoomedVideoPlacement zoomedVideoPlacement(const QRectF& videoRect, const QRectF& contentRect, double zoom,
                                           double centerX, double centerY);
+
+// A point of the recorded frame (pixels of a `frameSize` frame, y down) in the
+// canvas of `layout`: on the content rectangle, then moved with the zoomed
+// video (the same effective zoom and centre), so that it stays on its pixel
+// of the video. A frame side of 1 or less counts as 1 pixel.
+QPointF canvasPointForSourcePoint(QPointF point, QSizeF frameSize, const ExportVideoLayout& layout, double zoom,
+                                  double centerX, double centerY);
 
 }  // namespace kestrova

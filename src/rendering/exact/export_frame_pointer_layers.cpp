@@ -5,8 +5,6 @@
 
 #include <QPainter>
 
-#include <algorithm>
-
 // The layers over the composed frame: the pointer with its click effect, and
 // the typing bubble of phone and tablet recordings.
 
@@ -30,7 +28,7 @@ CursorStyle ExportFrameView::effectiveCursorStyle() const {
     return kestrova::effectiveCursorStyle(settings_, frame_.time);
 }
 
-std::optional<CursorEffectOverlay> ExportFrameView::cursorOverlayLayer() const {
+std::optional<CursorEffectOverlay> ExportFrameView::cursorOverlayLayer(double lensPixelScale) const {
     if (!frame_.showCursorOverlay || !frame_.cursorPosition) return std::nullopt;
     const CursorStyle style = effectiveCursorStyle();
     if (style == CursorStyle::hidden && settings_.clickEffect == CursorClickEffect::none) return std::nullopt;
@@ -50,7 +48,7 @@ std::optional<CursorEffectOverlay> ExportFrameView::cursorOverlayLayer() const {
     overlay.frameSize = size;
     overlay.ringColor = settings_.ringColor;
     if (style == CursorStyle::liquidLens) {
-        if (std::optional<QImage> composed = liquidLensSourceView()) {
+        if (std::optional<QImage> composed = liquidLensSourceView(lensPixelScale)) {
             overlay.liquidLensSourceContent = [image = std::move(*composed)](QPainter& painter) {
                 painter.drawImage(QPointF(), image);
             };
@@ -66,26 +64,14 @@ std::optional<DeviceTypingOverlay> ExportFrameView::typingOverlayLayer() const {
         DeviceTypingOverlay::typedText(keyboardTrack(settings_), &*mouse, frame_.time);
     if (!typed) return std::nullopt;
     return DeviceTypingOverlay(typed->text, mouseTrackPointToOutput(typed->anchor), frame_.time,
-                               previewToOutputScale(), frame_.outputSize);
+                               frame_.typingContentScale.value_or(previewToOutputScale()), frame_.outputSize);
 }
 
 QPointF ExportFrameView::mouseTrackPointToOutput(QPointF point) const {
     const std::optional<MouseTrackData>& mouse = settings_.mouseTrackData;
     if (!mouse) return {};
-    const ExportVideoLayout layout = this->layout();
-    const QRectF& window = layout.videoRect;
-    const QRectF& content = layout.contentRect;
-    // A track without a frame size counts its frame as one pixel.
-    const double frameWidth = std::max(mouse->frameWidth, 1.0);
-    const double frameHeight = std::max(mouse->frameHeight, 1.0);
-    const QPointF unzoomed(content.left() + point.x() * content.width() / frameWidth,
-                           content.top() + point.y() * content.height() / frameHeight);
-    // The video is scaled about the window's centre and panned to the zoom
-    // centre; the point follows it, the centre left unclamped.
-    const double zoom = std::max(frame_.zoom, 1.0);
-    const QPointF middle = window.center();
-    return {middle.x() + zoom * (unzoomed.x() - middle.x()) + zoom * (0.5 - frame_.centerX) * window.width(),
-            middle.y() + zoom * (unzoomed.y() - middle.y()) + zoom * (0.5 - frame_.centerY) * window.height()};
+    return canvasPointForSourcePoint(point, {mouse->frameWidth, mouse->frameHeight}, layout(), frame_.zoom,
+                                     frame_.centerX, frame_.centerY);
 }
 
 }  // namespace kestrova

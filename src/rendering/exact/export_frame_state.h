@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QUuid>
 
@@ -23,6 +24,11 @@ struct ExportFrameState {
     // upright; it may arrive already shrunk, so its pixels need not match
     // sourceSize.
     QImage videoImage;
+    // The part of the source frame that videoImage shows, as fractions of it
+    // (x, y, width, height; y down): the whole frame unless a picture was cut
+    // to what the frame shows of a zoomed video (the preview canvas's player
+    // picture). A part may reach a little past the frame's edges.
+    QRectF videoImageRegion{0, 0, 1, 1};
     // The size of the source frame the layout is computed for.
     QSizeF sourceSize;
     // The companion video's picture of a dual recording (the phone or
@@ -49,6 +55,9 @@ struct ExportFrameState {
     double zoom = 1;
     double centerX = 0.5;
     double centerY = 0.5;
+    // The typing bubble's content scale; none draws it at the frame's scale
+    // of preview points (the preview canvas sizes it by its video instead).
+    std::optional<double> typingContentScale;
 };
 
 }  // namespace kestrova

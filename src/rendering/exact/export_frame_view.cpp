@@ -22,11 +22,16 @@ namespace {
 const DropShadow kDeviceShadow{Qt::black, 0.3, 20, {0, 10}};
 const DropShadow kVideoShadow{Qt::black, 0.33, 20, {0, 0}};
 
-// The painter draws the frame's pixels onto device pixels one to one.
-bool mapsToWholeDevicePixels(const QPainter& painter) {
+// Device pixels per frame pixel of a painter that draws the frame upright at
+// one scale for both axes, its origin on a whole device pixel (the export's
+// 1:1, a hi-DPI canvas's 2:1); none for any other painter.
+std::optional<double> wholePixelScale(const QPainter& painter) {
     const QTransform transform = painter.deviceTransform();
-    return transform.type() <= QTransform::TxTranslate && transform.dx() == std::round(transform.dx()) &&
-           transform.dy() == std::round(transform.dy());
+    if (transform.type() > QTransform::TxScale || transform.m11() != transform.m22() || !(transform.m11() > 0))
+        return std::nullopt;
+    if (transform.dx() != std::round(transform.dx()) || transform.dy() != std::round(transform.dy()))
+        return std::nullopt;
+    return transform.m11();
 }
 
 }  // namespace
@@ -48,10 +53,12 @@ QPointF ExportFrameView::previewPointToOutput(QPointF point) const {
 void ExportFrameView::paint(QPainter& painter) const {
     painter.save();
     painter.setClipRect(QRectF(QPointF(), frame_.outputSize), Qt::IntersectClip);
-    const std::optional<CursorEffectOverlay> cursor = cursorOverlayLayer();
-    if (cursor && cursor->liquidLensSourceContent && mapsToWholeDevicePixels(painter)) {
-        // The lens holds a copy of the composed frame: drawn 1:1 it is the
-        // same picture, so the frame is not composed twice.
+    const std::optional<double> pixelScale = wholePixelScale(painter);
+    const std::optional<CursorEffectOverlay> cursor = cursorOverlayLayer(pixelScale.value_or(1));
+    if (cursor && cursor->liquidLensSourceContent && pixelScale) {
+        // The lens holds a copy of the composed frame at the painter's
+        // resolution: drawn 1:1 it is the same picture, so the frame is not
+        // composed twice.
         cursor->liquidLensSourceContent(painter);
     } else {
         paintComposedFrame(painter);
@@ -74,11 +81,12 @@ QImage ExportFrameView::render() const {
     return image;
 }
 
-std::optional<QImage> ExportFrameView::liquidLensSourceView() const {
+std::optional<QImage> ExportFrameView::liquidLensSourceView(double pixelScale) const {
     if (effectiveCursorStyle() != CursorStyle::liquidLens) return std::nullopt;
-    const QSize size = frame_.outputSize.toSize();
+    const QSize size = (frame_.outputSize * pixelScale).toSize();
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return std::nullopt;
+    image.setDevicePixelRatio(pixelScale);
     image.fill(Qt::black);
     QPainter painter(&image);
     painter.setClipRect(QRectF(QPointF(), frame_.outputSize));
@@ -191,7 +199,8 @@ void ExportFrameView::paintScreen(QPainter& painter) const {
 bool ExportFrameView::coversWindow(const ExportVideoLayout& layout) const {
     const ZoomedVideoPlacement placement =
         zoomedVideoPlacement(layout.videoRect, layout.contentRect, frame_.zoom, frame_.centerX, frame_.centerY);
-    const QRectF picture = centredAspectRect(QSizeF(frame_.videoImage.size()), placement.rect(layout.videoRect), false);
+    const QRectF picture =
+        centredAspectRect(QSizeF(frame_.videoImage.size()), videoImageFrame(placement.rect(layout.videoRect)), false);
     // A shortfall below half a pixel (a shrunk picture's rounded size) still
     // covers the window.
     return !frame_.videoImage.isNull() && !frame_.videoImage.hasAlphaChannel() &&
@@ -223,7 +232,13 @@ void ExportFrameView::paintZoomedVideo(QPainter& painter, const ExportVideoLayou
                                        const QPainterPath& outline) const {
     const ZoomedVideoPlacement placement =
         zoomedVideoPlacement(layout.videoRect, layout.contentRect, frame_.zoom, frame_.centerX, frame_.centerY);
-    fillWithVideoImage(painter, outline, frame_.videoImage, placement.rect(window));
+    fillWithVideoImage(painter, outline, frame_.videoImage, videoImageFrame(placement.rect(window)));
+}
+
+QRectF ExportFrameView::videoImageFrame(const QRectF& zoomed) const {
+    const QRectF& region = frame_.videoImageRegion;
+    return {zoomed.x() + region.x() * zoomed.width(), zoomed.y() + region.y() * zoomed.height(),
+            region.width() * zoomed.width(), region.height() * zoomed.height()};
 }
 
 void ExportFrameView::paintAnnotations(QPainter& painter) const {

@@ -48,6 +48,11 @@ public:
     // pixels); null for an empty size or when memory runs out.
     QImage render() const;
 
+    // What lies behind the video: the settings' background over the whole
+    // frame (black without one). The preview canvas shows it alone while its
+    // video loads.
+    void paintBackground(QPainter& painter) const;
+
     // The video in the output frame.
     ExportVideoLayout layout() const;
     // Output pixels per point of the editor's preview canvas.
@@ -62,8 +67,10 @@ public:
     std::vector<const Annotation*> visibleAnnotations() const;
 
     // The composed frame (background, screen and annotations) for the liquid
-    // lens cursor to magnify; none for every other effective cursor style.
-    std::optional<QImage> liquidLensSourceView() const;
+    // lens cursor to magnify, `pixelScale` device pixels per frame pixel (the
+    // picture's device pixel ratio); none for every other effective cursor
+    // style.
+    std::optional<QImage> liquidLensSourceView(double pixelScale = 1) const;
 
     // The look drawn for the pointer at the frame's time: hidden in a
     // recording of a phone or tablet, and `automatic` resolved from the
@@ -71,15 +78,16 @@ public:
     CursorStyle effectiveCursorStyle() const;
     // The pointer and the recent click's effect in output pixels; none when
     // the frame has no pointer or there is nothing to draw. Its size follows
-    // the editor's size factor, not the frame's zoom.
-    std::optional<CursorEffectOverlay> cursorOverlayLayer() const;
+    // the editor's size factor, not the frame's zoom. A liquid lens gets the
+    // composed frame at `lensPixelScale` device pixels per frame pixel.
+    std::optional<CursorEffectOverlay> cursorOverlayLayer(double lensPixelScale = 1) const;
     // The bubble of the text typed in a recording of a phone or tablet,
     // beside the point it was typed at; none for screen recordings and
     // outside a typing burst.
     std::optional<DeviceTypingOverlay> typingOverlayLayer() const;
     // A point of the mouse track (pixels of the recorded frame) in the zoomed
-    // output frame: it follows the video's zoom and pan, with the zoom centre
-    // unclamped. The origin without a mouse track.
+    // output frame: it follows the video's zoom and pan
+    // (canvasPointForSourcePoint). The origin without a mouse track.
     QPointF mouseTrackPointToOutput(QPointF point) const;
 
 private:
@@ -91,10 +99,12 @@ private:
     DropShadow screenShadow() const;
     // The main video, opaque, fills the whole video window.
     bool coversWindow(const ExportVideoLayout& layout) const;
+    // Where the video picture lies for the zoomed video at `zoomed`: the
+    // part of it that the picture's region shows.
+    QRectF videoImageFrame(const QRectF& zoomed) const;
     DeviceFrameView deviceFrame(const ExportVideoLayout& layout) const;
 
     void paintComposedFrame(QPainter& painter) const;
-    void paintBackground(QPainter& painter) const;
     void paintScreen(QPainter& painter) const;
     void paintScreenContent(QPainter& painter, ScreenForm form, const ExportVideoLayout& layout) const;
     // The zoomed main video inside `window` (the layout's video rectangle or
