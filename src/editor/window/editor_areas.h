@@ -26,10 +26,9 @@ struct EditorAreas {
     // and the Export button.
     Factory sidebar;
 
-    // Plain stand-ins for areas whose views are still to come: each shows
-    // what the window already knows (the video, the playback position, the
-    // Export command).
-    static EditorAreas standIns();
+    // The preview canvas and the player controls bar, and a plain stand-in
+    // for the sidebar, whose views are still to come (the Export command).
+    static EditorAreas defaults();
 };
 
 }  // namespace kestrova

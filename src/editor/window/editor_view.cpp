@@ -220,14 +220,14 @@ void EditorView::updatePlayerControlsReservedHeight(double measuredHeight) {
 void EditorView::refreshTimelineZoom() { timelineZoom_->refresh(); }
 
 void EditorView::buildLayout(EditorAreas areas) {
-    const EditorAreas standIns = EditorAreas::standIns();
-    const auto make = [this](const EditorAreas::Factory& factory, const EditorAreas::Factory& standIn) {
-        return factory ? factory(*this) : standIn(*this);
+    const EditorAreas defaults = EditorAreas::defaults();
+    const auto make = [this](const EditorAreas::Factory& factory, const EditorAreas::Factory& fallback) {
+        return factory ? factory(*this) : fallback(*this);
     };
-    QWidget* canvas = make(areas.canvas, standIns.canvas);
-    QWidget* controls = make(areas.playerControls, standIns.playerControls);
+    QWidget* canvas = make(areas.canvas, defaults.canvas);
+    QWidget* controls = make(areas.playerControls, defaults.playerControls);
     QWidget* timeline = buildTimelineSection();
-    QWidget* sidebar = make(areas.sidebar, standIns.sidebar);
+    QWidget* sidebar = make(areas.sidebar, defaults.sidebar);
     previewArea_ = new PreviewArea(canvas, controls);
     connect(previewArea_, &PreviewArea::canvasSizeChanged, this, &EditorView::setPlayerContainerSize);
     connect(previewArea_->controlsRow(), &PlayerControlsRow::heightMeasured, this,

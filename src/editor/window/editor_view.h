@@ -92,7 +92,7 @@ public:
     // Starts no work: the recording or project opens when the view appears.
     EditorView(std::filesystem::path videoURL, std::optional<std::filesystem::path> projectFolderURL,
                bool allowsInitialAutoZoom, Services services = Services::system(),
-               EditorAreas areas = EditorAreas::standIns(), QWidget* parent = nullptr);
+               EditorAreas areas = EditorAreas::defaults(), QWidget* parent = nullptr);
     ~EditorView() override;
 
     const std::filesystem::path& videoURL() const { return videoURL_; }

@@ -27,7 +27,9 @@ bool PlayerControlsRow::event(QEvent* event) {
 
 void PlayerControlsRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), platform::withOpacity(platform::SystemColors(palette()).windowBackground(), 0.96));
+    // The application's window colour: the fullscreen preview's black page
+    // around the row does not darken it.
+    painter.fillRect(rect(), platform::withOpacity(platform::SystemColors::application().windowBackground(), 0.96));
     painter.fillRect(QRect(0, 0, width(), 1), QColor::fromRgbF(0, 0, 0, 0.1f));
 }
 

@@ -1,0 +1,94 @@
+#include "editor/window/focus_point_editor.h"
+
+#include "editor/model/editor_view_model.h"
+#include "editor/window/canvas_caption.h"
+#include "platform/style/system_colors.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace kestrova {
+
+namespace {
+
+const QString kHint = QStringLiteral("Click to set focus point");
+
+}  // namespace
+
+FocusPointEditor::FocusPointEditor(EditorViewModel& model, QWidget* canvas) : QWidget(canvas), model_(model) {
+    setObjectName(QStringLiteral("focusPointEditor"));
+    hide();
+}
+
+void FocusPointEditor::capture(const std::optional<EditSegment>& selected, const QRectF& videoRect) {
+    segment_ = selected && selected->type == SegmentType::zoom ? selected : std::nullopt;
+    videoRect_ = videoRect;
+    if (!segment_) {
+        hide();
+        return;
+    }
+    setGeometry(videoRect.toAlignedRect());
+    show();
+    raise();
+}
+
+QPointF FocusPointEditor::markerCenter(QSizeF canvasSize) const {
+    if (!segment_) return {};
+    return {canvasSize.width() / 2 + (segment_->centerX - 0.5) * videoRect_.width(),
+            canvasSize.height() / 2 + (segment_->centerY - 0.5) * videoRect_.height()};
+}
+
+void FocusPointEditor::paintMarks(QPainter& painter, QSizeF canvasSize) const {
+    if (!segment_) return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(platform::SystemColors(palette()).green(), markerLineWidth));
+    painter.setBrush(Qt::NoBrush);
+    const double radius = markerDiameter / 2;
+    // The stroke lies inside the ring's 30-point frame.
+    painter.drawEllipse(markerCenter(canvasSize), radius - markerLineWidth / 2, radius - markerLineWidth / 2);
+    painter.restore();
+
+    const CanvasCaption hint(kHint);
+    hint.paint(painter, {(canvasSize.width() - hint.size().width()) / 2, CanvasCaption::inset});
+}
+
+void FocusPointEditor::setFocusPoint(EditorViewModel& model, QPointF location, const EditSegment& segment,
+                                     const QRectF& videoRect) {
+    const double x = location.x() / videoRect.width();
+    const double y = location.y() / videoRect.height();
+    model.registerUndo(QStringLiteral("Edit Segment"),
+                       QStringLiteral("segment:") + segment.id.toString(QUuid::WithoutBraces).toUpper(),
+                       EditorViewModel::undoCoalesceInterval);
+    const std::vector<EditSegment>& segments = model.segments();
+    const auto found = std::find_if(segments.begin(), segments.end(),
+                                    [&](const EditSegment& candidate) { return candidate.id == segment.id; });
+    if (found == segments.end()) return;
+    const auto index = size_t(found - segments.begin());
+    model.markSegmentAsManual(int(index));
+    std::vector<EditSegment> edited = model.segments();
+    edited[index].centerX = x;
+    model.setSegments(edited);
+    edited[index].centerY = y;
+    model.setSegments(edited);
+    if (model.selectedSegment() && model.selectedSegment()->id == segment.id) model.setSelectedSegment(edited[index]);
+    model.updateCurrentZoom();
+}
+
+void FocusPointEditor::mousePressEvent(QMouseEvent* event) {
+    // The press opens the gesture; only its release sets the point. Taps are
+    // still noticed by the window around the canvas.
+    event->accept();
+}
+
+void FocusPointEditor::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !segment_) return;
+    // Points from R's top-left corner; the widget itself covers R rounded
+    // out to whole points.
+    const QPointF location = event->position() + QPointF(pos()) - videoRect_.topLeft();
+    setFocusPoint(model_, location, *segment_, videoRect_);
+}
+
+}  // namespace kestrova

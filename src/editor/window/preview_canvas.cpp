@@ -1,0 +1,137 @@
+#include "editor/window/preview_canvas.h"
+
+#include "editor/model/editor_view_model.h"
+#include "editor/window/canvas_caption.h"
+#include "editor/window/coalesced_call.h"
+#include "editor/window/custom_player_view.h"
+#include "editor/window/editor_view.h"
+#include "editor/window/focus_point_editor.h"
+#include "editor/window/preview_frame.h"
+#include "editor/window/preview_render_queue.h"
+#include "platform/media/media_player.h"
+#include "rendering/export_settings.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace kestrova {
+
+namespace {
+
+// From this zoom on the player magnifies preserving pixels.
+constexpr double kPixelPreservingZoom = 1.001;
+
+QWidget* makeLoadingIndicator(QWidget* parent) {
+    auto* indicator = new QWidget(parent);
+    indicator->setObjectName(QStringLiteral("videoLoadingPlaceholder"));
+    auto* column = new QVBoxLayout(indicator);
+    column->setAlignment(Qt::AlignCenter);
+    auto* progress = new QProgressBar;
+    progress->setRange(0, 0);
+    progress->setTextVisible(false);
+    progress->setFixedWidth(160);
+    auto* label = new QLabel(QStringLiteral("Loading video..."));
+    label->setAlignment(Qt::AlignCenter);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(palette);
+    column->addWidget(progress, 0, Qt::AlignHCenter);
+    column->addWidget(label, 0, Qt::AlignHCenter);
+    return indicator;
+}
+
+}  // namespace
+
+PreviewCanvas::PreviewCanvas(EditorView& view, QWidget* parent)
+    : QWidget(parent),
+      view_(view),
+      model_(view.viewModel()),
+      rebuild_(new CoalescedCall([this] { build(); }, this)),
+      renderQueue_(new PreviewRenderQueue(this)),
+      focusPointEditor_(new FocusPointEditor(view.viewModel(), this)),
+      loadingIndicator_(makeLoadingIndicator(this)) {
+    setObjectName(QStringLiteral("previewCanvas"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(&model_, &EditorViewModel::changed, rebuild_, &CoalescedCall::schedule);
+    connect(&view_, &EditorView::changed, rebuild_, &CoalescedCall::schedule);
+    connect(renderQueue_, &PreviewRenderQueue::rendered, this, &PreviewCanvas::showPicture);
+    rebuild_->schedule();
+}
+
+PreviewCanvas::~PreviewCanvas() = default;
+
+void PreviewCanvas::setDualVideoPreview(QWidget* preview) {
+    delete dualVideoPreview_.data();
+    dualVideoPreview_ = preview;
+    if (preview) preview->setParent(this);
+    rebuild_->schedule();
+}
+
+bool PreviewCanvas::isUpToDate() const {
+    return !picture_.isNull() && !rebuild_->isScheduled() && !renderQueue_->isBusy();
+}
+
+void PreviewCanvas::build() {
+    followPlayers();
+    const double zoom = model_.currentZoom();
+    CustomPlayerView{view_.player(), zoom, zoom > kPixelPreservingZoom}.update(playerLayer_, this);
+    const QSizeF canvas(size());
+    PreviewFrame frame = PreviewFrame::make(model_, canvas, playerLayer_);
+    const ExportSettings& settings = *frame.state.settings;
+    layout_ = kestrova::videoLayout(settings, frame.state.sourceSize, canvas);
+
+    loadingIndicator_->setGeometry(rect());
+    loadingIndicator_->setVisible(frame.loading);
+    if (dualVideoPreview_) {
+        const bool dual = settings.dualVideoSettings && settings.deviceFrameType == DeviceFrameType::none;
+        dualVideoPreview_->setGeometry(layout_.videoRect.toAlignedRect());
+        dualVideoPreview_->setVisible(dual && !frame.loading);
+    }
+    focusPointEditor_->capture(model_.selectedSegment(), layout_.videoRect);
+    // The editing aids follow at once; the picture when it is drawn.
+    update();
+    if (!isVisible() || canvas.isEmpty()) return;
+    renderQueue_->submit(std::move(frame));
+}
+
+void PreviewCanvas::followPlayers() {
+    follow(mainPlayer_, mainFrames_, view_.player().get());
+    follow(companionPlayer_, companionFrames_, model_.iosVideoPlayer().get());
+}
+
+void PreviewCanvas::follow(QPointer<platform::MediaPlayer>& followed, QMetaObject::Connection& connection,
+                           platform::MediaPlayer* player) {
+    if (followed == player) return;
+    disconnect(connection);
+    followed = player;
+    connection = player ? connect(player, &platform::MediaPlayer::frameChanged, rebuild_, &CoalescedCall::schedule)
+                        : QMetaObject::Connection();
+}
+
+void PreviewCanvas::showPicture(const QImage& picture) {
+    picture_ = picture;
+    update();
+    emit pictureChanged();
+}
+
+void PreviewCanvas::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (picture_.isNull()) {
+        painter.fillRect(rect(), Qt::black);
+    } else {
+        painter.drawImage(QPointF(), picture_);
+    }
+    focusPointEditor_->paintMarks(painter, QSizeF(size()));
+    if (const std::optional<QString> zoom = zoomBadgeText(model_.currentZoom())) {
+        const CanvasCaption badge(*zoom);
+        badge.paint(painter, {width() - CanvasCaption::inset - badge.size().width(), CanvasCaption::inset});
+    }
+}
+
+void PreviewCanvas::resizeEvent(QResizeEvent*) { rebuild_->schedule(); }
+
+void PreviewCanvas::showEvent(QShowEvent*) { rebuild_->schedule(); }
+
+}  // namespace kestrova

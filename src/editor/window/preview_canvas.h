@@ -1,0 +1,90 @@
+#pragma once
+
+#include "editor/window/player_layer_container_view.h"
+#include "rendering/exact/export_frame_geometry.h"
+
+#include <QImage>
+#include <QMetaObject>
+#include <QPointer>
+#include <QWidget>
+
+namespace kestrova {
+
+namespace platform {
+class MediaPlayer;
+}
+
+class CoalescedCall;
+class EditorView;
+class EditorViewModel;
+class FocusPointEditor;
+class PreviewRenderQueue;
+
+// The editor's preview canvas: the recording as the export renders it
+// (background, padding, crop, device frame or dual video, the zoom of the
+// moment, annotations, pointer, click effect and typing bubble), drawn by
+// the export's frame picture from the window's player and the model's
+// published state, and over it the editing aids: the focus-point editor of a
+// selected zoom segment and the zoom badge. Until the window has a player it
+// shows its background under a loading indicator.
+//
+// Every change of the model, the window or a player's picture rebuilds it,
+// once per pass of the event loop: the canvas reads the state into a
+// PreviewFrame and a worker draws it, scaling the video there too, so the
+// main thread never waits for a picture or a decode. The size of the widget
+// is the canvas size W × H, in points; the picture has the window's pixel
+// density.
+class PreviewCanvas : public QWidget {
+    Q_OBJECT
+public:
+    explicit PreviewCanvas(EditorView& view, QWidget* parent = nullptr);
+    ~PreviewCanvas() override;
+
+    // The video rectangle R and the source frame F of the last build.
+    const ExportVideoLayout& videoLayout() const { return layout_; }
+    const PlayerLayerContainerView& playerLayer() const { return playerLayer_; }
+    FocusPointEditor* focusPointEditor() const { return focusPointEditor_; }
+    // The latest picture drawn; null before the first.
+    const QImage& picture() const { return picture_; }
+    // The picture shows the state as it is now: no build is due and none is
+    // being drawn.
+    bool isUpToDate() const;
+
+    // The dual-recording preview, laid over R while the canvas shows the two
+    // videos of a dual recording (under the focus-point editor); the canvas
+    // owns it. Its picture lies beneath it in the canvas's own.
+    void setDualVideoPreview(QWidget* preview);
+
+signals:
+    // A new picture arrived and is shown.
+    void pictureChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void build();
+    void followPlayers();
+    void follow(QPointer<platform::MediaPlayer>& followed, QMetaObject::Connection& connection,
+                platform::MediaPlayer* player);
+    void showPicture(const QImage& picture);
+
+    EditorView& view_;
+    EditorViewModel& model_;
+    PlayerLayerContainerView playerLayer_;
+    ExportVideoLayout layout_;
+    QImage picture_;
+    CoalescedCall* rebuild_;
+    PreviewRenderQueue* renderQueue_;
+    FocusPointEditor* focusPointEditor_;
+    QWidget* loadingIndicator_;
+    QPointer<QWidget> dualVideoPreview_;
+    QPointer<platform::MediaPlayer> mainPlayer_;
+    QPointer<platform::MediaPlayer> companionPlayer_;
+    QMetaObject::Connection mainFrames_;
+    QMetaObject::Connection companionFrames_;
+};
+
+}  // namespace kestrova

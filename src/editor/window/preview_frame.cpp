@@ -1,0 +1,116 @@
+#include "editor/window/preview_frame.h"
+
+#include "editor/model/editor_view_model.h"
+#include "editor/window/canvas_cursor_state.h"
+#include "editor/window/player_layer_container_view.h"
+#include "export/export_settings_factory.h"
+#include "platform/media/frame_image.h"
+#include "platform/media/media_player.h"
+#include "rendering/exact/export_frame_geometry.h"
+#include "rendering/exact/export_frame_view.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrova {
+
+namespace {
+
+QPointF fraction(QPointF point, QSizeF size) { return {point.x() / size.width(), point.y() / size.height()}; }
+
+// The videos of a dual recording are drawn side by side or one in the other
+// rather than through the main player's layer (a device frame shows the main
+// video alone).
+bool showsDualVideo(const ExportSettings& settings) {
+    return settings.dualVideoSettings && settings.deviceFrameType == DeviceFrameType::none;
+}
+
+// Gives `frame` the layer's picture of the part of the zoomed main video
+// that its window shows, one picture pixel on each device pixel.
+void placePlayerPicture(ExportFrameState& frame, const QImage& video, const PlayerLayerFilters& filters,
+                        double scale) {
+    const ExportVideoLayout layout = videoLayout(*frame.settings, frame.sourceSize, frame.outputSize);
+    const QRectF zoomed =
+        zoomedVideoPlacement(layout.videoRect, layout.contentRect, frame.zoom, frame.centerX, frame.centerY)
+            .rect(layout.videoRect);
+    const QRectF visible = zoomed & layout.videoRect;
+    if (visible.isEmpty() || zoomed.isEmpty()) return;
+    const QRect device(QPoint(int(std::floor(visible.left() * scale)), int(std::floor(visible.top() * scale))),
+                       QPoint(int(std::ceil(visible.right() * scale)) - 1, int(std::ceil(visible.bottom() * scale)) - 1));
+    const QRectF shown(device.x() / scale, device.y() / scale, device.width() / scale, device.height() / scale);
+    const QRectF region((shown.x() - zoomed.x()) / zoomed.width(), (shown.y() - zoomed.y()) / zoomed.height(),
+                        shown.width() / zoomed.width(), shown.height() / zoomed.height());
+    const QRectF sourceRegion(region.x() * video.width(), region.y() * video.height(), region.width() * video.width(),
+                              region.height() * video.height());
+    frame.videoImage = filters.picture(video, sourceRegion, device.size());
+    frame.videoImageRegion = region;
+}
+
+}  // namespace
+
+double typingContentScale(double videoWidth) { return std::clamp(videoWidth / 390, 0.85, 1.35); }
+
+PreviewFrame PreviewFrame::make(const EditorViewModel& model, QSizeF canvas, const PlayerLayerContainerView& layer) {
+    PreviewFrame frame;
+    auto settings = std::make_shared<const ExportSettings>(makeExportSettings(model, canvas.width(), canvas.height()));
+    frame.loading = !layer.player();
+    if (layer.player()) frame.video = layer.player()->currentFrame();
+    if (showsDualVideo(*settings) && model.iosVideoPlayer()) frame.companion = model.iosVideoPlayer()->currentFrame();
+    frame.filters = layer.filters();
+    frame.contentsScale = layer.contentsScale();
+
+    ExportFrameState& state = frame.state;
+    // The picture's own size once there is one, so that the layout has its
+    // shape exactly.
+    state.sourceSize =
+        frame.video.isValid() ? QSizeF(frame.video.width(), frame.video.height()) : model.sourceAspectSize();
+    state.outputSize = canvas;
+    state.time = model.currentTime();
+    state.settings = settings;
+    const ExportVideoLayout layout = videoLayout(*settings, state.sourceSize, canvas);
+    if (const std::optional<CanvasCursorState> cursor = CanvasCursorState::of(model, layout)) {
+        state.cursorPosition = fraction(cursor->point, canvas);
+        if (cursor->recentClick) {
+            MouseClickEvent click = *cursor->recentClick;
+            click.position = fraction(click.position, canvas);
+            state.recentClick = click;
+        }
+    }
+    // The dual videos are shown unzoomed; the pointer still follows the zoom.
+    if (!showsDualVideo(*settings)) {
+        state.zoom = model.currentZoom();
+        state.centerX = model.currentCenterX();
+        state.centerY = model.currentCenterY();
+    }
+    state.typingContentScale = typingContentScale(layout.videoRect.width());
+    return frame;
+}
+
+QImage PreviewFrame::render() const {
+    const QSize pixels(int(std::ceil(state.outputSize.width() * contentsScale)),
+                       int(std::ceil(state.outputSize.height() * contentsScale)));
+    if (pixels.isEmpty()) return {};
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return {};
+    image.setDevicePixelRatio(contentsScale);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    ExportFrameState frame = state;
+    if (loading) {
+        ExportFrameView(frame).paintBackground(painter);
+        return image;
+    }
+    const QImage video = platform::imageOfFrame(this->video);
+    if (showsDualVideo(*frame.settings)) {
+        frame.videoImage = video;
+        frame.secondaryVideoImage = platform::imageOfFrame(companion);
+    } else if (!video.isNull()) {
+        placePlayerPicture(frame, video, filters, contentsScale);
+    }
+    ExportFrameView(frame).paint(painter);
+    return image;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "editor/window/player_layer_filters.h"
+#include "platform/media/frame.h"
+#include "rendering/exact/export_frame_state.h"
+
+#include <QImage>
+#include <QSizeF>
+
+namespace kestrova {
+
+class EditorViewModel;
+class PlayerLayerContainerView;
+
+// One picture of the preview canvas: the exact frame state of the moment (in
+// canvas points), the players' pictures as they were, and how the player
+// layer scales them. The canvas makes it on the main thread, from values
+// only; a worker draws it with the export's frame picture, so the preview
+// shows what the export renders.
+struct PreviewFrame {
+    // Output size = the canvas size, so one output pixel is one point.
+    ExportFrameState state;
+    // The main player's current picture; invalid before the first.
+    platform::VideoFrame video;
+    // The iPhone or iPad player's picture of a dual recording.
+    platform::VideoFrame companion;
+    PlayerLayerFilters filters;
+    // Device pixels per point.
+    double contentsScale = 1;
+    // No player yet: the background alone, under the loading indicator.
+    bool loading = false;
+
+    // The model's state now, on a canvas of `canvas` points, with the
+    // pictures of `layer`'s player and the model's iPhone or iPad player.
+    static PreviewFrame make(const EditorViewModel& model, QSizeF canvas, const PlayerLayerContainerView& layer);
+
+    // The canvas's pixels: its size times the contents scale, with that
+    // device pixel ratio set. The main video is the layer's picture of the
+    // part the canvas shows of it (cut, scaled and sharpened here), the
+    // videos of a dual recording are drawn whole. Null for an empty canvas.
+    // Any thread.
+    QImage render() const;
+};
+
+// The typing bubble's size on a canvas whose video is `videoWidth` points
+// wide: in proportion to a 390-point phone screen, within 0.85 ... 1.35.
+double typingContentScale(double videoWidth);
+
+}  // namespace kestrova
