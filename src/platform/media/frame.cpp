@@ -2,6 +2,7 @@
 
 #include "platform/media/media_error.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -49,6 +50,17 @@ VideoFrame VideoFrame::wrap(int width, int height, PixelFormat format, uint8_t* 
     frame.stride_ = stride;
     frame.storage_ = keepAlive ? std::move(keepAlive) : std::shared_ptr<void>(data, [](void*) {});
     return frame;
+}
+
+RowSpan RowSpan::united(RowSpan other) const {
+    if (other.isEmpty()) return *this;
+    if (isEmpty()) return other;
+    return {std::min(first, other.first), std::max(end, other.end)};
+}
+
+RowSpan RowSpan::clamped(int height) const {
+    const RowSpan inside{std::max(first, 0), std::min(end, height)};
+    return inside.isEmpty() ? RowSpan{} : inside;
 }
 
 uint8_t* VideoFrame::chromaData() const {

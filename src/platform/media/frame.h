@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kestrova::platform {
@@ -9,6 +10,29 @@ namespace kestrova::platform {
 enum class PixelFormat {
     bgra,  // 4 bytes per pixel, B G R A in memory
     nv12,  // Y plane, then interleaved CbCr plane at half resolution
+};
+
+// Rows [first, end) of a picture; empty when end <= first.
+struct RowSpan {
+    int first = 0;
+    int end = 0;
+
+    bool isEmpty() const { return end <= first; }
+    int count() const { return isEmpty() ? 0 : end - first; }
+    // The smallest span holding both.
+    RowSpan united(RowSpan other) const;
+    // Within rows [0, height).
+    RowSpan clamped(int height) const;
+    bool operator==(const RowSpan&) const = default;
+};
+
+// What a frame changed against the frame its stream delivered just before it,
+// when the stream knows: only `rows` may differ from frame `sequence - 1` of
+// stream `stream`, every other row is the same.
+struct FrameChange {
+    uint64_t stream = 0;    // a number no other stream of this process uses
+    uint64_t sequence = 0;  // the frame's place in its stream
+    RowSpan rows;
 };
 
 // A reference-counted picture with its presentation time. Copies share the
@@ -40,6 +64,10 @@ public:
     double time() const { return time_; }
     void setTime(double seconds) { time_ = seconds; }
 
+    // Set by the stream that delivers the frame; copies keep it.
+    const std::optional<FrameChange>& change() const { return change_; }
+    void setChange(std::optional<FrameChange> change) { change_ = change; }
+
 private:
     int width_ = 0;
     int height_ = 0;
@@ -48,6 +76,7 @@ private:
     uint8_t* data_ = nullptr;
     std::shared_ptr<void> storage_;
     double time_ = 0;
+    std::optional<FrameChange> change_;
 };
 
 // Interleaved float PCM with its start time.

@@ -13,6 +13,10 @@ namespace kestrova::platform {
 // (BT.709 matrix, limited range). A frame of another size than the target is
 // scaled to it (bilinear). The scaler is rebuilt only when the source size or
 // format changes. One thread at a time.
+//
+// For an encoder the converter keeps its last picture: a frame of the
+// target's size that follows the last converted one in its stream and tells
+// which rows it changed (VideoFrame::change) costs only those rows.
 class VideoConverter {
 public:
     // To BGRA frames of `width` x `height`, for `convert`.
@@ -31,6 +35,7 @@ public:
 
     // A new AVFrame (owned by the caller, free with av_frame_free) holding the
     // converted picture; throws MediaError when the conversion cannot be made.
+    // Freeing it before the next call spares the converter a copy.
     AVFrame* convertForEncoder(const VideoFrame& frame);
 
 private:

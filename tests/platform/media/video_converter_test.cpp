@@ -4,10 +4,136 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/pixfmt.h>
+}
+
 #include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <random>
+#include <vector>
 
 namespace kestrova::platform {
 namespace {
+
+// 50 rows: three whole strips of the converter and a short one.
+constexpr int kWidth = 64;
+constexpr int kHeight = 50;
+
+struct FrameFree {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+using Picture = std::unique_ptr<AVFrame, FrameFree>;
+
+VideoFrame noiseFrame(unsigned seed, int width = kWidth, int height = kHeight) {
+    VideoFrame frame = VideoFrame::allocate(width, height);
+    std::mt19937 random(seed);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = frame.data() + size_t(y) * size_t(frame.stride());
+        for (int x = 0; x < width * 4; ++x) row[x] = x % 4 == 3 ? 255 : uint8_t(random());
+    }
+    return frame;
+}
+
+// A copy of `frame` with the rows of `spans` taken from `other`.
+VideoFrame withRows(const VideoFrame& frame, const VideoFrame& other, std::initializer_list<RowSpan> spans) {
+    VideoFrame copy = VideoFrame::allocate(frame.width(), frame.height());
+    std::memcpy(copy.data(), frame.data(), frame.byteCount());
+    for (RowSpan span : spans)
+        for (int y = span.first; y < span.end; ++y)
+            std::memcpy(copy.data() + size_t(y) * size_t(copy.stride()),
+                        other.data() + size_t(y) * size_t(other.stride()), size_t(frame.width()) * 4);
+    return copy;
+}
+
+VideoFrame changed(VideoFrame frame, uint64_t stream, uint64_t sequence, RowSpan rows) {
+    frame.setChange(FrameChange{stream, sequence, rows});
+    return frame;
+}
+
+// Whether rows [span) of two YUV 4:2:0 pictures hold the same luma and chroma.
+bool sameRows(const AVFrame& a, const AVFrame& b, RowSpan span) {
+    for (int y = span.first; y < span.end; ++y) {
+        if (std::memcmp(a.data[0] + y * a.linesize[0], b.data[0] + y * b.linesize[0], size_t(a.width))) return false;
+        for (int plane : {1, 2}) {
+            if (std::memcmp(a.data[plane] + y / 2 * a.linesize[plane], b.data[plane] + y / 2 * b.linesize[plane],
+                            size_t(a.width / 2)))
+                return false;
+        }
+    }
+    return true;
+}
+
+Picture convertAlone(const VideoFrame& frame) {
+    VideoConverter converter(kWidth, kHeight, AV_PIX_FMT_YUV420P);
+    return Picture(converter.convertForEncoder(frame));
+}
+
+// A frame that follows the last one in its stream and tells which rows it
+// changed gets those rows converted and keeps the others from the last
+// picture; any other frame is converted whole. Each second frame here also
+// differs from the first in rows it does not own up to (`unclaimed`): a
+// converter that trusted it wrongly would keep those rows as they were.
+TEST(VideoConverter, ConvertsOnlyTheRowsAFollowingFrameSaysItChanged) {
+    const VideoFrame first = noiseFrame(1);
+    const VideoFrame other = noiseFrame(2);
+    struct Case {
+        const char* name;
+        VideoFrame second;
+        RowSpan claimed;
+        RowSpan unclaimed;
+        bool trusted;
+    };
+    const VideoFrame middle = withRows(first, other, {{20, 30}, {44, 48}});
+    const VideoFrame bottom = withRows(first, other, {{0, 4}, {kHeight - 2, kHeight}});
+    const Case cases[] = {
+        {"follows, rows in the middle", changed(middle, 7, 2, {20, 30}), {20, 30}, {44, 48}, true},
+        {"follows, the short strip at the bottom", changed(bottom, 7, 2, {kHeight - 2, kHeight}),
+         {kHeight - 2, kHeight}, {0, 4}, true},
+        {"follows, nothing changed", changed(other, 7, 2, {}), {}, {0, kHeight}, true},
+        {"a frame between them was skipped", changed(middle, 7, 3, {20, 30}), {20, 30}, {44, 48}, false},
+        {"another stream", changed(middle, 8, 2, {20, 30}), {20, 30}, {44, 48}, false},
+        {"no change told", middle, {20, 30}, {44, 48}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VideoConverter converter(kWidth, kHeight, AV_PIX_FMT_YUV420P);
+        // The first picture is still held (as an encoder may) while the second is made.
+        const Picture firstPicture(converter.convertForEncoder(changed(first, 7, 1, {0, kHeight})));
+        const Picture secondPicture(converter.convertForEncoder(c.second));
+        const Picture whole = convertAlone(c.second);
+        EXPECT_TRUE(sameRows(*secondPicture, *whole, c.claimed));
+        EXPECT_TRUE(sameRows(*secondPicture, c.trusted ? *firstPicture : *whole, c.unclaimed));
+        EXPECT_TRUE(sameRows(*firstPicture, *convertAlone(first), {0, kHeight})) << "the held picture stays";
+    }
+}
+
+TEST(VideoConverter, AFrameOfAnotherSizeIsScaledWhateverItSaysItChanged) {
+    VideoConverter converter(kWidth, kHeight, AV_PIX_FMT_YUV420P);
+    const Picture firstPicture(converter.convertForEncoder(changed(noiseFrame(1), 7, 1, {0, kHeight})));
+    const VideoFrame larger = changed(noiseFrame(3, kWidth * 2, kHeight * 2), 7, 2, {});
+    const Picture scaled(converter.convertForEncoder(larger));
+    EXPECT_TRUE(sameRows(*scaled, *convertAlone(larger), {0, kHeight}));
+    EXPECT_FALSE(sameRows(*scaled, *firstPicture, {0, kHeight}));
+}
+
+TEST(VideoConverter, Nv12RowsKeepTheirChromaAtEveryStrip) {
+    // Luma and chroma that tell their row apart, in a frame of the target's size.
+    VideoFrame frame = VideoFrame::allocate(kWidth, kHeight, PixelFormat::nv12);
+    for (int y = 0; y < kHeight; ++y) std::memset(frame.data() + size_t(y) * size_t(frame.stride()), 40 + 3 * y, kWidth);
+    for (int y = 0; y < kHeight / 2; ++y) {
+        uint8_t* row = frame.chromaData() + size_t(y) * size_t(frame.stride());
+        for (int x = 0; x < kWidth / 2; ++x) row[2 * x] = uint8_t(60 + 4 * y), row[2 * x + 1] = uint8_t(200 - 4 * y);
+    }
+    const Picture picture = convertAlone(frame);
+    for (int y = 0; y < kHeight; ++y) EXPECT_NEAR(picture->data[0][y * picture->linesize[0] + 5], 40 + 3 * y, 1) << y;
+    for (int y = 0; y < kHeight / 2; ++y) {
+        EXPECT_NEAR(picture->data[1][y * picture->linesize[1] + 5], 60 + 4 * y, 1) << y;
+        EXPECT_NEAR(picture->data[2][y * picture->linesize[2] + 5], 200 - 4 * y, 1) << y;
+    }
+}
 
 VideoFrame solidBgra(int width, int height, uint8_t blue, uint8_t green, uint8_t red) {
     VideoFrame frame = VideoFrame::allocate(width, height);
