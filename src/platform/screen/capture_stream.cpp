@@ -2,7 +2,9 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/dispatch.h"
+#include "platform/screen/capture_pool.h"
 #include "platform/screen/pixel_ops.h"
+#include "platform/screen/xcb_handles.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -14,8 +16,6 @@
 
 #include <poll.h>
 #include <pthread.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include <atomic>
 #include <cerrno>
@@ -26,67 +26,9 @@
 #include <thread>
 #include <vector>
 
-#if defined(__SANITIZE_THREAD__)
-// ThreadSanitizer does not see shmat: memory it maps may still carry the
-// access history of whatever the address held before, which it would report
-// as races with threads long gone. This resets that history.
-extern "C" void AnnotateNewMemory(const char* file, int line, const volatile void* memory, size_t size);
-#endif
-
 namespace kestrova::platform {
 
 namespace {
-
-// One System V shared-memory segment attached to the X server: the server
-// writes a grabbed image straight into it. The memory stays mapped while a
-// frame that wraps it is alive, also after the stream has gone.
-class ShmBuffer {
-public:
-    static std::shared_ptr<ShmBuffer> attach(xcb_connection_t* connection, size_t bytes) {
-        auto buffer = std::shared_ptr<ShmBuffer>(new ShmBuffer);
-        buffer->bytes = bytes;
-        const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-        if (id < 0) return nullptr;
-        void* memory = shmat(id, nullptr, 0);
-        if (memory == reinterpret_cast<void*>(-1)) {
-            shmctl(id, IPC_RMID, nullptr);
-            return nullptr;
-        }
-#if defined(__SANITIZE_THREAD__)
-        AnnotateNewMemory(__FILE__, __LINE__, memory, bytes);
-#endif
-        buffer->memory = static_cast<uint8_t*>(memory);
-        buffer->segment = xcb_generate_id(connection);
-        xcb_generic_error_t* error =
-            xcb_request_check(connection, xcb_shm_attach_checked(connection, buffer->segment, uint32_t(id), 0));
-        // Both sides are attached (or the server refused): the segment goes
-        // away by itself once the last of them detaches.
-        shmctl(id, IPC_RMID, nullptr);
-        if (error) {
-            std::free(error);
-            return nullptr;
-        }
-        return buffer;
-    }
-
-    ~ShmBuffer() {
-        if (memory) shmdt(memory);
-    }
-
-    uint8_t* memory = nullptr;
-    size_t bytes = 0;
-    xcb_shm_seg_t segment = 0;
-
-private:
-    ShmBuffer() = default;
-};
-
-template <typename Reply>
-struct ReplyDeleter {
-    void operator()(Reply* reply) const { std::free(reply); }
-};
-template <typename Reply>
-using ReplyPtr = std::unique_ptr<Reply, ReplyDeleter<Reply>>;
 
 bool hasExtension(xcb_connection_t* connection, xcb_extension_t* extension) {
     const xcb_query_extension_reply_t* data = xcb_get_extension_data(connection, extension);
@@ -99,10 +41,27 @@ uint64_t threadCpuNanoseconds() {
     return uint64_t(now.tv_sec) * 1000000000ull + uint64_t(now.tv_nsec);
 }
 
+// How long a frame buffer may go without a whole grab: what Damage reports
+// decides what is grabbed in between, and this bounds the cost of a drawing
+// it ever failed to report.
+constexpr double kWholeGrabInterval = 1.0;
+
+// Numbers that tell the streams of this process apart in FrameChange.
+std::atomic<uint64_t> lastStreamNumber{0};
+
 QRect wholePixels(const QRectF& rect) {
     return QRect(int(std::floor(rect.x())), int(std::floor(rect.y())), int(std::lround(rect.width())),
                  int(std::lround(rect.height())));
 }
+
+// Where the cursor image was drawn into a frame, and which image it was.
+struct CursorPlacement {
+    QRect rect;  // frame pixels; empty when none was drawn
+    uint32_t serial = 0;
+
+    RowSpan rows() const { return rect.isEmpty() ? RowSpan{} : RowSpan{rect.top(), rect.bottom() + 1}; }
+    bool operator==(const CursorPlacement&) const = default;
+};
 
 }  // namespace
 
@@ -115,6 +74,7 @@ struct CaptureStream::Impl {
     xcb_connection_t* connection = nullptr;
     xcb_window_t root = 0;
     QRect rootRect;
+    bool hasXFixes = false;
 
     // Window capture: the Composite pixmap of the window and its geometry.
     xcb_pixmap_t pixmap = 0;
@@ -122,17 +82,31 @@ struct CaptureStream::Impl {
     bool windowMapped = true;
     QRect windowContent; // the window's own area inside its pixmap (inside the border)
 
-    // What the server reports as drawn since the last grab (Damage extension;
-    // none without it): a frame time waits a little for new content.
+    // What the server reports as drawn (Damage extension; none without it):
+    // a frame time waits a little for new content, and a grab fetches only
+    // the rows drawn since the frame buffer last showed the screen.
     xcb_damage_damage_t damage = 0;
     uint8_t damageNotifyEvent = 0;
+    xcb_xfixes_region_t drawnRegion = 0;  // receives the damage at each look
     bool contentChanged = true;
     // An end of the stream seen while waiting for new content.
     std::optional<CaptureStreamError> endedWhileWaiting;
 
-    std::vector<std::shared_ptr<ShmBuffer>> pool;
+    std::unique_ptr<CapturePool> pool;
     std::shared_ptr<ShmBuffer> staging; // grabs of another size than the frames, before scaling
     int frameStride = 0;
+
+    // The frame delivered last, which a frame time with nothing new hands on,
+    // and the rows drawn since it that no delivered frame shows yet.
+    struct Delivered {
+        VideoFrame frame;
+        CapturePool::Slot* slot = nullptr;  // none for a scaled frame
+        CursorPlacement cursor;
+    };
+    std::optional<Delivered> last;
+    RowSpan drawnSinceLast;
+    const uint64_t streamNumber = ++lastStreamNumber;
+    uint64_t sequence = 0;
 
     std::thread thread;
     std::atomic<bool> stopRequested{false};
@@ -151,6 +125,8 @@ struct CaptureStream::Impl {
 
     ~Impl() { disconnect(); }
 
+    RowSpan allRows() const { return {0, configuration.height}; }
+
     void connect() {
         connection = xcb_connect(nullptr, nullptr);
         if (xcb_connection_has_error(connection)) throw CaptureStreamException(CaptureStreamError::displayUnavailable);
@@ -159,14 +135,16 @@ struct CaptureStream::Impl {
         rootRect = QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
 
         if (!hasExtension(connection, &xcb_shm_id)) throw CaptureStreamException(CaptureStreamError::extensionMissing);
-        if (configuration.showsCursor) {
-            if (!hasExtension(connection, &xcb_xfixes_id))
-                throw CaptureStreamException(CaptureStreamError::extensionMissing);
-            std::free(xcb_xfixes_query_version_reply(connection, xcb_xfixes_query_version(connection, 4, 0), nullptr));
+        if (hasExtension(connection, &xcb_xfixes_id)) {
+            auto version =
+                ownReply(xcb_xfixes_query_version_reply(connection, xcb_xfixes_query_version(connection, 4, 0), nullptr));
+            hasXFixes = version && version->major_version >= 2;
         }
-        if (hasExtension(connection, &xcb_damage_id)) {
-            ReplyPtr<xcb_damage_query_version_reply_t> version(
-                xcb_damage_query_version_reply(connection, xcb_damage_query_version(connection, 1, 1), nullptr));
+        if (configuration.showsCursor && !hasXFixes) throw CaptureStreamException(CaptureStreamError::extensionMissing);
+        // Damage reports through XFixes regions.
+        if (hasXFixes && hasExtension(connection, &xcb_damage_id)) {
+            auto version =
+                ownReply(xcb_damage_query_version_reply(connection, xcb_damage_query_version(connection, 1, 1), nullptr));
             if (version) damageNotifyEvent = xcb_get_extension_data(connection, &xcb_damage_id)->first_event;
         }
         if (target.kind == CaptureTarget::Kind::window) {
@@ -192,8 +170,8 @@ struct CaptureStream::Impl {
             watchDamage(root);
             return;
         }
-        ReplyPtr<xcb_get_geometry_reply_t> geometry(
-            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, target.windowID), nullptr));
+        auto geometry =
+            ownReply(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, target.windowID), nullptr));
         if (!geometry) throw CaptureStreamException(CaptureStreamError::sourceUnavailable);
         const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_change_window_attributes(connection, target.windowID, XCB_CW_EVENT_MASK, &events);
@@ -202,23 +180,23 @@ struct CaptureStream::Impl {
         watchDamage(target.windowID);
     }
 
-    // One notification when the drawable's content first changes after each
-    // subtraction (the server then keeps quiet until the next one).
+    // A notification whenever the box around what was drawn since the last
+    // look grows, so a wait ends at the first drawing in the recorded area
+    // whatever was drawn elsewhere before it.
     void watchDamage(xcb_drawable_t drawable) {
         if (!damageNotifyEvent) return;
         damage = xcb_generate_id(connection);
-        xcb_damage_create(connection, damage, drawable, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+        xcb_damage_create(connection, damage, drawable, XCB_DAMAGE_REPORT_LEVEL_BOUNDING_BOX);
+        drawnRegion = xcb_generate_id(connection);
+        xcb_xfixes_create_region(connection, drawnRegion, 0, nullptr);
     }
 
     void allocatePool() {
         frameStride = configuration.width * 4;
         const size_t bytes = size_t(frameStride) * size_t(configuration.height);
-        const int count = std::max(2, configuration.queueDepth);
-        for (int i = 0; i < count; ++i) {
-            auto buffer = ShmBuffer::attach(connection, bytes);
-            if (!buffer) throw CaptureStreamException(CaptureStreamError::extensionMissing);
-            pool.push_back(std::move(buffer));
-        }
+        // One more than the receiver may hold: the stream keeps the last frame.
+        pool = std::make_unique<CapturePool>(connection, bytes, std::max(2, configuration.queueDepth) + 1,
+                                             configuration.height);
     }
 
     // Names the window's current pixmap again (after a resize or a map).
@@ -228,20 +206,19 @@ struct CaptureStream::Impl {
             xcb_free_pixmap(connection, pixmap);
             pixmap = 0;
         }
-        ReplyPtr<xcb_get_geometry_reply_t> geometry(
-            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, target.windowID), nullptr));
+        auto geometry =
+            ownReply(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, target.windowID), nullptr));
         if (!geometry) return false;
         const xcb_pixmap_t named = xcb_generate_id(connection);
-        xcb_generic_error_t* error = xcb_request_check(
-            connection, xcb_composite_name_window_pixmap_checked(connection, target.windowID, named));
-        if (error) {
-            std::free(error);
+        if (ownReply(xcb_request_check(connection,
+                                       xcb_composite_name_window_pixmap_checked(connection, target.windowID, named))))
             return false;
-        }
         pixmap = named;
         const int border = geometry->border_width;
         windowContent = QRect(border, border, geometry->width, geometry->height);
         pixmapStale = false;
+        // A new pixmap: nothing grabbed before is known to show it.
+        noteDrawn(allRows());
         return true;
     }
 
@@ -257,6 +234,11 @@ struct CaptureStream::Impl {
         return wholePixels(*configuration.sourceRect).translated(windowContent.topLeft()).intersected(windowContent);
     }
 
+    void noteDrawn(RowSpan rows) {
+        if (pool) pool->noteDrawn(rows);
+        drawnSinceLast = drawnSinceLast.united(rows.clamped(configuration.height));
+    }
+
     // Handles the window's structure events and the damage notifications.
     // False when the stream must end.
     bool drainEvents(CaptureStreamError& error) {
@@ -265,13 +247,7 @@ struct CaptureStream::Impl {
             if (damageNotifyEvent && type == damageNotifyEvent + XCB_DAMAGE_NOTIFY) {
                 const auto* notify = reinterpret_cast<xcb_damage_notify_event_t*>(event);
                 const QRect drawn(notify->area.x, notify->area.y, notify->area.width, notify->area.height);
-                if (target.kind == CaptureTarget::Kind::window || drawn.intersects(grabArea())) {
-                    contentChanged = true;
-                } else {
-                    // Drawn outside the recorded region: listen again at once.
-                    xcb_damage_subtract(connection, damage, XCB_NONE, XCB_NONE);
-                    xcb_flush(connection);
-                }
+                if (target.kind == CaptureTarget::Kind::window || drawn.intersects(grabArea())) contentChanged = true;
                 std::free(event);
                 continue;
             }
@@ -299,11 +275,179 @@ struct CaptureStream::Impl {
         return true;
     }
 
-    std::shared_ptr<ShmBuffer> freeBuffer() const {
-        for (const auto& buffer : pool) {
-            if (buffer.use_count() == 1) return buffer;
+    // What one look at the server tells before a grab: the rows of the grab
+    // area drawn since the last look, and the cursor.
+    struct Look {
+        RowSpan drawn;
+        XcbReply<xcb_xfixes_get_cursor_image_reply_t> cursor;
+        QPoint cursorOrigin;  // the grab area's top-left in root coordinates
+        double time = 0;
+    };
+
+    Look look(const QRect& area) {
+        Look seen;
+        // All questions go out before the first answer is awaited: one round trip.
+        xcb_xfixes_fetch_region_cookie_t drawnCookie{};
+        if (damage) {
+            // What is drawn from here on is news for the next look.
+            xcb_damage_subtract(connection, damage, XCB_NONE, drawnRegion);
+            drawnCookie = xcb_xfixes_fetch_region(connection, drawnRegion);
         }
-        return nullptr;
+        xcb_xfixes_get_cursor_image_cookie_t cursorCookie{};
+        xcb_translate_coordinates_cookie_t placeCookie{};
+        const bool window = target.kind == CaptureTarget::Kind::window;
+        if (configuration.showsCursor) {
+            cursorCookie = xcb_xfixes_get_cursor_image(connection);
+            if (window) placeCookie = xcb_translate_coordinates(connection, target.windowID, root, 0, 0);
+        }
+        contentChanged = false;
+        const double asked = monotonicSeconds();
+
+        if (!damage) {
+            seen.drawn = allRows();
+        } else if (auto drawn = ownReply(xcb_xfixes_fetch_region_reply(connection, drawnCookie, nullptr))) {
+            const xcb_rectangle_t* rectangles = xcb_xfixes_fetch_region_rectangles(drawn.get());
+            const int count = xcb_xfixes_fetch_region_rectangles_length(drawn.get());
+            for (int i = 0; i < count; ++i) {
+                const QRect rectangle(rectangles[i].x, rectangles[i].y, rectangles[i].width, rectangles[i].height);
+                // A window's damage is in its own coordinates: any of it counts as all of it.
+                if (window && !rectangle.isEmpty()) {
+                    seen.drawn = allRows();
+                    break;
+                }
+                const QRect inside = rectangle.intersected(area);
+                if (inside.isEmpty()) continue;
+                seen.drawn = seen.drawn.united({inside.top() - area.top(), inside.bottom() + 1 - area.top()});
+            }
+        } else {
+            seen.drawn = allRows();
+        }
+        seen.cursorOrigin = area.topLeft();
+        if (configuration.showsCursor) {
+            seen.cursor = ownReply(xcb_xfixes_get_cursor_image_reply(connection, cursorCookie, nullptr));
+            if (window) {
+                if (auto place = ownReply(xcb_translate_coordinates_reply(connection, placeCookie, nullptr)))
+                    seen.cursorOrigin += QPoint(place->dst_x, place->dst_y) - windowContent.topLeft();
+            }
+        }
+        seen.time = (asked + monotonicSeconds()) / 2;
+        return seen;
+    }
+
+    CursorPlacement cursorPlacement(const Look& seen, QSize frame) const {
+        if (!seen.cursor) return {};
+        const xcb_xfixes_get_cursor_image_reply_t& cursor = *seen.cursor;
+        const QRect rect(cursor.x - cursor.xhot - seen.cursorOrigin.x(), cursor.y - cursor.yhot - seen.cursorOrigin.y(),
+                         cursor.width, cursor.height);
+        return {rect.intersected(QRect(QPoint(0, 0), frame)), cursor.cursor_serial};
+    }
+
+    void drawCursor(const Look& seen, uint8_t* pixels, QSize frame, int stride) const {
+        if (!seen.cursor) return;
+        const xcb_xfixes_get_cursor_image_reply_t& cursor = *seen.cursor;
+        compositeCursor(pixels, frame.width(), frame.height(), stride,
+                        xcb_xfixes_get_cursor_image_cursor_image(seen.cursor.get()), cursor.width, cursor.height,
+                        cursor.x - cursor.xhot - seen.cursorOrigin.x(), cursor.y - cursor.yhot - seen.cursorOrigin.y());
+    }
+
+    // Grabs `rows` of `area` into the same rows of `into`; false when the
+    // server refuses (the window changed under us). Sets `time` to the middle
+    // of the request: the server copies between the request and the reply.
+    bool grabRows(xcb_drawable_t drawable, const QRect& area, RowSpan rows, const ShmBuffer& into, int stride,
+                  double& time) {
+        const double requested = monotonicSeconds();
+        xcb_generic_error_t* error = nullptr;
+        auto image = ownReply(xcb_shm_get_image_reply(
+            connection,
+            xcb_shm_get_image(connection, drawable, int16_t(area.x()), int16_t(area.y() + rows.first),
+                              uint16_t(area.width()), uint16_t(rows.count()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                              into.segment, uint32_t(size_t(rows.first) * size_t(stride))),
+            &error));
+        time = (requested + monotonicSeconds()) / 2;
+        if (error || !image) {
+            std::free(error);
+            return false;
+        }
+        forceOpaque(into.memory + size_t(rows.first) * size_t(stride), area.width(), rows.count(), stride);
+        return true;
+    }
+
+    VideoFrame deliverable(CapturePool::Slot& slot, double time, RowSpan changed, const CursorPlacement& cursor) {
+        VideoFrame frame = VideoFrame::wrap(configuration.width, configuration.height, PixelFormat::bgra,
+                                            slot.buffer->memory, frameStride, slot.buffer);
+        frame.setTime(time);
+        frame.setChange(FrameChange{streamNumber, ++sequence, changed});
+        last = Delivered{frame, &slot, cursor};
+        drawnSinceLast = {};
+        return frame;
+    }
+
+    // A frame of the configured size straight from the grab area: only the
+    // rows the buffer lacks are grabbed, and a frame time with nothing new
+    // hands the last frame on.
+    VideoFrame grabDirect(xcb_drawable_t drawable, const QRect& area) {
+        const QSize size(configuration.width, configuration.height);
+        Look seen = look(area);
+        noteDrawn(seen.drawn);
+        const CursorPlacement cursor = cursorPlacement(seen, size);
+        const bool follows = last && last->slot;
+        RowSpan changed = drawnSinceLast;
+        if (follows && cursor != last->cursor) changed = changed.united(last->cursor.rows()).united(cursor.rows());
+
+        if (follows && changed.isEmpty() && seen.time - last->slot->grabbedWholeAt < kWholeGrabInterval) {
+            VideoFrame frame = last->frame;
+            frame.setTime(seen.time);
+            frame.setChange(FrameChange{streamNumber, ++sequence, {}});
+            last->frame = frame;
+            return frame;
+        }
+        CapturePool::Slot* slot = pool->freeSlot();
+        if (!slot) {
+            withoutBuffer.fetch_add(1, std::memory_order_relaxed);
+            return {};
+        }
+        const bool whole = seen.time - slot->grabbedWholeAt >= kWholeGrabInterval;
+        const RowSpan rows = whole ? allRows() : slot->stale;
+        double time = seen.time;
+        if (!rows.isEmpty() && !grabRows(drawable, area, rows, *slot->buffer, frameStride, time)) {
+            pixmapStale = true;
+            return {};
+        }
+        slot->stale = cursor.rows();
+        if (whole) slot->grabbedWholeAt = seen.time;
+        drawCursor(seen, slot->buffer->memory, size, frameStride);
+        return deliverable(*slot, time, follows && !whole ? changed : allRows(), cursor);
+    }
+
+    // A window of another size than the frames: grabbed whole into the
+    // scratch segment and scaled to fit.
+    VideoFrame grabScaled(xcb_drawable_t drawable, const QRect& area) {
+        const size_t bytes = size_t(area.width()) * size_t(area.height()) * 4;
+        if (!staging || staging->bytes < bytes) {
+            // The server lets go of the old scratch segment too; no frame wraps it.
+            if (staging) xcb_shm_detach(connection, staging->segment);
+            staging = ShmBuffer::attach(connection, bytes);
+            if (!staging) return {};
+        }
+        Look seen = look(area);
+        noteDrawn(allRows());
+        CapturePool::Slot* slot = pool->freeSlot();
+        if (!slot) {
+            withoutBuffer.fetch_add(1, std::memory_order_relaxed);
+            return {};
+        }
+        const int stride = area.width() * 4;
+        double time = seen.time;
+        if (!grabRows(drawable, area, {0, area.height()}, *staging, stride, time)) {
+            pixmapStale = true;
+            return {};
+        }
+        drawCursor(seen, staging->memory, area.size(), stride);
+        scaleToFit(staging->memory, area.width(), area.height(), stride, slot->buffer->memory, configuration.width,
+                   configuration.height, frameStride);
+        VideoFrame frame = deliverable(*slot, time, allRows(), {});
+        last->slot = nullptr;
+        return frame;
     }
 
     // Grabs one frame. Returns the frame, or an invalid frame when this
@@ -324,80 +468,11 @@ struct CaptureStream::Impl {
             if (pixmapStale && !refreshPixmap()) return {};
             drawable = pixmap;
         }
-
         const QRect area = grabArea();
         if (area.width() < 1 || area.height() < 1) return {};
-        std::shared_ptr<ShmBuffer> buffer = freeBuffer();
-        if (!buffer) {
-            withoutBuffer.fetch_add(1, std::memory_order_relaxed);
-            return {};
-        }
-        const bool direct = area.width() == configuration.width && area.height() == configuration.height;
-        if (!direct && (!staging || staging->bytes < size_t(area.width()) * size_t(area.height()) * 4)) {
-            // The server lets go of the old scratch segment too; no frame wraps it.
-            if (staging) xcb_shm_detach(connection, staging->segment);
-            staging = ShmBuffer::attach(connection, size_t(area.width()) * size_t(area.height()) * 4);
-            if (!staging) return {};
-        }
-        ShmBuffer& into = direct ? *buffer : *staging;
-
-        // Ask for the cursor and the window's place first, so that all three
-        // answers come back in one round trip.
-        xcb_xfixes_get_cursor_image_cookie_t cursorCookie{};
-        xcb_translate_coordinates_cookie_t placeCookie{};
-        if (configuration.showsCursor) {
-            cursorCookie = xcb_xfixes_get_cursor_image(connection);
-            if (target.kind == CaptureTarget::Kind::window)
-                placeCookie = xcb_translate_coordinates(connection, target.windowID, root, 0, 0);
-        }
-        // What is drawn from here on is news for the next frame time; the
-        // server handles the subtraction before it copies the image.
-        if (damage) xcb_damage_subtract(connection, damage, XCB_NONE, XCB_NONE);
-        contentChanged = false;
-        const double requested = monotonicSeconds();
-        xcb_generic_error_t* grabError = nullptr;
-        ReplyPtr<xcb_shm_get_image_reply_t> image(xcb_shm_get_image_reply(
-            connection,
-            xcb_shm_get_image(connection, drawable, int16_t(area.x()), int16_t(area.y()), uint16_t(area.width()),
-                              uint16_t(area.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, into.segment, 0),
-            &grabError));
-        // The server copies the image between the request and the reply.
-        const double time = (requested + monotonicSeconds()) / 2;
-        ReplyPtr<xcb_xfixes_get_cursor_image_reply_t> cursor;
-        ReplyPtr<xcb_translate_coordinates_reply_t> place;
-        if (configuration.showsCursor) {
-            cursor.reset(xcb_xfixes_get_cursor_image_reply(connection, cursorCookie, nullptr));
-            if (target.kind == CaptureTarget::Kind::window)
-                place.reset(xcb_translate_coordinates_reply(connection, placeCookie, nullptr));
-        }
-        if (grabError || !image) {
-            std::free(grabError);
-            // The window changed under us (unmapped or resized): name it again next time.
-            pixmapStale = true;
-            return {};
-        }
-
-        const int stride = area.width() * 4;
-        if (cursor) {
-            QPoint origin = area.topLeft();
-            if (target.kind == CaptureTarget::Kind::window) {
-                if (place) origin += QPoint(place->dst_x, place->dst_y) - windowContent.topLeft();
-            }
-            compositeCursor(into.memory, area.width(), area.height(), stride,
-                            xcb_xfixes_get_cursor_image_cursor_image(cursor.get()), cursor->width, cursor->height,
-                            cursor->x - cursor->xhot - origin.x(), cursor->y - cursor->yhot - origin.y());
-        }
-        if (direct) {
-            forceOpaque(buffer->memory, area.width(), area.height(), frameStride);
-        } else {
-            forceOpaque(staging->memory, area.width(), area.height(), stride);
-            scaleToFit(staging->memory, area.width(), area.height(), stride, buffer->memory, configuration.width,
-                       configuration.height, frameStride);
-        }
-        VideoFrame frame = VideoFrame::wrap(configuration.width, configuration.height, PixelFormat::bgra,
-                                            buffer->memory, frameStride, buffer);
-        frame.setTime(time);
-        return frame;
+        if (area.width() == configuration.width && area.height() == configuration.height)
+            return grabDirect(drawable, area);
+        return grabScaled(drawable, area);
     }
 
     // At a frame time with nothing new drawn yet, waits for the next drawing
@@ -459,6 +534,8 @@ struct CaptureStream::Impl {
             if (due > index + 1) missed.fetch_add(due - index - 1, std::memory_order_relaxed);
             index = std::max(index + 1, due);
         }
+        // Frames handed on keep their memory, not the stream's last one.
+        last.reset();
         running.store(false);
     }
 };

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
 #include <QDir>
 #include <QFile>
 
@@ -20,6 +22,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -215,8 +219,10 @@ TEST(CaptureStream, AGrowingWindowKeepsOneScratchSegmentOnTheServer) {
         window.resize(side, side);
         ASSERT_TRUE(collector.frameAfter(monotonicSeconds() + 0.05).isValid());
     }
-    // The frame pool and one scratch segment; replaced ones are gone from the server too.
-    EXPECT_LE(sharedMemorySegmentsOfThisProcess() - before, 3);
+    // The frame pool (one more than the receiver may hold: the stream keeps
+    // its last frame) and one scratch segment; replaced ones are gone from the
+    // server too.
+    EXPECT_LE(sharedMemorySegmentsOfThisProcess() - before, 4);
     stopAndWait(stream);
 }
 
@@ -370,6 +376,93 @@ TEST(CaptureStream, CursorIsCompositedOnlyWhenShown) {
         else EXPECT_EQ(changed, 0);
         stopAndWait(stream);
     }
+}
+
+// Every frame of a region as delivered: its pixels (copied, since the
+// stream reuses its buffers) and what it says it changed.
+struct FrameLog {
+    struct Entry {
+        QImage pixels;
+        FrameChange change;
+        double time;
+    };
+    std::mutex mutex;
+    std::vector<Entry> entries;
+
+    CaptureStream::FrameHandler frames() {
+        return [this](const VideoFrame& frame) {
+            QImage pixels(frame.data(), frame.width(), frame.height(), frame.stride(), QImage::Format_RGB32);
+            std::lock_guard lock(mutex);
+            entries.push_back({pixels.copy(), frame.change().value_or(FrameChange{}), frame.time()});
+        };
+    }
+    std::optional<Entry> lastAfter(double since) {
+        std::lock_guard lock(mutex);
+        if (entries.empty() || entries.back().time <= since) return std::nullopt;
+        return entries.back();
+    }
+};
+
+// The stream grabs only rows drawn on since a buffer last showed the screen,
+// hands the last frame on when nothing was drawn, and grabs each buffer whole
+// now and then. Whatever it grabbed, every frame shows the whole region as it
+// is, and differs from the frame before it only in the rows it says it changed.
+TEST(CaptureStream, GrabsWhatWasDrawnAndEveryFrameShowsTheWholeRegion) {
+    constexpr int width = 320;
+    constexpr int height = 240;
+    XTestWindow window(100, 100, width, height, blue);
+    QImage expected(width, height, QImage::Format_RGB32);
+    expected.fill(QColor(QRgb(blue)));
+
+    FrameLog log;
+    CaptureStreamConfiguration configuration;
+    configuration.width = width;
+    configuration.height = height;
+    configuration.minimumFrameInterval = 1.0 / 60;
+    configuration.queueDepth = 2;
+    configuration.sourceRect = QRectF(100, 100, width, height);
+    CaptureStream stream(CaptureTarget::display(QRect(0, 0, 1920, 1080)), configuration, log.frames(), {});
+    stream.start();
+
+    // Blocks across the top, the middle and the bottom row, and one over the
+    // region's edge into the screen beyond it.
+    const QRect blocks[] = {{0, 0, 50, 10}, {100, 117, 80, 3}, {200, 230, 120, 10}, {300, 60, 40, 40}};
+    const uint32_t colours[] = {red, green, yellow, red};
+    for (size_t i = 0; i < std::size(blocks); ++i) {
+        SCOPED_TRACE(i);
+        QImage block(blocks[i].size(), QImage::Format_RGB32);
+        block.fill(QColor(QRgb(colours[i])));
+        window.drawImage(block, blocks[i].x(), blocks[i].y());
+        QPainter(&expected).fillRect(blocks[i], QColor(QRgb(colours[i])));
+        const double drawn = monotonicSeconds();
+        std::optional<FrameLog::Entry> frame;
+        ASSERT_TRUE(waitUntil([&] { return (frame = log.lastAfter(drawn + 0.05)).has_value(); }));
+        EXPECT_EQ(frame->pixels, expected);
+    }
+    // Nothing drawn for a while: frames handed on, and a whole grab within it.
+    testing::spinEventLoop(std::chrono::milliseconds(1200));
+    stopAndWait(stream);
+
+    std::lock_guard lock(log.mutex);
+    ASSERT_GT(log.entries.size(), 60u);
+    int handedOn = 0;
+    int whole = 0;
+    for (size_t i = 1; i < log.entries.size(); ++i) {
+        const FrameLog::Entry& before = log.entries[i - 1];
+        const FrameLog::Entry& after = log.entries[i];
+        ASSERT_EQ(after.change.stream, before.change.stream);
+        ASSERT_EQ(after.change.sequence, before.change.sequence + 1);
+        for (int y = 0; y < height; ++y) {
+            if (y >= after.change.rows.first && y < after.change.rows.end) continue;
+            ASSERT_EQ(std::memcmp(before.pixels.constScanLine(y), after.pixels.constScanLine(y), width * 4), 0)
+                << "frame " << i << " row " << y << " changed outside rows " << after.change.rows.first << "-"
+                << after.change.rows.end;
+        }
+        handedOn += after.change.rows.isEmpty();
+        whole += after.change.rows == RowSpan{0, height};
+    }
+    EXPECT_GT(handedOn, 30);
+    EXPECT_GE(whole, 1);
 }
 
 TEST(Screenshot, ADisplayShowsWhatIsOnItAndAnUnknownOneIsRefused) {
