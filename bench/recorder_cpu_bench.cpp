@@ -12,8 +12,14 @@
 // system audio, microphone and the pointer and keyboard trackers, while a
 // 640x360 picture on it moves 60 times a second, beside ffmpeg's x11grab with
 // libx264 ultrafast and the same two audio sources on the same display: the
-// CPU of each while recording (ours over ffmpeg's), and the frames each wrote
-// against those the time allowed.
+// CPU of each while recording (ours over ffmpeg's), the frames each wrote
+// against those the time allowed, and of those the fresh ones (a picture
+// other than the frame before it: a grabber that falls behind takes two
+// pictures of the same screen in a row, which costs little to encode), with
+// the CPU per fresh frame of each. ffmpeg encodes what our writer encodes:
+// 4:2:0 (its default for a BGR source is 4:4:4, about twice the encoding
+// work), the same average bit rate and key-frame interval, AAC at 128 kbit/s,
+// libx264's own thread count in both.
 
 #include "capture/device_manager.h"
 #include "capture/screen_capture_manager.h"
@@ -22,6 +28,7 @@
 #include "recorder_ui/screen_preview_window.h"
 #include "recording/recording_coordinator.h"
 #include "records/app_state.h"
+#include "records/recording_settings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -78,6 +85,42 @@ T await(QFuture<T> future) {
 void await(QFuture<void> future) {
     while (!future.isFinished()) spin(0.02);
     future.waitForFinished();
+}
+
+// What a recorded movie's video track holds, by FFmpeg's own tools.
+struct VideoTrack {
+    double frames = 0;
+    double freshShare = 0;  // frames that differ from the one before them, of all frames
+    double megabitsPerSecond = 0;
+};
+
+VideoTrack describeVideo(const QString& movie) {
+    VideoTrack track;
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
+                            "stream=bit_rate,nb_read_packets", "-of", "csv=p=0", movie});
+    probe.waitForFinished(60000);
+    const QList<QByteArray> fields = probe.readAllStandardOutput().trimmed().split(',');
+    if (fields.size() == 2) {
+        track.megabitsPerSecond = fields[0].toDouble() / 1e6;
+        track.frames = fields[1].toDouble();
+    }
+    // One checksum per decoded frame; a repeated picture repeats its checksum.
+    QProcess checksums;
+    checksums.start("ffmpeg", {"-v", "error", "-i", movie, "-map", "0:v", "-f", "framemd5", "-"});
+    checksums.waitForFinished(120000);
+    int fresh = 0;
+    int all = 0;
+    QByteArray previous;
+    for (const QByteArray& line : checksums.readAllStandardOutput().split('\n')) {
+        if (line.isEmpty() || line.startsWith('#')) continue;
+        const QByteArray checksum = line.mid(line.lastIndexOf(',') + 1).trimmed();
+        ++all;
+        fresh += checksum != previous;
+        previous = checksum;
+    }
+    track.freshShare = all > 0 ? double(fresh) / all : 0;
+    return track;
 }
 
 // A home in which the application finds its projects folder granted, so it
@@ -227,7 +270,9 @@ void Recording1080p60(benchmark::State& state) {
         ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "x11grab", "-framerate", "60", "-video_size", "1920x1080",
                                 "-i", qEnvironmentVariable("DISPLAY"), "-f", "pulse", "-i", "kestrova_null.monitor",
                                 "-f", "pulse", "-i", "kestrova_microphone", "-map", "0", "-map", "1", "-map", "2",
-                                "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-t",
+                                "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-b:v",
+                                QString::number(recommendedBitrate(1920, 1080, 60)), "-g", "120", "-c:a", "aac",
+                                "-b:a", "128k", "-t",
                                 QString::number(seconds + 2), folder.path() + "/ffmpeg.mp4"});
         ffmpeg.waitForStarted();
         spin(1);
@@ -235,11 +280,7 @@ void Recording1080p60(benchmark::State& state) {
         spin(seconds);
         const double ffmpegCpu = processCpuSeconds(ffmpeg.processId()) - ffmpegBefore;
         ffmpeg.waitForFinished(60000);
-        QProcess probe;
-        probe.start("ffprobe", {"-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
-                                "stream=nb_read_packets", "-of", "csv=p=0", folder.path() + "/ffmpeg.mp4"});
-        probe.waitForFinished(60000);
-        const double ffmpegFrames = probe.readAllStandardOutput().trimmed().toDouble();
+        const VideoTrack ffmpegVideo = describeVideo(folder.path() + "/ffmpeg.mp4");
 
         RecordingCoordinator::Services services = RecordingCoordinator::Services::system();
         services.outputFolder = [&folder] { return std::optional(std::filesystem::path(folder.path().toStdString())); };
@@ -257,14 +298,23 @@ void Recording1080p60(benchmark::State& state) {
         const int64_t frames = recorder.frameCount() - framesBefore;
         const platform::MovieWriterStats writer = recorder.videoEncoder()->stats();
         const platform::CaptureStreamStatistics capture = ScreenCaptureManager::shared().streamStatistics();
-        (void)await(recorder.stopRecording());
+        const std::optional<std::filesystem::path> movie = await(recorder.stopRecording());
         DeviceManager::shared().stopMicrophoneCapture();
+        const VideoTrack ourVideo = movie ? describeVideo(QString::fromStdString(movie->string())) : VideoTrack{};
 
+        const double ourFresh = double(frames) / seconds * ourVideo.freshShare;
+        const double ffmpegFresh = ffmpegVideo.frames / (seconds + 2) * ffmpegVideo.freshShare;
         state.counters["kestrova_cpu_percent"] = 100 * ourCpu / seconds;
         state.counters["ffmpeg_cpu_percent"] = 100 * ffmpegCpu / seconds;
         state.counters["cpu_ratio_to_ffmpeg"] = ffmpegCpu > 0 ? ourCpu / ffmpegCpu : 0;
         state.counters["frames_per_second"] = double(frames) / seconds;
-        state.counters["ffmpeg_frames_per_second"] = ffmpegFrames / (seconds + 2);
+        state.counters["ffmpeg_frames_per_second"] = ffmpegVideo.frames / (seconds + 2);
+        state.counters["fresh_frames_per_second"] = ourFresh;
+        state.counters["ffmpeg_fresh_frames_per_second"] = ffmpegFresh;
+        state.counters["cpu_per_fresh_frame_ratio_to_ffmpeg"] =
+            ffmpegCpu > 0 && ourFresh > 0 && ffmpegFresh > 0 ? (ourCpu / ourFresh) / (ffmpegCpu / ffmpegFresh) : 0;
+        state.counters["video_mbit_per_second"] = ourVideo.megabitsPerSecond;
+        state.counters["ffmpeg_video_mbit_per_second"] = ffmpegVideo.megabitsPerSecond;
         state.counters["frames_dropped_by_writer"] = double(writer.videoFramesDropped);
         state.counters["capture_missed_intervals"] = double(capture.missedIntervals);
     }
