@@ -7,7 +7,8 @@
 // home, showing its control bar with nothing shared; its CPU time over
 // KESTROVA_BENCH_SECONDS (default 10), as a percentage of one core.
 // Previewing: a display shared for the preview (60 frames a second) and the
-// preview window showing it.
+// preview window showing it, on that display; the display still but for the
+// preview itself, or with the moving picture below on it.
 // Recording1080p60: the 1920x1080 display recorded at 60 frames a second with
 // system audio, microphone and the pointer and keyboard trackers, while a
 // 640x360 picture on it moves 60 times a second, beside ffmpeg's x11grab with
@@ -46,6 +47,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <thread>
 
 using namespace kestrova;
@@ -162,26 +164,6 @@ void IdleApplication(benchmark::State& state) {
     }
 }
 
-void Previewing(benchmark::State& state) {
-    const double seconds = benchSeconds();
-    for (auto _ : state) {
-        const std::vector<platform::DisplayInfo> displays = platform::listDisplays();
-        AppState::shared().setAvailableScreens(displays);
-        RecordingSettings settings;
-        settings.frameRate = 60;
-        RecordingCoordinator& coordinator = RecordingCoordinator::shared();
-        await(coordinator.startPreview(CaptureSource::screen(displays.front()), settings));
-        showScreenPreview();
-        spin(1);
-        const double before = ownCpuSeconds();
-        spin(seconds);
-        state.counters["cpu_percent_of_a_core"] = 100 * (ownCpuSeconds() - before) / seconds;
-        closeScreenPreview();
-        coordinator.stopPreview();
-        await(ScreenCaptureManager::shared().stopCapture());
-    }
-}
-
 // A child process painting a moving 640x360 picture 60 times a second.
 class MovingPicture {
 public:
@@ -229,6 +211,28 @@ public:
 private:
     QProcess painter_;
 };
+
+void Previewing(benchmark::State& state) {
+    const double seconds = benchSeconds();
+    for (auto _ : state) {
+        std::optional<MovingPicture> picture;
+        if (state.range(0)) picture.emplace();
+        const std::vector<platform::DisplayInfo> displays = platform::listDisplays();
+        AppState::shared().setAvailableScreens(displays);
+        RecordingSettings settings;
+        settings.frameRate = 60;
+        RecordingCoordinator& coordinator = RecordingCoordinator::shared();
+        await(coordinator.startPreview(CaptureSource::screen(displays.front()), settings));
+        showScreenPreview();
+        spin(1);
+        const double before = ownCpuSeconds();
+        spin(seconds);
+        state.counters["cpu_percent_of_a_core"] = 100 * (ownCpuSeconds() - before) / seconds;
+        closeScreenPreview();
+        coordinator.stopPreview();
+        await(ScreenCaptureManager::shared().stopCapture());
+    }
+}
 
 // Plays a tone into both sinks of the test session for as long as it lives.
 class Tones {
@@ -339,7 +343,7 @@ void pinToTwoCores() {
 }  // namespace
 
 BENCHMARK(IdleApplication)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(Previewing)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(Previewing)->ArgName("moving_picture")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(Recording1080p60)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 int main(int argc, char** argv) {

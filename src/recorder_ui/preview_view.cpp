@@ -2,37 +2,41 @@
 
 #include "platform/core/dispatch.h"
 #include "platform/media/frame_image.h"
-#include "platform/media/video_converter.h"
+#include "platform/media/frame_scaler.h"
 #include "platform/screen/pixel_ops.h"
 
 #include <QPainter>
 #include <QPointer>
+
+#include <cstring>
 
 namespace kestrova {
 
 namespace {
 
 // One queue scales for every preview; it outlives the views, so that the
-// last reference to a view's converter may go away on it.
+// last reference to a view's scaler may go away on it.
 platform::SerialQueue& scalingQueue() {
     static platform::SerialQueue queue(QStringLiteral("com.tavimar.preview.scale"));
     return queue;
 }
 
+// Whether two pictures hold the same bytes (QImage's own comparison goes
+// pixel by pixel).
+bool samePixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.format() != b.format()) return false;
+    const size_t rowBytes = size_t(a.width()) * size_t(a.depth() / 8);
+    for (int y = 0; y < a.height(); ++y) {
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), rowBytes) != 0) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-// A view's converter, kept for the last size and used on the scaling queue only.
+// A view's scaler, used on the scaling queue only.
 struct PreviewView::Worker {
-    std::unique_ptr<platform::VideoConverter> converter;
-    QSize converterSize;
-
-    QImage convert(const platform::VideoFrame& frame, QSize target) {
-        if (!converter || converterSize != target) {
-            converter = std::make_unique<platform::VideoConverter>(target.width(), target.height());
-            converterSize = target;
-        }
-        return platform::imageOfFrame(converter->convert(frame));
-    }
+    platform::FrameScaler scaler;
 };
 
 PreviewView::PreviewView(QWidget* parent) : QWidget(parent), worker_(std::make_shared<Worker>()) {
@@ -41,8 +45,18 @@ PreviewView::PreviewView(QWidget* parent) : QWidget(parent), worker_(std::make_s
 
 PreviewView::~PreviewView() = default;
 
+bool PreviewView::showsAlready(const platform::VideoFrame& frame) {
+    const std::optional<platform::FrameChange>& change = frame.change();
+    const bool same = change && lastReceived_ && change->stream == lastReceived_->stream &&
+                      change->sequence == lastReceived_->sequence + 1 && change->rows.isEmpty();
+    lastReceived_ = change;
+    return same;
+}
+
 void PreviewView::enqueue(const platform::VideoFrame& frame) {
     if (!frame.isValid() || frame.width() < 1 || frame.height() < 1) return;
+    // The frame before it is shown, being scaled or waiting: nothing to do.
+    if (showsAlready(frame)) return;
     const qreal scale = devicePixelRatioF();
     const QSize target = platform::fittedRect(QSize(frame.width(), frame.height()),
                                               (QSizeF(size()) * scale).toSize().expandedTo(QSize(1, 1)))
@@ -77,7 +91,7 @@ void PreviewView::startScaling(const platform::VideoFrame& frame) {
     scalingQueue().async([view, worker, frame, target] {
         QImage image;
         try {
-            image = worker->convert(frame, QSize(target.width() & ~1, target.height() & ~1));
+            image = worker->scaler.scaled(frame, QSize(target.width() & ~1, target.height() & ~1));
         } catch (const std::exception&) {
             // An unconvertible frame is dropped; the last picture stays.
         }
@@ -89,7 +103,9 @@ void PreviewView::startScaling(const platform::VideoFrame& frame) {
 
 void PreviewView::scaled(QImage image) {
     scaling_ = false;
-    if (!image.isNull()) {
+    // The same picture again is not painted again: a preview on the display
+    // it shows would otherwise repaint itself for every frame it caused.
+    if (!image.isNull() && !samePixels(image, image_)) {
         image_ = std::move(image);
         update();
         emit frameShown();

@@ -14,7 +14,9 @@ namespace kestrova {
 // is still being prepared replaces the waiting one (nothing queues up). A
 // BGRA frame that fits the view is drawn as it is, enlarged without
 // smoothing; a larger frame, or an NV12 one, is scaled and converted on a
-// worker thread. The whole frame is shown, centred on black.
+// worker thread. The whole frame is shown, centred on black. A frame that
+// says it changed nothing since the one before it costs nothing, and a
+// scaled picture equal to the one shown is not painted again.
 class PreviewView : public QWidget {
     Q_OBJECT
 public:
@@ -36,11 +38,13 @@ protected:
 
 private:
     struct Worker;
+    bool showsAlready(const platform::VideoFrame& frame);
     void startScaling(const platform::VideoFrame& frame);
     void scaled(QImage image);
 
     QImage image_;
     std::optional<platform::VideoFrame> waiting_;
+    std::optional<platform::FrameChange> lastReceived_;
     bool scaling_ = false;
     int droppedFrames_ = 0;
     std::shared_ptr<Worker> worker_;

@@ -64,6 +64,42 @@ TEST(PreviewView, LargeFramesAreScaledOffTheMainThreadNewestOnly) {
     EXPECT_LT(center.green(), 15);
 }
 
+platform::VideoFrame told(platform::VideoFrame frame, uint64_t sequence, platform::RowSpan rows) {
+    frame.setChange(platform::FrameChange{5, sequence, rows});
+    return frame;
+}
+
+// A frame that says it changed nothing since the one before it is not scaled
+// at all (these frames lie, to show it), and a picture equal to the one shown
+// is not shown again: a preview on the display it shows stops repainting
+// itself once the screen is still.
+TEST(PreviewView, UnchangedFramesAndPicturesShownAlreadyCostNothing) {
+    PreviewView view;
+    view.resize(320, 180);
+    int shown = 0;
+    QObject::connect(&view, &PreviewView::frameShown, [&] { ++shown; });
+    const auto centre = [&] {
+        const QImage& image = view.currentImage();
+        return QColor(image.pixel(image.width() / 2, image.height() / 2));
+    };
+    view.enqueue(told(solidFrame(1920, 1080, 0, 0, 255), 1, {0, 1080}));
+    ASSERT_TRUE(waitUntil([&] { return shown == 1; }));
+
+    view.enqueue(told(solidFrame(1920, 1080, 0, 255, 0), 2, {}));
+    testing::spinEventLoop(std::chrono::milliseconds(100));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(centre(), QColor(255, 0, 0));
+
+    // After a frame the view never saw, nothing is known: scaled.
+    view.enqueue(told(solidFrame(1920, 1080, 0, 255, 0), 4, {}));
+    ASSERT_TRUE(waitUntil([&] { return shown == 2; }));
+    EXPECT_EQ(centre(), QColor(0, 255, 0));
+
+    view.enqueue(solidFrame(1920, 1080, 0, 255, 0));
+    testing::spinEventLoop(std::chrono::milliseconds(200));
+    EXPECT_EQ(shown, 2) << "the same picture again";
+}
+
 TEST(PreviewView, AScaledPictureOfAViewThatIsGoneIsDropped) {
     int goneShown = 0;
     auto* gone = new PreviewView;
