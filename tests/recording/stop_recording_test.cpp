@@ -187,9 +187,11 @@ TEST_F(StopRecordingTest, AWriterThatHangsPastTheTimeOutLeavesAReportAMovieAndIt
     // The writer's finish takes far longer than the stop's patience.
     coordinator_->setEncoderStopTimeoutSeconds(0.3);
     std::atomic<bool> lateFinishDone{false};
+    std::atomic<int64_t> framesAccepted{0};
     coordinator_->setWriterFinish([&](VideoEncoder& writer) {
-        return QtConcurrent::run([] { QThread::msleep(2500); }).then([&writer, &lateFinishDone](auto) {
+        return QtConcurrent::run([] { QThread::msleep(2500); }).then([&writer, &lateFinishDone, &framesAccepted](auto) {
             const std::filesystem::path movie = writer.finish().result();
+            framesAccepted = writer.stats().videoFramesAccepted;
             lateFinishDone = true;
             return movie;
         });
@@ -227,7 +229,10 @@ TEST_F(StopRecordingTest, AWriterThatHangsPastTheTimeOutLeavesAReportAMovieAndIt
 
     // The finish goes on in the background and completes the movie.
     ASSERT_TRUE(waitUntil([&] { return lateFinishDone.load(); }, std::chrono::seconds(20)));
-    EXPECT_GE(testing::videoPacketTimes(movie).size(), 70u);
+    // Every frame the writer took is in it (on a busy machine the writer may
+    // have refused some while its queue was full).
+    EXPECT_GT(framesAccepted.load(), 0);
+    EXPECT_EQ(int64_t(testing::videoPacketTimes(movie).size()), framesAccepted.load());
     const std::string stem = movie.stem().string();
     EXPECT_EQ(testing::folderEntries(folder_),
               (std::vector<std::string>{stem + ".mp4", stem + "_keyboard.json", stem + "_mouse.json"}));
