@@ -48,7 +48,7 @@ PreviewView::~PreviewView() = default;
 bool PreviewView::showsAlready(const platform::VideoFrame& frame) {
     const std::optional<platform::FrameChange>& change = frame.change();
     const bool same = change && lastReceived_ && change->stream == lastReceived_->stream &&
-                      change->sequence == lastReceived_->sequence + 1 && change->rows.isEmpty();
+                      change->sequence == lastReceived_->sequence + 1 && change->isEmpty();
     lastReceived_ = change;
     return same;
 }

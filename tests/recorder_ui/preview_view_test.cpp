@@ -64,8 +64,8 @@ TEST(PreviewView, LargeFramesAreScaledOffTheMainThreadNewestOnly) {
     EXPECT_LT(center.green(), 15);
 }
 
-platform::VideoFrame told(platform::VideoFrame frame, uint64_t sequence, platform::RowSpan rows) {
-    frame.setChange(platform::FrameChange{5, sequence, rows});
+platform::VideoFrame told(platform::VideoFrame frame, uint64_t sequence, platform::PixelSpan rows) {
+    frame.setChange(platform::FrameChange{5, sequence, rows, {0, frame.width()}});
     return frame;
 }
 

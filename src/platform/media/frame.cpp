@@ -52,15 +52,15 @@ VideoFrame VideoFrame::wrap(int width, int height, PixelFormat format, uint8_t* 
     return frame;
 }
 
-RowSpan RowSpan::united(RowSpan other) const {
+PixelSpan PixelSpan::united(PixelSpan other) const {
     if (other.isEmpty()) return *this;
     if (isEmpty()) return other;
     return {std::min(first, other.first), std::max(end, other.end)};
 }
 
-RowSpan RowSpan::clamped(int height) const {
-    const RowSpan inside{std::max(first, 0), std::min(end, height)};
-    return inside.isEmpty() ? RowSpan{} : inside;
+PixelSpan PixelSpan::clamped(int size) const {
+    const PixelSpan inside{std::max(first, 0), std::min(end, size)};
+    return inside.isEmpty() ? PixelSpan{} : inside;
 }
 
 uint8_t* VideoFrame::chromaData() const {

@@ -12,27 +12,30 @@ enum class PixelFormat {
     nv12,  // Y plane, then interleaved CbCr plane at half resolution
 };
 
-// Rows [first, end) of a picture; empty when end <= first.
-struct RowSpan {
+// Rows or columns [first, end) of a picture; empty when end <= first.
+struct PixelSpan {
     int first = 0;
     int end = 0;
 
     bool isEmpty() const { return end <= first; }
     int count() const { return isEmpty() ? 0 : end - first; }
     // The smallest span holding both.
-    RowSpan united(RowSpan other) const;
-    // Within rows [0, height).
-    RowSpan clamped(int height) const;
-    bool operator==(const RowSpan&) const = default;
+    PixelSpan united(PixelSpan other) const;
+    // Within [0, size).
+    PixelSpan clamped(int size) const;
+    bool operator==(const PixelSpan&) const = default;
 };
 
 // What a frame changed against the frame its stream delivered just before it,
-// when the stream knows: only `rows` may differ from frame `sequence - 1` of
-// stream `stream`, every other row is the same.
+// when the stream knows: only the pixels in `rows` and `columns` may differ
+// from frame `sequence - 1` of stream `stream`, every other pixel is the same.
 struct FrameChange {
     uint64_t stream = 0;    // a number no other stream of this process uses
     uint64_t sequence = 0;  // the frame's place in its stream
-    RowSpan rows;
+    PixelSpan rows;
+    PixelSpan columns;
+
+    bool isEmpty() const { return rows.isEmpty() || columns.isEmpty(); }
 };
 
 // A reference-counted picture with its presentation time. Copies share the

@@ -51,8 +51,8 @@ const QImage& FrameScaler::halved(const VideoFrame& frame) {
         return half_;
     }
     // Whole pairs of rows: each row of the half is the mean of two of the frame's.
-    const RowSpan changed = change->rows.clamped(frame.height());
-    if (changed.isEmpty()) return half_;
+    const PixelSpan changed = change->rows.clamped(frame.height());
+    if (change->isEmpty() || changed.isEmpty()) return half_;
     const int first = changed.first & ~1;
     const int end = (changed.end + 1) & ~1;
     const QImage band(frame.data() + size_t(first) * size_t(frame.stride()), frame.width(), end - first,

@@ -10,16 +10,20 @@ extern "C" {
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace kestrova::platform {
 
 namespace {
 
-// Frames of the target's size are converted in strips of this many rows, so
-// that a frame that says which rows it changed costs only those strips. A
-// strip starts on an even row: 4:2:0 chroma rows never straddle two strips,
-// and the strips together give the very bytes of a whole-frame conversion.
+// Frames of the target's size are converted in pieces: strips of this many
+// rows, cut into tiles of this many columns where a frame changed only part
+// of its width, so that a frame that says what it changed costs only the
+// pieces around that. Pieces start on even rows and columns, so 4:2:0 chroma
+// never straddles two of them, and together they give the very bytes of a
+// whole-frame conversion. Narrower tiles cost more per pixel.
 constexpr int kStripRows = 16;
+constexpr int kTileColumns = 256;
 
 AVPixelFormat sourcePixelFormat(PixelFormat format) {
     return format == PixelFormat::bgra ? AV_PIX_FMT_BGRA : AV_PIX_FMT_NV12;
@@ -34,16 +38,24 @@ struct VideoConverter::State {
     int sourceWidth = 0;
     int sourceHeight = 0;
     PixelFormat sourceFormat = PixelFormat::bgra;
-    ffmpeg::Sws scaler;     // a frame of another size, whole
-    ffmpeg::Sws strip;      // kStripRows rows of a frame of the target's size
-    ffmpeg::Sws lastStrip;  // the shorter strip at the bottom, if any
-    ffmpeg::Frame picture;  // the last conversion for an encoder
+    ffmpeg::Sws scaler;  // a frame of another size, whole
+    struct Piece {
+        int columns;
+        int rows;
+        ffmpeg::Sws sws;
+    };
+    std::vector<Piece> pieces;  // converters of pieces of a frame of the target's size, by size
+    ffmpeg::Frame picture;      // the last conversion for an encoder
     std::optional<FrameChange> pictureHolds;  // the frame `picture` was made of, when it told
 
-    ffmpeg::Sws makeScaler(const VideoFrame& frame, int rows, int targetRows, int flags) const;
+    ffmpeg::Sws makeScaler(const VideoFrame& frame, int columns, int rows, int targetColumns, int targetRows,
+                           int flags) const;
+    SwsContext* piece(const VideoFrame& frame, int columns, int rows);
     void prepare(const VideoFrame& frame);
-    // Converts `rows` of `frame` (all of it when scaled) into the target planes.
-    void convertRows(const VideoFrame& frame, RowSpan rows, uint8_t* const targetPlanes[], const int targetStrides[]);
+    // Converts the pieces of `frame` around `rows` x `columns` (all of it when
+    // scaled) into the target planes.
+    void convertArea(const VideoFrame& frame, PixelSpan rows, PixelSpan columns, uint8_t* const targetPlanes[],
+                     const int targetStrides[]);
 };
 
 VideoConverter::VideoConverter(int width, int height) : VideoConverter(width, height, AV_PIX_FMT_BGRA) {}
@@ -56,8 +68,9 @@ VideoConverter::VideoConverter(int width, int height, int avPixelFormat) : state
 
 VideoConverter::~VideoConverter() = default;
 
-ffmpeg::Sws VideoConverter::State::makeScaler(const VideoFrame& frame, int rows, int targetRows, int flags) const {
-    ffmpeg::Sws made(sws_getContext(frame.width(), rows, sourcePixelFormat(frame.format()), width, targetRows, format,
+ffmpeg::Sws VideoConverter::State::makeScaler(const VideoFrame& frame, int columns, int rows, int targetColumns,
+                                              int targetRows, int flags) const {
+    ffmpeg::Sws made(sws_getContext(columns, rows, sourcePixelFormat(frame.format()), targetColumns, targetRows, format,
                                     flags, nullptr, nullptr, nullptr));
     if (!made) throw MediaError("Cannot create the video scaler");
     // Captured BGRA is full range; NV12 from cameras is limited range BT.709.
@@ -67,33 +80,33 @@ ffmpeg::Sws VideoConverter::State::makeScaler(const VideoFrame& frame, int rows,
     return made;
 }
 
+SwsContext* VideoConverter::State::piece(const VideoFrame& frame, int columns, int rows) {
+    for (const Piece& made : pieces) {
+        if (made.columns == columns && made.rows == rows) return made.sws.get();
+    }
+    pieces.push_back({columns, rows, makeScaler(frame, columns, rows, columns, rows, SWS_POINT)});
+    return pieces.back().sws.get();
+}
+
 void VideoConverter::State::prepare(const VideoFrame& frame) {
     if (!frame.isValid() || frame.width() <= 0 || frame.height() <= 0) {
         throw MediaError("Cannot convert an empty video frame");
     }
-    if (frame.width() == sourceWidth && frame.height() == sourceHeight && frame.format() == sourceFormat &&
-        (scaler || strip)) {
-        return;
-    }
+    const bool same = frame.width() == sourceWidth && frame.height() == sourceHeight && frame.format() == sourceFormat;
+    if (same && (scaler || !pieces.empty())) return;
     scaler.reset();
-    strip.reset();
-    lastStrip.reset();
+    pieces.clear();
     pictureHolds.reset();
     if (frame.width() != width || frame.height() != height) {
-        scaler = makeScaler(frame, frame.height(), height, SWS_BILINEAR);
-    } else {
-        strip = makeScaler(frame, std::min(kStripRows, height), std::min(kStripRows, height), SWS_POINT);
-        if (const int rest = height % kStripRows; rest && height > kStripRows) {
-            lastStrip = makeScaler(frame, rest, rest, SWS_POINT);
-        }
+        scaler = makeScaler(frame, frame.width(), frame.height(), width, height, SWS_BILINEAR);
     }
     sourceWidth = frame.width();
     sourceHeight = frame.height();
     sourceFormat = frame.format();
 }
 
-void VideoConverter::State::convertRows(const VideoFrame& frame, RowSpan rows, uint8_t* const targetPlanes[],
-                                        const int targetStrides[]) {
+void VideoConverter::State::convertArea(const VideoFrame& frame, PixelSpan rows, PixelSpan columns,
+                                        uint8_t* const targetPlanes[], const int targetStrides[]) {
     const int strides[2] = {frame.stride(), frame.stride()};
     if (scaler) {
         const uint8_t* planes[2] = {frame.data(), frame.chromaData()};
@@ -102,22 +115,33 @@ void VideoConverter::State::convertRows(const VideoFrame& frame, RowSpan rows, u
     }
     const AVPixFmtDescriptor* target = av_pix_fmt_desc_get(format);
     const int planeCount = av_pix_fmt_count_planes(format);
-    const int firstStrip = rows.first / kStripRows;
-    const int endStrip = (rows.end + kStripRows - 1) / kStripRows;
-    for (int index = firstStrip; index < endStrip; ++index) {
-        const int top = index * kStripRows;
+    // Bytes per pixel of each of the target's planes, and whether it is a chroma plane.
+    int step[4] = {};
+    for (int component = 0; component < target->nb_components; ++component)
+        step[target->comp[component].plane] = target->comp[component].step;
+    const auto isChroma = [&](int plane) { return !(target->flags & AV_PIX_FMT_FLAG_RGB) && (plane == 1 || plane == 2); };
+
+    const bool wholeWidth = columns.first <= 0 && columns.end >= width;
+    const int tileColumns = wholeWidth ? width : kTileColumns;
+    const int sourceStep = frame.format() == PixelFormat::bgra ? 4 : 1;
+    for (int top = rows.first / kStripRows * kStripRows; top < rows.end; top += kStripRows) {
         const int count = std::min(kStripRows, height - top);
-        SwsContext* context = count == kStripRows || !lastStrip ? strip.get() : lastStrip.get();
-        // The source's chroma (NV12) and the target's chroma planes have half as many rows.
-        const uint8_t* planes[2] = {frame.data() + size_t(top) * size_t(frame.stride()),
-                                    frame.chromaData() ? frame.chromaData() + size_t(top / 2) * size_t(frame.stride())
-                                                       : nullptr};
-        uint8_t* into[4] = {};
-        for (int plane = 0; plane < planeCount; ++plane) {
-            const int planeTop = plane == 0 || plane == 3 ? top : top >> target->log2_chroma_h;
-            into[plane] = targetPlanes[plane] + size_t(planeTop) * size_t(targetStrides[plane]);
+        for (int left = columns.first / tileColumns * tileColumns; left < columns.end; left += tileColumns) {
+            const int across = std::min(tileColumns, width - left);
+            // NV12's chroma has half the rows and, two bytes a pair, as many bytes across.
+            const uint8_t* planes[2] = {
+                frame.data() + size_t(top) * size_t(frame.stride()) + size_t(left) * size_t(sourceStep),
+                frame.chromaData() ? frame.chromaData() + size_t(top / 2) * size_t(frame.stride()) + size_t(left)
+                                   : nullptr};
+            uint8_t* into[4] = {};
+            for (int plane = 0; plane < planeCount; ++plane) {
+                const int planeTop = isChroma(plane) ? top >> target->log2_chroma_h : top;
+                const int planeLeft = isChroma(plane) ? left >> target->log2_chroma_w : left;
+                into[plane] = targetPlanes[plane] + size_t(planeTop) * size_t(targetStrides[plane]) +
+                              size_t(planeLeft) * size_t(step[plane]);
+            }
+            sws_scale(piece(frame, across, count), planes, strides, 0, count, into, targetStrides);
         }
-        sws_scale(context, planes, strides, 0, count, into, targetStrides);
     }
 }
 
@@ -128,7 +152,7 @@ VideoFrame VideoConverter::convert(const VideoFrame& frame) {
     VideoFrame out = VideoFrame::allocate(s.width, s.height);
     uint8_t* const planes[1] = {out.data()};
     const int strides[1] = {out.stride()};
-    s.convertRows(frame, {0, s.height}, planes, strides);
+    s.convertArea(frame, {0, s.height}, {0, s.width}, planes, strides);
     out.setTime(frame.time());
     return out;
 }
@@ -156,8 +180,12 @@ AVFrame* VideoConverter::convertForEncoder(const VideoFrame& frame) {
     const bool follows = !s.scaler && change && s.pictureHolds && change->stream == s.pictureHolds->stream &&
                          change->sequence == s.pictureHolds->sequence + 1;
     s.pictureHolds.reset();
-    s.convertRows(frame, follows ? change->rows.clamped(s.height) : RowSpan{0, s.height}, s.picture->data,
-                  s.picture->linesize);
+    if (!follows) {
+        s.convertArea(frame, {0, s.height}, {0, s.width}, s.picture->data, s.picture->linesize);
+    } else if (!change->isEmpty()) {
+        s.convertArea(frame, change->rows.clamped(s.height), change->columns.clamped(s.width), s.picture->data,
+                      s.picture->linesize);
+    }
     if (!s.scaler) s.pictureHolds = change;
 
     AVFrame* result = av_frame_clone(s.picture.get());

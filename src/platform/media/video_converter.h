@@ -16,7 +16,7 @@ namespace kestrova::platform {
 //
 // For an encoder the converter keeps its last picture: a frame of the
 // target's size that follows the last converted one in its stream and tells
-// which rows it changed (VideoFrame::change) costs only those rows.
+// what it changed (VideoFrame::change) costs only the part around that.
 class VideoConverter {
 public:
     // To BGRA frames of `width` x `height`, for `convert`.

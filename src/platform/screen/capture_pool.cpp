@@ -8,12 +8,12 @@ CapturePool::CapturePool(xcb_connection_t* connection, size_t bytes, int count, 
     for (int i = 0; i < count; ++i) {
         std::shared_ptr<ShmBuffer> buffer = ShmBuffer::attach(connection, bytes);
         if (!buffer) throw CaptureStreamException(CaptureStreamError::extensionMissing);
-        slots_.push_back({std::move(buffer), RowSpan{0, rows}});
+        slots_.push_back({std::move(buffer), PixelSpan{0, rows}});
     }
 }
 
-void CapturePool::noteDrawn(RowSpan rows) {
-    const RowSpan drawn = rows.clamped(rows_);
+void CapturePool::noteDrawn(PixelSpan rows) {
+    const PixelSpan drawn = rows.clamped(rows_);
     for (Slot& slot : slots_) slot.stale = slot.stale.united(drawn);
 }
 

@@ -18,7 +18,7 @@ class CapturePool {
 public:
     struct Slot {
         std::shared_ptr<ShmBuffer> buffer;
-        RowSpan stale;  // rows to grab before it shows the screen again
+        PixelSpan stale;  // rows to grab before it shows the screen again
         double grabbedWholeAt = -std::numeric_limits<double>::infinity();
     };
 
@@ -27,7 +27,7 @@ public:
     CapturePool(xcb_connection_t* connection, size_t bytes, int count, int rows);
 
     // Rows drawn on screen: no slot shows them any more.
-    void noteDrawn(RowSpan rows);
+    void noteDrawn(PixelSpan rows);
     // A slot that no frame holds; null when the receiver holds them all.
     // Slots stay where they are for the pool's life.
     Slot* freeSlot();

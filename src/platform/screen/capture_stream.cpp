@@ -54,12 +54,15 @@ QRect wholePixels(const QRectF& rect) {
                  int(std::lround(rect.height())));
 }
 
+PixelSpan rowsOf(const QRect& rect) {
+    return rect.isEmpty() ? PixelSpan{} : PixelSpan{rect.top(), rect.top() + rect.height()};
+}
+
 // Where the cursor image was drawn into a frame, and which image it was.
 struct CursorPlacement {
     QRect rect;  // frame pixels; empty when none was drawn
     uint32_t serial = 0;
 
-    RowSpan rows() const { return rect.isEmpty() ? RowSpan{} : RowSpan{rect.top(), rect.bottom() + 1}; }
     bool operator==(const CursorPlacement&) const = default;
 };
 
@@ -97,14 +100,15 @@ struct CaptureStream::Impl {
     int frameStride = 0;
 
     // The frame delivered last, which a frame time with nothing new hands on,
-    // and the rows drawn since it that no delivered frame shows yet.
+    // and what was drawn since it that no delivered frame shows yet (frame
+    // pixels, the box around it).
     struct Delivered {
         VideoFrame frame;
         CapturePool::Slot* slot = nullptr;  // none for a scaled frame
         CursorPlacement cursor;
     };
     std::optional<Delivered> last;
-    RowSpan drawnSinceLast;
+    QRect drawnSinceLast;
     const uint64_t streamNumber = ++lastStreamNumber;
     uint64_t sequence = 0;
 
@@ -125,7 +129,7 @@ struct CaptureStream::Impl {
 
     ~Impl() { disconnect(); }
 
-    RowSpan allRows() const { return {0, configuration.height}; }
+    QRect wholeFrame() const { return {0, 0, configuration.width, configuration.height}; }
 
     void connect() {
         connection = xcb_connect(nullptr, nullptr);
@@ -218,7 +222,7 @@ struct CaptureStream::Impl {
         windowContent = QRect(border, border, geometry->width, geometry->height);
         pixmapStale = false;
         // A new pixmap: nothing grabbed before is known to show it.
-        noteDrawn(allRows());
+        noteDrawn(wholeFrame());
         return true;
     }
 
@@ -234,9 +238,12 @@ struct CaptureStream::Impl {
         return wholePixels(*configuration.sourceRect).translated(windowContent.topLeft()).intersected(windowContent);
     }
 
-    void noteDrawn(RowSpan rows) {
-        if (pool) pool->noteDrawn(rows);
-        drawnSinceLast = drawnSinceLast.united(rows.clamped(configuration.height));
+    // Drawn on screen, in frame pixels: no buffer shows these rows any more.
+    void noteDrawn(const QRect& drawn) {
+        const QRect inside = drawn.intersected(wholeFrame());
+        if (inside.isEmpty()) return;
+        if (pool) pool->noteDrawn(rowsOf(inside));
+        drawnSinceLast = drawnSinceLast.united(inside);
     }
 
     // Handles the window's structure events and the damage notifications.
@@ -275,10 +282,11 @@ struct CaptureStream::Impl {
         return true;
     }
 
-    // What one look at the server tells before a grab: the rows of the grab
-    // area drawn since the last look, and the cursor.
+    // What one look at the server tells before a grab: what was drawn in the
+    // grab area since the last look (frame pixels, the box around it), and
+    // the cursor.
     struct Look {
-        RowSpan drawn;
+        QRect drawn;
         XcbReply<xcb_xfixes_get_cursor_image_reply_t> cursor;
         QPoint cursorOrigin;  // the grab area's top-left in root coordinates
         double time = 0;
@@ -304,7 +312,7 @@ struct CaptureStream::Impl {
         const double asked = monotonicSeconds();
 
         if (!damage) {
-            seen.drawn = allRows();
+            seen.drawn = wholeFrame();
         } else if (auto drawn = ownReply(xcb_xfixes_fetch_region_reply(connection, drawnCookie, nullptr))) {
             const xcb_rectangle_t* rectangles = xcb_xfixes_fetch_region_rectangles(drawn.get());
             const int count = xcb_xfixes_fetch_region_rectangles_length(drawn.get());
@@ -312,15 +320,13 @@ struct CaptureStream::Impl {
                 const QRect rectangle(rectangles[i].x, rectangles[i].y, rectangles[i].width, rectangles[i].height);
                 // A window's damage is in its own coordinates: any of it counts as all of it.
                 if (window && !rectangle.isEmpty()) {
-                    seen.drawn = allRows();
+                    seen.drawn = wholeFrame();
                     break;
                 }
-                const QRect inside = rectangle.intersected(area);
-                if (inside.isEmpty()) continue;
-                seen.drawn = seen.drawn.united({inside.top() - area.top(), inside.bottom() + 1 - area.top()});
+                seen.drawn = seen.drawn.united(rectangle.intersected(area).translated(-area.topLeft()));
             }
         } else {
-            seen.drawn = allRows();
+            seen.drawn = wholeFrame();
         }
         seen.cursorOrigin = area.topLeft();
         if (configuration.showsCursor) {
@@ -353,7 +359,7 @@ struct CaptureStream::Impl {
     // Grabs `rows` of `area` into the same rows of `into`; false when the
     // server refuses (the window changed under us). Sets `time` to the middle
     // of the request: the server copies between the request and the reply.
-    bool grabRows(xcb_drawable_t drawable, const QRect& area, RowSpan rows, const ShmBuffer& into, int stride,
+    bool grabRows(xcb_drawable_t drawable, const QRect& area, PixelSpan rows, const ShmBuffer& into, int stride,
                   double& time) {
         const double requested = monotonicSeconds();
         xcb_generic_error_t* error = nullptr;
@@ -372,11 +378,15 @@ struct CaptureStream::Impl {
         return true;
     }
 
-    VideoFrame deliverable(CapturePool::Slot& slot, double time, RowSpan changed, const CursorPlacement& cursor) {
+    FrameChange nextChange(const QRect& changed) {
+        return {streamNumber, ++sequence, rowsOf(changed), {changed.left(), changed.left() + changed.width()}};
+    }
+
+    VideoFrame deliverable(CapturePool::Slot& slot, double time, const QRect& changed, const CursorPlacement& cursor) {
         VideoFrame frame = VideoFrame::wrap(configuration.width, configuration.height, PixelFormat::bgra,
                                             slot.buffer->memory, frameStride, slot.buffer);
         frame.setTime(time);
-        frame.setChange(FrameChange{streamNumber, ++sequence, changed});
+        frame.setChange(nextChange(changed));
         last = Delivered{frame, &slot, cursor};
         drawnSinceLast = {};
         return frame;
@@ -391,13 +401,13 @@ struct CaptureStream::Impl {
         noteDrawn(seen.drawn);
         const CursorPlacement cursor = cursorPlacement(seen, size);
         const bool follows = last && last->slot;
-        RowSpan changed = drawnSinceLast;
-        if (follows && cursor != last->cursor) changed = changed.united(last->cursor.rows()).united(cursor.rows());
+        QRect changed = drawnSinceLast;
+        if (follows && cursor != last->cursor) changed = changed.united(last->cursor.rect).united(cursor.rect);
 
         if (follows && changed.isEmpty() && seen.time - last->slot->grabbedWholeAt < kWholeGrabInterval) {
             VideoFrame frame = last->frame;
             frame.setTime(seen.time);
-            frame.setChange(FrameChange{streamNumber, ++sequence, {}});
+            frame.setChange(nextChange({}));
             last->frame = frame;
             return frame;
         }
@@ -407,16 +417,16 @@ struct CaptureStream::Impl {
             return {};
         }
         const bool whole = seen.time - slot->grabbedWholeAt >= kWholeGrabInterval;
-        const RowSpan rows = whole ? allRows() : slot->stale;
+        const PixelSpan rows = whole ? rowsOf(wholeFrame()) : slot->stale;
         double time = seen.time;
         if (!rows.isEmpty() && !grabRows(drawable, area, rows, *slot->buffer, frameStride, time)) {
             pixmapStale = true;
             return {};
         }
-        slot->stale = cursor.rows();
+        slot->stale = rowsOf(cursor.rect);
         if (whole) slot->grabbedWholeAt = seen.time;
         drawCursor(seen, slot->buffer->memory, size, frameStride);
-        return deliverable(*slot, time, follows && !whole ? changed : allRows(), cursor);
+        return deliverable(*slot, time, follows && !whole ? changed : wholeFrame(), cursor);
     }
 
     // A window of another size than the frames: grabbed whole into the
@@ -430,7 +440,7 @@ struct CaptureStream::Impl {
             if (!staging) return {};
         }
         Look seen = look(area);
-        noteDrawn(allRows());
+        noteDrawn(wholeFrame());
         CapturePool::Slot* slot = pool->freeSlot();
         if (!slot) {
             withoutBuffer.fetch_add(1, std::memory_order_relaxed);
@@ -445,7 +455,7 @@ struct CaptureStream::Impl {
         drawCursor(seen, staging->memory, area.size(), stride);
         scaleToFit(staging->memory, area.width(), area.height(), stride, slot->buffer->memory, configuration.width,
                    configuration.height, frameStride);
-        VideoFrame frame = deliverable(*slot, time, allRows(), {});
+        VideoFrame frame = deliverable(*slot, time, wholeFrame(), {});
         last->slot = nullptr;
         return frame;
     }

@@ -66,13 +66,13 @@ VideoFrame noiseFrame(unsigned seed) {
 
 // `frame` with rows [first, end) from `other`, telling it changed `told`.
 VideoFrame following(const VideoFrame& frame, const VideoFrame& other, int first, int end, uint64_t sequence,
-                     RowSpan told) {
+                     PixelSpan told) {
     VideoFrame copy = VideoFrame::allocate(frame.width(), frame.height());
     std::memcpy(copy.data(), frame.data(), frame.byteCount());
     for (int y = first; y < end; ++y)
         std::memcpy(copy.data() + size_t(y) * size_t(copy.stride()), other.data() + size_t(y) * size_t(other.stride()),
                     size_t(frame.width()) * 4);
-    copy.setChange(FrameChange{3, sequence, told});
+    copy.setChange(FrameChange{3, sequence, told, {0, frame.width()}});
     return copy;
 }
 
@@ -81,7 +81,7 @@ VideoFrame following(const VideoFrame& frame, const VideoFrame& other, int first
 // it would; the rows it does not own up to keep the last picture.
 TEST(FrameScaler, HalvesOnlyTheRowsAFollowingFrameChanged) {
     VideoFrame first = noiseFrame(1);
-    first.setChange(FrameChange{3, 1, {0, 360}});
+    first.setChange(FrameChange{3, 1, {0, 360}, {0, 640}});
     const VideoFrame other = noiseFrame(2);
     const QSize size(160, 90);
     FrameScaler scaler;

@@ -18,14 +18,21 @@ extern "C" {
 namespace kestrova::platform {
 namespace {
 
-// 50 rows: three whole strips of the converter and a short one.
-constexpr int kWidth = 64;
+// 50 rows: three whole strips of the converter and a short one; 600
+// columns: two whole tiles and a narrower one.
+constexpr int kWidth = 600;
 constexpr int kHeight = 50;
 
 struct FrameFree {
     void operator()(AVFrame* frame) const { av_frame_free(&frame); }
 };
 using Picture = std::unique_ptr<AVFrame, FrameFree>;
+
+// Rows and columns of a picture.
+struct Area {
+    PixelSpan rows;
+    PixelSpan columns{0, kWidth};
+};
 
 VideoFrame noiseFrame(unsigned seed, int width = kWidth, int height = kHeight) {
     VideoFrame frame = VideoFrame::allocate(width, height);
@@ -37,29 +44,33 @@ VideoFrame noiseFrame(unsigned seed, int width = kWidth, int height = kHeight) {
     return frame;
 }
 
-// A copy of `frame` with the rows of `spans` taken from `other`.
-VideoFrame withRows(const VideoFrame& frame, const VideoFrame& other, std::initializer_list<RowSpan> spans) {
+// A copy of `frame` with the pixels of `areas` taken from `other`.
+VideoFrame withAreas(const VideoFrame& frame, const VideoFrame& other, std::initializer_list<Area> areas) {
     VideoFrame copy = VideoFrame::allocate(frame.width(), frame.height());
     std::memcpy(copy.data(), frame.data(), frame.byteCount());
-    for (RowSpan span : spans)
-        for (int y = span.first; y < span.end; ++y)
-            std::memcpy(copy.data() + size_t(y) * size_t(copy.stride()),
-                        other.data() + size_t(y) * size_t(other.stride()), size_t(frame.width()) * 4);
+    for (const Area& area : areas)
+        for (int y = area.rows.first; y < area.rows.end; ++y)
+            std::memcpy(copy.data() + size_t(y) * size_t(copy.stride()) + size_t(area.columns.first) * 4,
+                        other.data() + size_t(y) * size_t(other.stride()) + size_t(area.columns.first) * 4,
+                        size_t(area.columns.count()) * 4);
     return copy;
 }
 
-VideoFrame changed(VideoFrame frame, uint64_t stream, uint64_t sequence, RowSpan rows) {
-    frame.setChange(FrameChange{stream, sequence, rows});
+VideoFrame changed(VideoFrame frame, uint64_t stream, uint64_t sequence, Area area) {
+    frame.setChange(FrameChange{stream, sequence, area.rows, area.columns});
     return frame;
 }
 
-// Whether rows [span) of two YUV 4:2:0 pictures hold the same luma and chroma.
-bool sameRows(const AVFrame& a, const AVFrame& b, RowSpan span) {
-    for (int y = span.first; y < span.end; ++y) {
-        if (std::memcmp(a.data[0] + y * a.linesize[0], b.data[0] + y * b.linesize[0], size_t(a.width))) return false;
+// Whether an area of two YUV 4:2:0 pictures holds the same luma and chroma.
+bool sameArea(const AVFrame& a, const AVFrame& b, Area area) {
+    for (int y = area.rows.first; y < area.rows.end; ++y) {
+        const int x = area.columns.first;
+        if (std::memcmp(a.data[0] + y * a.linesize[0] + x, b.data[0] + y * b.linesize[0] + x,
+                        size_t(area.columns.count())))
+            return false;
         for (int plane : {1, 2}) {
-            if (std::memcmp(a.data[plane] + y / 2 * a.linesize[plane], b.data[plane] + y / 2 * b.linesize[plane],
-                            size_t(a.width / 2)))
+            if (std::memcmp(a.data[plane] + y / 2 * a.linesize[plane] + x / 2,
+                            b.data[plane] + y / 2 * b.linesize[plane] + x / 2, size_t(area.columns.count() / 2)))
                 return false;
         }
     }
@@ -71,52 +82,59 @@ Picture convertAlone(const VideoFrame& frame) {
     return Picture(converter.convertForEncoder(frame));
 }
 
-// A frame that follows the last one in its stream and tells which rows it
-// changed gets those rows converted and keeps the others from the last
-// picture; any other frame is converted whole. Each second frame here also
-// differs from the first in rows it does not own up to (`unclaimed`): a
-// converter that trusted it wrongly would keep those rows as they were.
-TEST(VideoConverter, ConvertsOnlyTheRowsAFollowingFrameSaysItChanged) {
+// A frame that follows the last one in its stream and tells what it changed
+// gets that converted and keeps the rest from the last picture; any other
+// frame is converted whole. Each second frame here also differs from the
+// first where it does not own up to (`unclaimed`): a converter that trusted
+// it wrongly would keep that part as it was.
+TEST(VideoConverter, ConvertsOnlyWhatAFollowingFrameSaysItChanged) {
     const VideoFrame first = noiseFrame(1);
     const VideoFrame other = noiseFrame(2);
     struct Case {
         const char* name;
         VideoFrame second;
-        RowSpan claimed;
-        RowSpan unclaimed;
+        Area claimed;
+        Area unclaimed;
         bool trusted;
     };
-    const VideoFrame middle = withRows(first, other, {{20, 30}, {44, 48}});
-    const VideoFrame bottom = withRows(first, other, {{0, 4}, {kHeight - 2, kHeight}});
+    const VideoFrame middle = withAreas(first, other, {{{20, 30}}, {{44, 48}}});
+    const VideoFrame bottom = withAreas(first, other, {{{0, 4}}, {{kHeight - 2, kHeight}}});
+    // Columns 300-320 and 0-8 of the same rows; then the narrow tile at the right.
+    const Area across{{20, 30}, {300, 320}};
+    const Area left{{20, 30}, {0, 8}};
+    const Area right{{20, 30}, {590, kWidth}};
+    const VideoFrame columns = withAreas(first, other, {across, left, right});
     const Case cases[] = {
-        {"follows, rows in the middle", changed(middle, 7, 2, {20, 30}), {20, 30}, {44, 48}, true},
-        {"follows, the short strip at the bottom", changed(bottom, 7, 2, {kHeight - 2, kHeight}),
-         {kHeight - 2, kHeight}, {0, 4}, true},
-        {"follows, nothing changed", changed(other, 7, 2, {}), {}, {0, kHeight}, true},
-        {"a frame between them was skipped", changed(middle, 7, 3, {20, 30}), {20, 30}, {44, 48}, false},
-        {"another stream", changed(middle, 8, 2, {20, 30}), {20, 30}, {44, 48}, false},
-        {"no change told", middle, {20, 30}, {44, 48}, false},
+        {"follows, rows in the middle", changed(middle, 7, 2, {{20, 30}}), {{20, 30}}, {{44, 48}}, true},
+        {"follows, the short strip at the bottom", changed(bottom, 7, 2, {{kHeight - 2, kHeight}}),
+         {{kHeight - 2, kHeight}}, {{0, 4}}, true},
+        {"follows, part of the width", changed(columns, 7, 2, across), across, left, true},
+        {"follows, the narrow tile", changed(columns, 7, 2, right), right, across, true},
+        {"follows, nothing changed", changed(other, 7, 2, {}), {}, {{0, kHeight}}, true},
+        {"a frame between them was skipped", changed(middle, 7, 3, {{20, 30}}), {{20, 30}}, {{44, 48}}, false},
+        {"another stream", changed(middle, 8, 2, {{20, 30}}), {{20, 30}}, {{44, 48}}, false},
+        {"no change told", middle, {{20, 30}}, {{44, 48}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         VideoConverter converter(kWidth, kHeight, AV_PIX_FMT_YUV420P);
         // The first picture is still held (as an encoder may) while the second is made.
-        const Picture firstPicture(converter.convertForEncoder(changed(first, 7, 1, {0, kHeight})));
+        const Picture firstPicture(converter.convertForEncoder(changed(first, 7, 1, {{0, kHeight}})));
         const Picture secondPicture(converter.convertForEncoder(c.second));
         const Picture whole = convertAlone(c.second);
-        EXPECT_TRUE(sameRows(*secondPicture, *whole, c.claimed));
-        EXPECT_TRUE(sameRows(*secondPicture, c.trusted ? *firstPicture : *whole, c.unclaimed));
-        EXPECT_TRUE(sameRows(*firstPicture, *convertAlone(first), {0, kHeight})) << "the held picture stays";
+        EXPECT_TRUE(sameArea(*secondPicture, *whole, c.claimed));
+        EXPECT_TRUE(sameArea(*secondPicture, c.trusted ? *firstPicture : *whole, c.unclaimed));
+        EXPECT_TRUE(sameArea(*firstPicture, *convertAlone(first), {{0, kHeight}})) << "the held picture stays";
     }
 }
 
 TEST(VideoConverter, AFrameOfAnotherSizeIsScaledWhateverItSaysItChanged) {
     VideoConverter converter(kWidth, kHeight, AV_PIX_FMT_YUV420P);
-    const Picture firstPicture(converter.convertForEncoder(changed(noiseFrame(1), 7, 1, {0, kHeight})));
+    const Picture firstPicture(converter.convertForEncoder(changed(noiseFrame(1), 7, 1, {{0, kHeight}})));
     const VideoFrame larger = changed(noiseFrame(3, kWidth * 2, kHeight * 2), 7, 2, {});
     const Picture scaled(converter.convertForEncoder(larger));
-    EXPECT_TRUE(sameRows(*scaled, *convertAlone(larger), {0, kHeight}));
-    EXPECT_FALSE(sameRows(*scaled, *firstPicture, {0, kHeight}));
+    EXPECT_TRUE(sameArea(*scaled, *convertAlone(larger), {{0, kHeight}}));
+    EXPECT_FALSE(sameArea(*scaled, *firstPicture, {{0, kHeight}}));
 }
 
 TEST(VideoConverter, Nv12RowsKeepTheirChromaAtEveryStrip) {

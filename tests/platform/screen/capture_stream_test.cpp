@@ -452,14 +452,19 @@ TEST(CaptureStream, GrabsWhatWasDrawnAndEveryFrameShowsTheWholeRegion) {
         const FrameLog::Entry& after = log.entries[i];
         ASSERT_EQ(after.change.stream, before.change.stream);
         ASSERT_EQ(after.change.sequence, before.change.sequence + 1);
+        const FrameChange& change = after.change;
         for (int y = 0; y < height; ++y) {
-            if (y >= after.change.rows.first && y < after.change.rows.end) continue;
-            ASSERT_EQ(std::memcmp(before.pixels.constScanLine(y), after.pixels.constScanLine(y), width * 4), 0)
-                << "frame " << i << " row " << y << " changed outside rows " << after.change.rows.first << "-"
-                << after.change.rows.end;
+            for (int x = 0; x < width; ++x) {
+                const bool told = y >= change.rows.first && y < change.rows.end && x >= change.columns.first &&
+                                  x < change.columns.end;
+                if (told) continue;
+                ASSERT_EQ(before.pixels.pixel(x, y), after.pixels.pixel(x, y))
+                    << "frame " << i << " changed at (" << x << ", " << y << ") outside rows " << change.rows.first
+                    << "-" << change.rows.end << ", columns " << change.columns.first << "-" << change.columns.end;
+            }
         }
-        handedOn += after.change.rows.isEmpty();
-        whole += after.change.rows == RowSpan{0, height};
+        handedOn += change.isEmpty();
+        whole += change.rows == PixelSpan{0, height} && change.columns == PixelSpan{0, width};
     }
     EXPECT_GT(handedOn, 30);
     EXPECT_GE(whole, 1);
