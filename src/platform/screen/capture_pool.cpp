@@ -19,9 +19,18 @@ void CapturePool::noteDrawn(PixelSpan rows) {
 
 CapturePool::Slot* CapturePool::freeSlot() {
     for (Slot& slot : slots_) {
-        if (slot.buffer.use_count() == 1) return &slot;
+        if (!slot.leased->load(std::memory_order_acquire)) return &slot;
     }
     return nullptr;
+}
+
+std::shared_ptr<void> CapturePool::lease(Slot& slot) {
+    slot.leased->store(true, std::memory_order_relaxed);
+    // A buffer's use count tells nothing of what its last holder did before
+    // letting go; this release does.
+    return {slot.buffer->memory, [buffer = slot.buffer, leased = slot.leased](void*) {
+                leased->store(false, std::memory_order_release);
+            }};
 }
 
 }  // namespace kestrova::platform

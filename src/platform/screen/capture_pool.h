@@ -3,6 +3,7 @@
 #include "platform/media/frame.h"
 #include "platform/screen/shm_buffer.h"
 
+#include <atomic>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -10,7 +11,9 @@
 namespace kestrova::platform {
 
 // The shared-memory frames a screen capture grabs into, reused while no
-// delivered frame holds them. Each one remembers which of its rows no longer
+// delivered frame holds them. A frame holds its slot through a lease; the
+// last copy of it to go hands the memory back, so that whatever a consumer
+// read of it happens before the next grab into it. Each one remembers which of its rows no longer
 // show the screen (drawn on since they were grabbed into it, or covered by a
 // cursor drawn into it) and when it was last grabbed whole, so that the next
 // grab into it fetches only what it lacks.
@@ -20,6 +23,8 @@ public:
         std::shared_ptr<ShmBuffer> buffer;
         PixelSpan stale;  // rows to grab before it shows the screen again
         double grabbedWholeAt = -std::numeric_limits<double>::infinity();
+        // Set while a lease on the slot lives.
+        std::shared_ptr<std::atomic<bool>> leased = std::make_shared<std::atomic<bool>>(false);
     };
 
     // Attaches `count` segments of `bytes` each for frames of `rows` rows;
@@ -31,6 +36,10 @@ public:
     // A slot that no frame holds; null when the receiver holds them all.
     // Slots stay where they are for the pool's life.
     Slot* freeSlot();
+    // The owner of a frame wrapping `slot`'s memory: it keeps the memory
+    // mapped (also after the pool has gone) and the slot taken until it and
+    // all its copies are gone.
+    static std::shared_ptr<void> lease(Slot& slot);
 
 private:
     std::vector<Slot> slots_;

@@ -384,7 +384,7 @@ struct CaptureStream::Impl {
 
     VideoFrame deliverable(CapturePool::Slot& slot, double time, const QRect& changed, const CursorPlacement& cursor) {
         VideoFrame frame = VideoFrame::wrap(configuration.width, configuration.height, PixelFormat::bgra,
-                                            slot.buffer->memory, frameStride, slot.buffer);
+                                            slot.buffer->memory, frameStride, CapturePool::lease(slot));
         frame.setTime(time);
         frame.setChange(nextChange(changed));
         last = Delivered{frame, &slot, cursor};
