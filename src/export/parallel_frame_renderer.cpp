@@ -16,7 +16,10 @@ ParallelFrameRenderer::ParallelFrameRenderer(ExportFrameRendererFactory makeRend
       sink_(sink),
       frameDone_(std::move(frameDone)),
       pool_(options.pool ? options.pool : QThreadPool::globalInstance()) {
-    const int workers = std::max(options.workers > 0 ? options.workers : pool_->maxThreadCount(), 1);
+    // One thread of the pool is left to the rest of the program: the main
+    // thread's painting spreads large fills over the global pool and would
+    // otherwise wait for export frames.
+    const int workers = std::max(options.workers > 0 ? options.workers : pool_->maxThreadCount() - 1, 1);
     workers_ = workers;
     framesInFlight_ = std::max(options.framesInFlight > 0 ? options.framesInFlight : 2 * workers, 1);
 }
@@ -87,7 +90,8 @@ void ParallelFrameRenderer::deliver(int64_t index, Result result) {
             if (next.frame) {
                 accepted = sink_.append(*next.frame);
             } else {
-                platform::logLine("Frame process failed at outputTime=" + QString::number(next.outputTime, 'g', QLocale::FloatingPointShortest));
+                platform::logLine("Frame process failed at outputTime=" +
+                                  QString::number(next.outputTime, 'g', QLocale::FloatingPointShortest));
             }
             if (accepted && frameDone_) frameDone_(processed, next.outputTime);
         }

@@ -36,7 +36,7 @@ class ParallelFrameRenderer {
 public:
     struct Options {
         QThreadPool* pool = nullptr;  // the global pool when null
-        int workers = 0;              // frames drawn at once; 0: the pool's thread count
+        int workers = 0;              // frames drawn at once; 0: one fewer than the pool's threads
         int framesInFlight = 0;       // submitted but not yet in the sink; 0: twice the workers
     };
     // Called in output order after each frame was handed over (or failed):

@@ -100,6 +100,8 @@ TEST_F(EditorExportTaskTest, ShowsProgressWhileTheWindowStaysResponsive) {
         if (value > 0.3 && !screenshotTaken) {
             screenshotTaken = true;
             testing::saveScreenshot(&window_, QStringLiteral("export_progress_overlay"));
+            // The test's own screenshot is not the export's doing.
+            sinceTick.restart();
         }
     });
     sinceTick.start();
