@@ -73,12 +73,14 @@ void scribble(SymbolCanvas& c) {
 
 constexpr Entry entries[] = {
     {"keyboard", keyboard},
+    // Lying on their side, the blades pointing right: the views that mark
+    // an end mirror them for the other end.
     {"scissors",
      [](SymbolCanvas& c) {
-         c.line({8.6, 14.8}, {18.5, 3});
-         c.line({15.4, 14.8}, {5.5, 3});
-         c.circle({6.5, 17.8}, 3.2, false);
-         c.circle({17.5, 17.8}, 3.2, false);
+         c.line({9.2, 8.6}, {21, 18.5});
+         c.line({9.2, 15.4}, {21, 5.5});
+         c.circle({6.2, 6.5}, 3.2, false);
+         c.circle({6.2, 17.5}, 3.2, false);
      }},
     {"trash",
      [](SymbolCanvas& c) {
