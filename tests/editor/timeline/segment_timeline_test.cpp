@@ -1,0 +1,222 @@
+#include "editor/model/editor_test_support.h"
+#include "editor/timeline/playhead_layer.h"
+#include "editor/timeline/readout_time.h"
+#include "editor/timeline/segment_timeline.h"
+#include "editor/timeline/timeline_content.h"
+#include "editor/timeline/timeline_layout.h"
+#include "platform/style/system_colors.h"
+#include "support/test_environment.h"
+
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kestrova {
+namespace {
+
+using testing::waitUntil;
+
+// A timeline of a 100 s recording on plain variables, 1000 wide (so x = 30 +
+// 9.4 t), that moves its playhead where it is asked to seek.
+class SegmentTimelineTest : public ::testing::Test {
+protected:
+    double currentTime = 0;
+    double duration = 100;
+    double headTrim = 0;
+    double tailTrim = 0;
+    std::vector<EditSegment> segments;
+    std::optional<EditSegment> selectedSegment;
+    std::vector<TimelineClip> clips;
+    std::optional<TimelineClip> selectedClip;
+    std::vector<Annotation> annotations;
+    std::optional<QUuid> selectedAnnotationID;
+    std::vector<TimelineMarker> markers;
+    std::optional<QUuid> selectedMarkerID;
+    double zoom = 1;
+    bool snapping = true;
+    std::vector<double> seeks;
+    std::unique_ptr<SegmentTimeline> timeline;
+
+    void SetUp() override {
+        SegmentTimelineBindings b;
+        b.currentTime = Binding<double>::to(currentTime);
+        b.duration = Binding<double>::to(duration);
+        b.headTrim = Binding<double>::to(headTrim);
+        b.tailTrim = Binding<double>::to(tailTrim);
+        b.segments = Binding<std::vector<EditSegment>>::to(segments);
+        b.selectedSegment = Binding<std::optional<EditSegment>>::to(selectedSegment);
+        b.timelineClips = Binding<std::vector<TimelineClip>>::to(clips);
+        b.selectedClip = Binding<std::optional<TimelineClip>>::to(selectedClip);
+        b.annotations = Binding<std::vector<Annotation>>::to(annotations);
+        b.selectedAnnotationID = Binding<std::optional<QUuid>>::to(selectedAnnotationID);
+        b.markers = Binding<std::vector<TimelineMarker>>::to(markers);
+        b.selectedMarkerID = Binding<std::optional<QUuid>>::to(selectedMarkerID);
+        b.timelineZoom = Binding<double>::to(zoom);
+        b.snappingEnabled = Binding<bool>::to(snapping);
+        b.onSeek = [this](double time) {
+            seeks.push_back(time);
+            currentTime = time;
+            timeline->refresh();
+        };
+        timeline = std::make_unique<SegmentTimeline>(std::move(b));
+        timeline->resize(1000, TimelineLayout::viewHeight);
+        timeline->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(timeline.get()));
+    }
+
+    TimelineContent* content() const { return timeline->content(); }
+    void press(QPoint at) { QTest::mousePress(content(), Qt::LeftButton, {}, at); }
+    void moveTo(QPoint at) { QTest::mouseMove(content(), at); }
+    void release(QPoint at) { QTest::mouseRelease(content(), Qt::LeftButton, {}, at); }
+    double timeAt(double x) const { return timeline->axis().timeAtX(x); }
+
+    QImage picture() const { return content()->grab().toImage(); }
+    QColor red() const { return platform::SystemColors(timeline->palette()).red(); }
+    bool isRed(const QImage& image, int x, int y) const { return image.pixelColor(x, y) == red(); }
+};
+
+TEST_F(SegmentTimelineTest, ADragOnEmptySpaceSeeksPastFourPointsAtEveryMoveButNotOnRelease) {
+    const int y = 70;  // the segment lane, empty here
+    press({300, y});
+    moveTo({303, y});
+    EXPECT_TRUE(seeks.empty());
+    EXPECT_FALSE(timeline->state().isScrubbingTimeline);
+    moveTo({305, y});
+    ASSERT_EQ(seeks.size(), 1u);
+    EXPECT_DOUBLE_EQ(seeks.back(), timeAt(305));
+    EXPECT_TRUE(timeline->state().isScrubbingTimeline);
+    // Beyond the ends of the axis the scrub stays pinned to them.
+    moveTo({1200, 150});
+    EXPECT_DOUBLE_EQ(seeks.back(), 100);
+    moveTo({-40, 5});
+    EXPECT_DOUBLE_EQ(seeks.back(), 0);
+    moveTo({500, y});
+    EXPECT_DOUBLE_EQ(seeks.back(), 50);
+    release({700, y});
+    EXPECT_EQ(seeks.size(), 4u);
+    EXPECT_DOUBLE_EQ(currentTime, 50);
+    EXPECT_FALSE(timeline->state().isScrubbingTimeline);
+
+    // A press that never moves 4 pt is no scrub.
+    press({300, y});
+    moveTo({302, y + 2});
+    release({302, y + 2});
+    EXPECT_EQ(seeks.size(), 4u);
+}
+
+TEST_F(SegmentTimelineTest, ADragThatStartsOnABlockOrDuringAnotherDragNeverScrubs) {
+    // A segment from 50 s to 60 s: x 500 to 594 in the segment lane.
+    segments = {testing::segment(SegmentType::zoom, 50, 60)};
+    timeline->refresh();
+    press({520, 70});
+    moveTo({700, 70});
+    moveTo({800, 20});
+    release({800, 20});
+    EXPECT_TRUE(seeks.empty());
+
+    // The same x in the annotation lane is empty space.
+    press({520, 115});
+    moveTo({600, 115});
+    release({600, 115});
+    EXPECT_EQ(seeks.size(), 1u);
+
+    // While a marker is dragged the content does not scrub.
+    timeline->state().draggingMarkerID = QUuid::createUuid();
+    press({300, 10});
+    moveTo({400, 10});
+    release({400, 10});
+    EXPECT_EQ(seeks.size(), 1u);
+}
+
+TEST_F(SegmentTimelineTest, ThePlayheadIsARedLineOverTheCardWithItsHeadOnTheCardsTopEdge) {
+    currentTime = 50;  // x = 500
+    timeline->refresh();
+    const QImage image = picture();
+    // The line: 2 wide, centred on 500, from the card's top (24) to its bottom (190).
+    for (int y : {24, 60, 107, 189}) {
+        EXPECT_TRUE(isRed(image, 499, y)) << y;
+        EXPECT_TRUE(isRed(image, 500, y)) << y;
+        EXPECT_FALSE(isRed(image, 498, y)) << y;
+        EXPECT_FALSE(isRed(image, 501, y)) << y;
+    }
+    // The head: 11 x 7 centred at (500, 21), its base on y 17.5 and its apex at 24.5.
+    EXPECT_TRUE(isRed(image, 496, 18));
+    EXPECT_TRUE(isRed(image, 503, 18));
+    EXPECT_FALSE(isRed(image, 493, 18));
+    EXPECT_FALSE(isRed(image, 506, 18));
+    EXPECT_FALSE(isRed(image, 500, 16));
+    // It narrows towards the apex.
+    EXPECT_TRUE(isRed(image, 498, 21));
+    EXPECT_FALSE(isRed(image, 496, 22));
+    EXPECT_FALSE(isRed(image, 503, 22));
+    // No read-out while not scrubbing.
+    for (int x = 0; x < image.width(); ++x) ASSERT_FALSE(isRed(image, x, 4)) << x;
+
+    // Beyond the end of the axis the playhead stands at its end (x 970).
+    currentTime = 250;
+    timeline->refresh();
+    EXPECT_TRUE(isRed(picture(), 969, 107));
+}
+
+TEST_F(SegmentTimelineTest, TheReadoutEasesInWhileScrubbingAndStaysInsideTheContent) {
+    press({300, 10});
+    moveTo({-100, 10});  // seeks 0: the playhead at x 30
+    ASSERT_DOUBLE_EQ(currentTime, 0);
+    EXPECT_LT(timeline->readoutPresence(), 1);
+    ASSERT_TRUE(waitUntil([&] { return timeline->readoutPresence() == 1; }, std::chrono::seconds(2)));
+
+    // The chip's red row above its text runs symmetrically about x 44.
+    const QImage image = picture();
+    const int row = 3;
+    int left = -1;
+    int right = -1;
+    for (int x = 0; x < 200; ++x) {
+        if (!isRed(image, x, row)) continue;
+        if (left < 0) left = x;
+        right = x;
+    }
+    ASSERT_GE(left, 0);
+    EXPECT_NEAR((left + right + 1) / 2.0, 44, 1);
+    const QRectF chip = PlayheadGeometry::readoutRect(30, 1000, formatReadoutTime(0, 100));
+    EXPECT_NEAR(right + 1 - left, chip.width(), 4);
+    EXPECT_EQ(PlayheadGeometry::readoutCentre(10, 1000).x(), 44);
+    EXPECT_EQ(PlayheadGeometry::readoutCentre(990, 1000).x(), 956);
+    EXPECT_EQ(PlayheadGeometry::readoutCentre(50, 60).x(), 44);
+    testing::saveScreenshot(timeline.get(), "segment_timeline_scrubbing");
+
+    release({-100, 10});
+    EXPECT_GT(timeline->readoutPresence(), 0);
+    ASSERT_TRUE(waitUntil([&] { return timeline->readoutPresence() == 0; }, std::chrono::seconds(2)));
+    const QImage gone = picture();
+    for (int x = 0; x < 200; ++x) ASSERT_FALSE(isRed(gone, x, row)) << x;
+}
+
+TEST_F(SegmentTimelineTest, TheContentIsTheVisibleWidthTimesTheZoomAndScrollsOnlyWhenZoomedIn) {
+    timeline->resize(250, TimelineLayout::viewHeight);
+    zoom = 4;
+    timeline->refresh();
+    EXPECT_EQ(content()->width(), 1000);
+    EXPECT_EQ(content()->height(), 190);
+    EXPECT_TRUE(timeline->horizontalScrollBar()->isVisible());
+    // The axis spans the whole content: 100 s at 970.
+    EXPECT_DOUBLE_EQ(timeline->axis().xPosition(100), 970);
+
+    // Scrolling keeps the content's coordinates: a scrub at the far end seeks there.
+    timeline->horizontalScrollBar()->setValue(timeline->horizontalScrollBar()->maximum());
+    press({900, 10});
+    moveTo({940, 10});
+    EXPECT_DOUBLE_EQ(seeks.back(), timeAt(940));
+    release({940, 10});
+
+    zoom = 1;
+    timeline->refresh();
+    EXPECT_EQ(content()->width(), 250);
+    EXPECT_FALSE(timeline->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(timeline->height(), TimelineLayout::viewHeight);
+}
+
+}  // namespace
+}  // namespace kestrova
