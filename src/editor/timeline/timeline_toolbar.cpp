@@ -140,7 +140,10 @@ TimelineToolbar::TimelineToolbar(EditorViewModel& model, TimelineZoomState& zoom
     connect(addZoom_, &QPushButton::clicked, this, [this] { model_.addZoomSegment(); });
     connect(autoZoom_, &QPushButton::clicked, this,
             [this] { model_.applyAutoZoom(QStringLiteral("Regenerate Auto Zoom")); });
-    connect(snapping_, &QPushButton::clicked, this, [this] { snappingEnabled_.set(!snappingEnabled_()); });
+    connect(snapping_, &QPushButton::clicked, this, [this] {
+        snappingEnabled_.set(!snappingEnabled_());
+        refresh();
+    });
     connect(fit_, &QPushButton::clicked, &zoom_, &TimelineZoomState::fit);
     connect(adaptive_, &QPushButton::clicked, this, [this] { zoom_.applyAdaptive(true); });
     refresh();
