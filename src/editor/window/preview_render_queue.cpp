@@ -5,34 +5,43 @@
 namespace kestrova {
 
 PreviewRenderQueue::PreviewRenderQueue(QObject* parent)
-    : QObject(parent), queue_(QStringLiteral("com.tavimar.editor.preview")) {}
+    : QObject(parent),
+      workers_{Worker(QStringLiteral("com.tavimar.editor.preview")),
+               Worker(QStringLiteral("com.tavimar.editor.preview.2"))} {}
 
 PreviewRenderQueue::~PreviewRenderQueue() = default;
 
 void PreviewRenderQueue::submit(PreviewFrame frame) {
-    if (drawing_) {
-        waiting_ = std::move(frame);
-        return;
+    for (Worker& worker : workers_) {
+        if (!worker.drawing) {
+            start(worker, std::move(frame));
+            return;
+        }
     }
-    start(std::move(frame));
+    waiting_ = std::move(frame);
 }
 
-void PreviewRenderQueue::start(PreviewFrame frame) {
-    drawing_ = true;
-    queue_.async([frame = std::move(frame), self = QPointer<PreviewRenderQueue>(this)] {
+void PreviewRenderQueue::start(Worker& worker, PreviewFrame frame) {
+    worker.drawing = true;
+    ++drawing_;
+    const uint64_t number = ++started_;
+    worker.queue.async([frame = std::move(frame), number, &worker, self = QPointer<PreviewRenderQueue>(this)] {
         QImage picture = frame.render();
-        platform::runOnMain([self, picture = std::move(picture)] {
-            if (self) self->finished(picture);
+        platform::runOnMain([self, &worker, number, picture = std::move(picture)] {
+            if (self) self->finished(worker, number, picture);
         });
     });
 }
 
-void PreviewRenderQueue::finished(const QImage& picture) {
-    drawing_ = false;
+void PreviewRenderQueue::finished(Worker& worker, uint64_t number, const QImage& picture) {
+    worker.drawing = false;
+    --drawing_;
     if (waiting_) {
-        start(std::move(*waiting_));
+        start(worker, std::move(*waiting_));
         waiting_.reset();
     }
+    if (number < shown_) return;
+    shown_ = number;
     emit rendered(picture);
 }
 
