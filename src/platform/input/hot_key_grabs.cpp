@@ -105,8 +105,12 @@ void HotKeyGrabs::release(uint32_t id) {
 void HotKeyGrabs::ungrab(const std::vector<Grab>& grabs) {
     XInputConnection* x = XInputConnection::shared();
     if (!x || grabs.empty()) return;
-    for (const Grab& grab : grabs) xcb_ungrab_key(x->connection(), grab.keycode, x->root(), grab.modifiers);
-    xcb_flush(x->connection());
+    xcb_void_cookie_t last{};
+    for (const Grab& grab : grabs)
+        last = xcb_ungrab_key_checked(x->connection(), grab.keycode, x->root(), grab.modifiers);
+    // A round trip: once released here, the server has let the keys go, so
+    // another client grabbing one of them at once is not refused.
+    XcbReply<xcb_generic_error_t> error(xcb_request_check(x->connection(), last));
 }
 
 void HotKeyGrabs::setPressHandler(std::function<void(uint32_t)> handler) {
