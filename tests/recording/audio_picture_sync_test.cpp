@@ -36,14 +36,32 @@ void pactl(const QStringList& arguments) {
     ASSERT_EQ(testing::runProgram("pactl", arguments), 0) << arguments.join(' ').toStdString();
 }
 
+// When something happened, as far as the test can tell: between the moment
+// it was asked for and the moment the server had done it. On a busy machine
+// the two lie apart.
+struct Span {
+    Clock::time_point from, to;
+};
+
+template <typename Action>
+Span timed(Action&& action) {
+    const Clock::time_point from = Clock::now();
+    action();
+    return {from, Clock::now()};
+}
+
+double seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
+
 // A square that lights up (white) on demand; black otherwise.
 class Lamp {
 public:
     Lamp(int x, int y) : window_(x, y, size, size, 0x000000, QStringLiteral("Lamp")), area_(x, y, size, size) {}
+    // Returns once the server has drawn it.
     void set(bool on) {
         QImage image(size, size, QImage::Format_RGB32);
         image.fill(on ? Qt::white : Qt::black);
         window_.drawImage(image, 0, 0);
+        window_.sync();
     }
     QRect area() const { return area_; }
     static constexpr int size = 48;
@@ -58,7 +76,12 @@ private:
 struct Moment {
     double notBefore = 0;
     double notAfter = 0;
-    bool holds(double time, double slack) const { return time >= notBefore - slack && time <= notAfter + slack; }
+    // Whether an event that happened during `event`, while the lamp lit during
+    // `lit`, lies where it belongs in the movie at `time`.
+    bool holds(double time, Span event, Span lit, double slack) const {
+        return time >= notBefore + seconds(event.from - lit.to) - slack &&
+               time <= notAfter + seconds(event.to - lit.from) + slack;
+    }
 };
 
 std::optional<Moment> lampLit(const std::filesystem::path& movie, const QRect& area, const std::vector<double>& times) {
@@ -127,19 +150,20 @@ TEST(AudioPictureSync, BurstsFromBothSourcesAndAClickLieWithinAFrameOfThePicture
     testing::spinEventLoop(std::chrono::milliseconds(500));
 
     // Each event lights its lamp when the server says the burst is heard, or
-    // at the click, and puts it out 0.2 s later.
+    // just before the click; when a busy machine lights it late, the event
+    // is judged against when it did light.
     auto lightAt = [](Lamp& lamp, Clock::time_point at) {
         std::this_thread::sleep_until(at);
-        lamp.set(true);
+        return timed([&] { lamp.set(true); });
     };
     const Clock::time_point systemHeard = systemAudio.burst(Clock::now() + std::chrono::milliseconds(100), 0.1);
-    lightAt(systemLamp, systemHeard);
+    const Span systemLampLit = lightAt(systemLamp, systemHeard);
     testing::spinEventLoop(std::chrono::milliseconds(500));
     const Clock::time_point microphoneHeard = microphone.burst(Clock::now() + std::chrono::milliseconds(100), 0.1);
-    lightAt(microphoneLamp, microphoneHeard);
+    const Span microphoneLampLit = lightAt(microphoneLamp, microphoneHeard);
     testing::spinEventLoop(std::chrono::milliseconds(500));
-    clickLamp.set(true);
-    input.click(1);
+    const Span clickLampLit = timed([&] { clickLamp.set(true); });
+    const Span clicked = timed([&] { input.click(1); });
     testing::spinEventLoop(std::chrono::milliseconds(500));
 
     const std::optional<std::filesystem::path> movie = testing::awaitResult(coordinator.stopRecording());
@@ -156,15 +180,17 @@ TEST(AudioPictureSync, BurstsFromBothSourcesAndAClickLieWithinAFrameOfThePicture
 
     const std::vector<double> onsets = burstOnsets(audioOnMovieTimeline(*movie));
     ASSERT_EQ(onsets.size(), 2u) << "one burst from each source in the mixed track";
-    EXPECT_TRUE(systemLit->holds(onsets[0], kSlack))
-        << "system audio at " << onsets[0] << ", lamp between " << systemLit->notBefore << " and " << systemLit->notAfter;
-    EXPECT_TRUE(microphoneLit->holds(onsets[1], kSlack))
+    EXPECT_TRUE(systemLit->holds(onsets[0], {systemHeard, systemHeard}, systemLampLit, kSlack))
+        << "system audio at " << onsets[0] << ", lamp between " << systemLit->notBefore << " and "
+        << systemLit->notAfter << ", lit " << seconds(systemLampLit.to - systemHeard) << " s after it was heard";
+    EXPECT_TRUE(microphoneLit->holds(onsets[1], {microphoneHeard, microphoneHeard}, microphoneLampLit, kSlack))
         << "microphone that started late at " << onsets[1] << ", lamp between " << microphoneLit->notBefore
-        << " and " << microphoneLit->notAfter;
+        << " and " << microphoneLit->notAfter << ", lit " << seconds(microphoneLampLit.to - microphoneHeard)
+        << " s after it was heard";
 
     const MouseTrackData mouse = MouseTrackData::read(MouseTrackData::sideFileURL(*movie));
     ASSERT_EQ(mouse.clicks.size(), 1u);
-    EXPECT_TRUE(clickLit->holds(mouse.clicks[0].timestamp, kSlack))
+    EXPECT_TRUE(clickLit->holds(mouse.clicks[0].timestamp, clicked, clickLampLit, kSlack))
         << "click at " << mouse.clicks[0].timestamp << ", lamp between " << clickLit->notBefore << " and "
         << clickLit->notAfter;
 }

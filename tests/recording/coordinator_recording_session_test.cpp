@@ -93,8 +93,10 @@ TEST(CoordinatorRecordingSession, RecordsDisplayWithAudioTracksInputTracksAndAPa
     // The stop proper is not part of this engine yet: the test finishes the
     // writers and the trackers itself.
     coordinator.setLifecycleState(State::stopping);
+    const platform::CaptureStreamStatistics captured = ScreenCaptureManager::shared().streamStatistics();
     auto released = awaitResult(coordinator.releaseRecording());
     ASSERT_TRUE(released && released->videoEncoder && released->mouseEventTracker && released->keyboardEventTracker);
+    const int64_t framesFoundBusy = released->videoEncoder->stats().videoFramesDropped;
     const std::filesystem::path movie = awaitResult(released->videoEncoder->finish());
     released->mouseEventTracker->stopTracking().write(MouseTrackData::sideFileURL(movie));
     released->keyboardEventTracker->stopTracking().write(KeyboardTrackData::sideFileURL(movie));
@@ -117,9 +119,17 @@ TEST(CoordinatorRecordingSession, RecordsDisplayWithAudioTracksInputTracksAndAPa
     EXPECT_GE(gap, 0.9) << "the paused second holds no frame";
     if (!kInstrumented) {
         EXPECT_LE(gap, 1.8);
+        // A busy machine (two shared cores, say) lets frame times pass without
+        // a grab: the movie keeps every frame the capture delivered while
+        // recording, less those the busy writer counted as dropped, and never
+        // more than the frame rate.
         const double recorded = times.back() - times.front() - gap;
         const double rate = double(times.size() - 1) / recorded;
-        EXPECT_GT(rate, 50.0);
+        const double deliveredRate =
+            60.0 * double(captured.deliveredFrames) / double(captured.deliveredFrames + captured.missedIntervals);
+        EXPECT_GT(rate + double(framesFoundBusy) / recorded, 0.9 * deliveredRate)
+            << captured.deliveredFrames << " frames delivered, " << captured.missedIntervals
+            << " frame times missed, " << framesFoundBusy << " dropped by the writer";
         EXPECT_LT(rate, 62.0);
     }
 

@@ -5,16 +5,21 @@
 #include <QImage>
 #include <QRect>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace kestrova::testing {
 
 // A window that shows a count in binary, one square cell per bit from the
 // left (white for 1, black for 0), and paints the next count `rate` times a
 // second on a thread of its own, at fixed deadlines on the steady clock. Each
-// count is drawn in one request, so a grab never sees half of it.
+// count is drawn in one request, so a grab never sees half of it. A busy
+// machine paints some counts late (and catches up), which shows in a
+// recording as a count held over two frames: the window tells how many.
 class FrameCounterWindow {
 public:
     static constexpr int bits = 12;
@@ -27,8 +32,9 @@ public:
             const auto interval = std::chrono::duration<double>(1.0 / rate);
             QImage image(bits * cell, cell, QImage::Format_RGB32);
             for (int count = 0; !stop_.load(); ++count) {
-                std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                          interval * count));
+                const auto deadline =
+                    start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(interval * count);
+                std::this_thread::sleep_until(deadline);
                 for (int bit = 0; bit < bits; ++bit) {
                     const bool on = (count >> (bits - 1 - bit)) & 1;
                     for (int row = 0; row < cell; ++row) {
@@ -37,6 +43,10 @@ public:
                     }
                 }
                 window_.drawImage(image, 0, 0);
+                window_.sync();
+                const auto late = std::chrono::steady_clock::now() - deadline;
+                std::lock_guard lock(mutex_);
+                paintedLate_.push_back(late > interval / 4);
             }
         });
     }
@@ -49,6 +59,15 @@ public:
     // Where the cells are on the display.
     QRect area() const { return area_; }
 
+    // How many of the counts from `first` to `last` were on screen more than
+    // a quarter interval after their time.
+    int latePaints(int first, int last) const {
+        std::lock_guard lock(mutex_);
+        const auto end = std::min(size_t(std::max(0, last + 1)), paintedLate_.size());
+        const auto begin = std::min(size_t(std::max(0, first)), end);
+        return int(std::count(paintedLate_.begin() + std::ptrdiff_t(begin), paintedLate_.begin() + std::ptrdiff_t(end), true));
+    }
+
     // The count a row of cell brightnesses (0-255, one per bit) shows.
     static int countOf(const QByteArray& cells) {
         int count = 0;
@@ -59,6 +78,8 @@ public:
 private:
     XTestWindow window_;
     QRect area_;
+    mutable std::mutex mutex_;
+    std::vector<bool> paintedLate_;  // by count
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };

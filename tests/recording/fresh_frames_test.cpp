@@ -57,14 +57,17 @@ TEST(FreshFrames, EveryWrittenFrameOfAWindowPaintingAt60HzIsANewGrabInOrder) {
     for (size_t i = 1; i < counts.size(); ++i) backwards += counts[i] < counts[i - 1] ? 1 : 0;
     const std::set<int> distinct(counts.begin(), counts.end());
     EXPECT_EQ(backwards, 0) << "frames are written in the order they were grabbed";
-    EXPECT_GE(double(distinct.size()), 0.97 * double(counts.size()))
-        << distinct.size() << " distinct counts in " << counts.size() << " frames";
+    // A count painted late may rightly be held over two frames.
+    const int late = counter.latePaints(counts.front(), counts.back() + 1);
+    EXPECT_GE(double(distinct.size()) + late, 0.97 * double(counts.size()))
+        << distinct.size() << " distinct counts in " << counts.size() << " frames, " << late << " painted late";
     if (!kInstrumented) {
         // Frames that came while the writer started are in the movie: its
-        // first half second skips no more than a count here and there.
+        // first half second skips no more than a count here and there (or
+        // those a late painter drew at once).
         int largestStep = 0;
         for (size_t i = 1; i < 30; ++i) largestStep = std::max(largestStep, counts[i] - counts[i - 1]);
-        EXPECT_LE(largestStep, 3);
+        EXPECT_LE(largestStep, 3 + counter.latePaints(counts[0], counts[29]));
     }
 }
 

@@ -111,6 +111,9 @@ public:
         xcb_flush(connection_);
     }
 
+    // Returns once the server has handled every request sent so far.
+    void sync() { xcb_aux_sync(); }
+
     void resize(int width, int height) {
         const uint32_t values[] = {uint32_t(width), uint32_t(height)};
         xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
