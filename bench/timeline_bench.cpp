@@ -1,0 +1,147 @@
+// The timeline of a 2-hour recording at zoom 500 (content about 500,000 pt
+// wide) with 1,000 segment and annotation blocks and 200 markers: one repaint
+// of the viewport (items made afresh), one scroll step with the strip it
+// exposes painted, and one scrub event (the seek itself left out). Each must
+// stay well under a 60 Hz frame (16 ms).
+
+#include "editor/timeline/segment_timeline.h"
+#include "editor/timeline/timeline_content.h"
+#include "editor/timeline/timeline_layout.h"
+#include "project/annotation.h"
+#include "project/edit_segment.h"
+#include "project/timeline_clip.h"
+#include "project/timeline_marker.h"
+
+#include <QApplication>
+#include <QScrollBar>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace kestrova;
+
+namespace {
+
+constexpr double kDuration = 2 * 3600;
+constexpr double kZoom = 500;
+constexpr int kViewportWidth = 1000;
+
+struct Fixture {
+    double currentTime = kDuration / 2;
+    double duration = kDuration;
+    double headTrim = 0;
+    double tailTrim = 0;
+    std::vector<EditSegment> segments;
+    std::optional<EditSegment> selectedSegment;
+    std::vector<TimelineClip> clips;
+    std::optional<TimelineClip> selectedClip;
+    std::vector<Annotation> annotations;
+    std::optional<QUuid> selectedAnnotationID;
+    std::vector<TimelineMarker> markers;
+    std::optional<QUuid> selectedMarkerID;
+    double zoom = kZoom;
+    bool snapping = true;
+    int seeks = 0;
+    std::unique_ptr<SegmentTimeline> timeline;
+
+    Fixture() {
+        // 500 segments and 500 annotations, 3 s long, spread over the recording.
+        for (int i = 0; i < 500; ++i) {
+            EditSegment segment;
+            segment.id = QUuid::createUuid();
+            segment.type = i % 4 ? SegmentType::zoom : SegmentType::trim;
+            segment.startTime = i * kDuration / 500;
+            segment.endTime = segment.startTime + 3;
+            segments.push_back(segment);
+            Annotation annotation;
+            annotation.id = QUuid::createUuid();
+            annotation.type = i % 10 ? AnnotationType::text : AnnotationType::camera;
+            annotation.startTime = segment.startTime + 5;
+            annotation.endTime = annotation.startTime + 3;
+            annotations.push_back(annotation);
+        }
+        for (int i = 0; i < 200; ++i) {
+            markers.push_back(TimelineMarker{QUuid::createUuid(), i * kDuration / 200 + 1, QStringLiteral("Marker")});
+        }
+        TimelineClip whole;
+        whole.id = QUuid::createUuid();
+        whole.endTime = kDuration;
+        clips.push_back(whole);
+
+        SegmentTimelineBindings b;
+        b.currentTime = Binding<double>::to(currentTime);
+        b.duration = Binding<double>::to(duration);
+        b.headTrim = Binding<double>::to(headTrim);
+        b.tailTrim = Binding<double>::to(tailTrim);
+        b.segments = Binding<std::vector<EditSegment>>::to(segments);
+        b.selectedSegment = Binding<std::optional<EditSegment>>::to(selectedSegment);
+        b.timelineClips = Binding<std::vector<TimelineClip>>::to(clips);
+        b.selectedClip = Binding<std::optional<TimelineClip>>::to(selectedClip);
+        b.annotations = Binding<std::vector<Annotation>>::to(annotations);
+        b.selectedAnnotationID = Binding<std::optional<QUuid>>::to(selectedAnnotationID);
+        b.markers = Binding<std::vector<TimelineMarker>>::to(markers);
+        b.selectedMarkerID = Binding<std::optional<QUuid>>::to(selectedMarkerID);
+        b.timelineZoom = Binding<double>::to(zoom);
+        b.snappingEnabled = Binding<bool>::to(snapping);
+        // The seek is the editor's: here it only counts.
+        b.onSeek = [this](double) { ++seeks; };
+        timeline = std::make_unique<SegmentTimeline>(std::move(b));
+        timeline->resize(kViewportWidth, TimelineLayout::viewHeight);
+        timeline->show();
+        QApplication::processEvents();
+        // Scrolled to the playhead in the middle.
+        QScrollBar* bar = timeline->horizontalScrollBar();
+        bar->setValue(int(timeline->axis().xPosition(currentTime)) - kViewportWidth / 2);
+        QApplication::processEvents();
+    }
+};
+
+void ViewportRepaint(benchmark::State& state) {
+    Fixture f;
+    TimelineContent* content = f.timeline->content();
+    for (auto _ : state) {
+        content->invalidate();
+        content->repaint(content->visibleRect().toAlignedRect());
+    }
+    state.counters["content_width"] = content->width();
+}
+BENCHMARK(ViewportRepaint)->Unit(benchmark::kMillisecond);
+
+void ScrollStep(benchmark::State& state) {
+    Fixture f;
+    QScrollBar* bar = f.timeline->horizontalScrollBar();
+    int direction = 1;
+    for (auto _ : state) {
+        if (bar->value() + 20 > bar->maximum() || bar->value() - 20 < 0) direction = -direction;
+        bar->setValue(bar->value() + direction * 20);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(ScrollStep)->Unit(benchmark::kMillisecond);
+
+void ScrubEvent(benchmark::State& state) {
+    Fixture f;
+    TimelineGestureDispatcher& dispatcher = f.timeline->content()->dispatcher();
+    const double left = f.timeline->content()->visibleRect().left();
+    // A scrub pressed in the ruler band, moved across the viewport.
+    dispatcher.press({left + 100, 10});
+    int step = 0;
+    for (auto _ : state) {
+        dispatcher.move({left + 110 + (step++ % 800), 10});
+    }
+    dispatcher.release({left + 110, 10});
+    if (f.seeks == 0) state.SkipWithError("the scrub never seeked");
+}
+BENCHMARK(ScrubEvent)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
