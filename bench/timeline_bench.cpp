@@ -7,6 +7,7 @@
 #include "editor/timeline/segment_timeline.h"
 #include "editor/timeline/timeline_content.h"
 #include "editor/timeline/timeline_layout.h"
+#include "editor/timeline/timeline_values.h"
 #include "project/annotation.h"
 #include "project/edit_segment.h"
 #include "project/timeline_clip.h"
@@ -28,24 +29,14 @@ constexpr double kZoom = 500;
 constexpr int kViewportWidth = 1000;
 
 struct Fixture {
-    double currentTime = kDuration / 2;
-    double duration = kDuration;
-    double headTrim = 0;
-    double tailTrim = 0;
-    std::vector<EditSegment> segments;
-    std::optional<EditSegment> selectedSegment;
-    std::vector<TimelineClip> clips;
-    std::optional<TimelineClip> selectedClip;
-    std::vector<Annotation> annotations;
-    std::optional<QUuid> selectedAnnotationID;
-    std::vector<TimelineMarker> markers;
-    std::optional<QUuid> selectedMarkerID;
-    double zoom = kZoom;
-    bool snapping = true;
+    SegmentTimelineValues v;
     int seeks = 0;
     std::unique_ptr<SegmentTimeline> timeline;
 
     Fixture() {
+        v.duration = kDuration;
+        v.currentTime = kDuration / 2;
+        v.timelineZoom = kZoom;
         // 500 segments and 500 annotations, 3 s long, spread over the recording.
         for (int i = 0; i < 500; ++i) {
             EditSegment segment;
@@ -53,37 +44,23 @@ struct Fixture {
             segment.type = i % 4 ? SegmentType::zoom : SegmentType::trim;
             segment.startTime = i * kDuration / 500;
             segment.endTime = segment.startTime + 3;
-            segments.push_back(segment);
+            v.segments.push_back(segment);
             Annotation annotation;
             annotation.id = QUuid::createUuid();
             annotation.type = i % 10 ? AnnotationType::text : AnnotationType::camera;
             annotation.startTime = segment.startTime + 5;
             annotation.endTime = annotation.startTime + 3;
-            annotations.push_back(annotation);
+            v.annotations.push_back(annotation);
         }
         for (int i = 0; i < 200; ++i) {
-            markers.push_back(TimelineMarker{QUuid::createUuid(), i * kDuration / 200 + 1, QStringLiteral("Marker")});
+            v.markers.push_back(TimelineMarker{QUuid::createUuid(), i * kDuration / 200 + 1, QStringLiteral("Marker")});
         }
         TimelineClip whole;
         whole.id = QUuid::createUuid();
         whole.endTime = kDuration;
-        clips.push_back(whole);
+        v.timelineClips.push_back(whole);
 
-        SegmentTimelineBindings b;
-        b.currentTime = Binding<double>::to(currentTime);
-        b.duration = Binding<double>::to(duration);
-        b.headTrim = Binding<double>::to(headTrim);
-        b.tailTrim = Binding<double>::to(tailTrim);
-        b.segments = Binding<std::vector<EditSegment>>::to(segments);
-        b.selectedSegment = Binding<std::optional<EditSegment>>::to(selectedSegment);
-        b.timelineClips = Binding<std::vector<TimelineClip>>::to(clips);
-        b.selectedClip = Binding<std::optional<TimelineClip>>::to(selectedClip);
-        b.annotations = Binding<std::vector<Annotation>>::to(annotations);
-        b.selectedAnnotationID = Binding<std::optional<QUuid>>::to(selectedAnnotationID);
-        b.markers = Binding<std::vector<TimelineMarker>>::to(markers);
-        b.selectedMarkerID = Binding<std::optional<QUuid>>::to(selectedMarkerID);
-        b.timelineZoom = Binding<double>::to(zoom);
-        b.snappingEnabled = Binding<bool>::to(snapping);
+        SegmentTimelineBindings b = v.bindings();
         // The seek is the editor's: here it only counts.
         b.onSeek = [this](double) { ++seeks; };
         timeline = std::make_unique<SegmentTimeline>(std::move(b));
@@ -92,7 +69,7 @@ struct Fixture {
         QApplication::processEvents();
         // Scrolled to the playhead in the middle.
         QScrollBar* bar = timeline->horizontalScrollBar();
-        bar->setValue(int(timeline->axis().xPosition(currentTime)) - kViewportWidth / 2);
+        bar->setValue(int(timeline->axis().xPosition(v.currentTime)) - kViewportWidth / 2);
         QApplication::processEvents();
     }
 };

@@ -26,7 +26,7 @@ struct Binding {
 
     Read operator()() const { return get(); }
 
-    // A binding to a variable that outlives it (tests, benchmarks).
+    // A binding to a variable that outlives it.
     static Binding to(T& variable) {
         return {[&variable]() -> Read { return variable; }, [&variable](T value) { variable = std::move(value); }};
     }

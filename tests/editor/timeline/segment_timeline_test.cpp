@@ -4,6 +4,7 @@
 #include "editor/timeline/segment_timeline.h"
 #include "editor/timeline/timeline_content.h"
 #include "editor/timeline/timeline_layout.h"
+#include "editor/timeline/timeline_values.h"
 #include "platform/style/system_colors.h"
 #include "support/test_environment.h"
 
@@ -23,42 +24,16 @@ using testing::waitUntil;
 // 9.4 t), that moves its playhead where it is asked to seek.
 class SegmentTimelineTest : public ::testing::Test {
 protected:
-    double currentTime = 0;
-    double duration = 100;
-    double headTrim = 0;
-    double tailTrim = 0;
-    std::vector<EditSegment> segments;
-    std::optional<EditSegment> selectedSegment;
-    std::vector<TimelineClip> clips;
-    std::optional<TimelineClip> selectedClip;
-    std::vector<Annotation> annotations;
-    std::optional<QUuid> selectedAnnotationID;
-    std::vector<TimelineMarker> markers;
-    std::optional<QUuid> selectedMarkerID;
-    double zoom = 1;
-    bool snapping = true;
+    SegmentTimelineValues v;
     std::vector<double> seeks;
     std::unique_ptr<SegmentTimeline> timeline;
 
     void SetUp() override {
-        SegmentTimelineBindings b;
-        b.currentTime = Binding<double>::to(currentTime);
-        b.duration = Binding<double>::to(duration);
-        b.headTrim = Binding<double>::to(headTrim);
-        b.tailTrim = Binding<double>::to(tailTrim);
-        b.segments = Binding<std::vector<EditSegment>>::to(segments);
-        b.selectedSegment = Binding<std::optional<EditSegment>>::to(selectedSegment);
-        b.timelineClips = Binding<std::vector<TimelineClip>>::to(clips);
-        b.selectedClip = Binding<std::optional<TimelineClip>>::to(selectedClip);
-        b.annotations = Binding<std::vector<Annotation>>::to(annotations);
-        b.selectedAnnotationID = Binding<std::optional<QUuid>>::to(selectedAnnotationID);
-        b.markers = Binding<std::vector<TimelineMarker>>::to(markers);
-        b.selectedMarkerID = Binding<std::optional<QUuid>>::to(selectedMarkerID);
-        b.timelineZoom = Binding<double>::to(zoom);
-        b.snappingEnabled = Binding<bool>::to(snapping);
+        v.duration = 100;
+        SegmentTimelineBindings b = v.bindings();
         b.onSeek = [this](double time) {
             seeks.push_back(time);
-            currentTime = time;
+            v.currentTime = time;
             timeline->refresh();
         };
         timeline = std::make_unique<SegmentTimeline>(std::move(b));
@@ -97,7 +72,7 @@ TEST_F(SegmentTimelineTest, ADragOnEmptySpaceSeeksPastFourPointsAtEveryMoveButNo
     EXPECT_DOUBLE_EQ(seeks.back(), 50);
     release({700, y});
     EXPECT_EQ(seeks.size(), 4u);
-    EXPECT_DOUBLE_EQ(currentTime, 50);
+    EXPECT_DOUBLE_EQ(v.currentTime, 50);
     EXPECT_FALSE(timeline->state().isScrubbingTimeline);
 
     // A press that never moves 4 pt is no scrub.
@@ -109,7 +84,7 @@ TEST_F(SegmentTimelineTest, ADragOnEmptySpaceSeeksPastFourPointsAtEveryMoveButNo
 
 TEST_F(SegmentTimelineTest, ADragThatStartsOnABlockOrDuringAnotherDragNeverScrubs) {
     // A segment from 50 s to 60 s: x 500 to 594 in the segment lane.
-    segments = {testing::segment(SegmentType::zoom, 50, 60)};
+    v.segments = {testing::segment(SegmentType::zoom, 50, 60)};
     timeline->refresh();
     press({520, 70});
     moveTo({700, 70});
@@ -132,7 +107,7 @@ TEST_F(SegmentTimelineTest, ADragThatStartsOnABlockOrDuringAnotherDragNeverScrub
 }
 
 TEST_F(SegmentTimelineTest, ThePlayheadIsARedLineOverTheCardWithItsHeadOnTheCardsTopEdge) {
-    currentTime = 50;  // x = 500
+    v.currentTime = 50;  // x = 500
     timeline->refresh();
     const QImage image = picture();
     // The line: 2 wide, centred on 500, from the card's top (24) to its bottom (190).
@@ -156,7 +131,7 @@ TEST_F(SegmentTimelineTest, ThePlayheadIsARedLineOverTheCardWithItsHeadOnTheCard
     for (int x = 0; x < image.width(); ++x) ASSERT_FALSE(isRed(image, x, 4)) << x;
 
     // Beyond the end of the axis the playhead stands at its end (x 970).
-    currentTime = 250;
+    v.currentTime = 250;
     timeline->refresh();
     EXPECT_TRUE(isRed(picture(), 969, 107));
 }
@@ -164,7 +139,7 @@ TEST_F(SegmentTimelineTest, ThePlayheadIsARedLineOverTheCardWithItsHeadOnTheCard
 TEST_F(SegmentTimelineTest, TheReadoutEasesInWhileScrubbingAndStaysInsideTheContent) {
     press({300, 10});
     moveTo({-100, 10});  // seeks 0: the playhead at x 30
-    ASSERT_DOUBLE_EQ(currentTime, 0);
+    ASSERT_DOUBLE_EQ(v.currentTime, 0);
     EXPECT_LT(timeline->readoutPresence(), 1);
     ASSERT_TRUE(waitUntil([&] { return timeline->readoutPresence() == 1; }, std::chrono::seconds(2)));
 
@@ -196,7 +171,7 @@ TEST_F(SegmentTimelineTest, TheReadoutEasesInWhileScrubbingAndStaysInsideTheCont
 
 TEST_F(SegmentTimelineTest, TheContentIsTheVisibleWidthTimesTheZoomAndScrollsOnlyWhenZoomedIn) {
     timeline->resize(250, TimelineLayout::viewHeight);
-    zoom = 4;
+    v.timelineZoom = 4;
     timeline->refresh();
     EXPECT_EQ(content()->width(), 1000);
     EXPECT_EQ(content()->height(), 190);
@@ -211,7 +186,7 @@ TEST_F(SegmentTimelineTest, TheContentIsTheVisibleWidthTimesTheZoomAndScrollsOnl
     EXPECT_DOUBLE_EQ(seeks.back(), timeAt(940));
     release({940, 10});
 
-    zoom = 1;
+    v.timelineZoom = 1;
     timeline->refresh();
     EXPECT_EQ(content()->width(), 250);
     EXPECT_FALSE(timeline->horizontalScrollBar()->isVisible());
