@@ -4,6 +4,7 @@
 // the frame queue; and seeks while playing, each timed from the call to the
 // first frame at its target.
 
+#include "bench_event_loop.h"
 #include "editor/model/editor_view_model.h"
 #include "planning/auto_zoom_generator.h"
 #include "platform/core/clock.h"
@@ -11,18 +12,16 @@
 #include "platform/media/movie_writer.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <ctime>
-#include <functional>
 #include <memory>
 
 using namespace kestrova;
+using bench::spinUntil;
+using bench::threadCpuSeconds;
 
 namespace {
 
@@ -30,23 +29,6 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kRate = 60;
 constexpr double kSeconds = 8;
-
-// Runs the event loop, asleep between events, until `done` or the timeout.
-void spinUntil(const std::function<bool()>& done, double timeout = 10) {
-    QElapsedTimer timer;
-    timer.start();
-    QTimer wake;  // bounds each wait
-    wake.start(20);
-    while (!done() && timer.elapsed() < timeout * 1000) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-}
-
-double threadCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
 
 // The pointer's path: a slow circle around the middle of the screen.
 QPointF pointerAt(double time) {

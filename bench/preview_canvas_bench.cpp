@@ -4,11 +4,12 @@
 // lens, on a 1600 × 900 canvas in a real editor window: a 1080p60 and a 4K
 // source. Per 60 Hz playback tick: the main thread's CPU time (median and
 // 99th percentile) and the ticks without a new picture ("dropped"). The
-// pictures are drawn on the canvas's worker, so the main thread only reads
+// pictures are drawn on the canvas's workers, so the main thread only reads
 // the state and shows the last picture.
 //
 // Run it inside a display: ./scripts/test-session build/bench/preview_canvas_bench
 
+#include "bench_event_loop.h"
 #include "editor/model/editor_view_model.h"
 #include "editor/window/editor_view.h"
 #include "editor/window/preview_canvas.h"
@@ -17,43 +18,24 @@
 #include "records/mouse_track_data.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
-#include <functional>
 #include <map>
 #include <memory>
 
 using namespace kestrova;
+using bench::spinUntil;
+using bench::threadCpuSeconds;
 
 namespace {
 
 constexpr int kRate = 60;
 constexpr double kSeconds = 10;
 const QSize kCanvas(1600, 900);
-
-// Runs the event loop, asleep between events, until `done` or the timeout.
-void spinUntil(const std::function<bool()>& done, double timeout = 20) {
-    QElapsedTimer timer;
-    timer.start();
-    QTimer wake;  // bounds each wait
-    wake.start(20);
-    while (!done() && timer.elapsed() < timeout * 1000) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-}
-
-double threadCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
 
 // The pointer's path: a slow loop around the middle of a `size` screen.
 QPointF pointerAt(double time, QSize size) {

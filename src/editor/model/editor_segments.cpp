@@ -124,6 +124,18 @@ void EditorViewModel::markSegmentAsManual(int index) {
     setSegments(std::move(segments));
 }
 
+std::optional<int> EditorViewModel::beginSegmentEdit(const EditSegment& segment) {
+    registerUndo(QStringLiteral("Edit Segment"),
+                 QStringLiteral("segment:") + segment.id.toString(QUuid::WithoutBraces).toUpper(),
+                 undoCoalesceInterval);
+    const auto found = std::find_if(state_.segments.begin(), state_.segments.end(),
+                                    [&](const EditSegment& candidate) { return candidate.id == segment.id; });
+    if (found == state_.segments.end()) return std::nullopt;
+    const int index = int(found - state_.segments.begin());
+    markSegmentAsManual(index);
+    return index;
+}
+
 void EditorViewModel::deleteSegment(const QUuid& id) {
     registerUndo(QStringLiteral("Delete Segment"));
     std::vector<EditSegment> segments = state_.segments;

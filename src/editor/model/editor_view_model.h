@@ -258,6 +258,11 @@ public:
     // Turns the automatic zoom at `index` into a manual one, which the next
     // applyAutoZoom keeps. No undo step: it is part of the edit that calls it.
     void markSegmentAsManual(int index);
+    // Opens an edit of `segment` made on the timeline or the canvas: the undo
+    // step "Edit Segment" (edits of one segment within undoCoalesceInterval
+    // join it), then, when the segment still exists, markSegmentAsManual.
+    // Its index, or none when it is gone.
+    std::optional<int> beginSegmentEdit(const EditSegment& segment);
     // "Delete Segment" (registered even when no segment has `id`).
     void deleteSegment(const QUuid& id);
     // "Duplicate Segment": a copy of `segment` (at least 0.1 s long) at the

@@ -23,15 +23,9 @@ void deselectAllFromTimeline(EditorViewModel& model) {
 
 void updateSegmentFromTimeline(EditorViewModel& model, const EditSegment& segment, std::optional<double> newStart,
                                std::optional<double> newEnd) {
-    model.registerUndo(QStringLiteral("Edit Segment"),
-                       QStringLiteral("segment:") + segment.id.toString(QUuid::WithoutBraces).toUpper(),
-                       EditorViewModel::undoCoalesceInterval);
-    const std::vector<EditSegment>& stored = model.segments();
-    const auto found = std::find_if(stored.begin(), stored.end(),
-                                    [&](const EditSegment& candidate) { return candidate.id == segment.id; });
-    if (found == stored.end()) return;
-    const int index = int(found - stored.begin());
-    model.markSegmentAsManual(index);
+    const std::optional<int> found = model.beginSegmentEdit(segment);
+    if (!found) return;
+    const int index = *found;
 
     std::vector<EditSegment> segments = model.segments();
     EditSegment& edited = segments[size_t(index)];

@@ -59,15 +59,9 @@ void FocusPointEditor::setFocusPoint(EditorViewModel& model, QPointF location, c
                                      const QRectF& videoRect) {
     const double x = location.x() / videoRect.width();
     const double y = location.y() / videoRect.height();
-    model.registerUndo(QStringLiteral("Edit Segment"),
-                       QStringLiteral("segment:") + segment.id.toString(QUuid::WithoutBraces).toUpper(),
-                       EditorViewModel::undoCoalesceInterval);
-    const std::vector<EditSegment>& segments = model.segments();
-    const auto found = std::find_if(segments.begin(), segments.end(),
-                                    [&](const EditSegment& candidate) { return candidate.id == segment.id; });
-    if (found == segments.end()) return;
-    const auto index = size_t(found - segments.begin());
-    model.markSegmentAsManual(int(index));
+    const std::optional<int> found = model.beginSegmentEdit(segment);
+    if (!found) return;
+    const auto index = size_t(*found);
     std::vector<EditSegment> edited = model.segments();
     edited[index].centerX = x;
     model.setSegments(edited);
