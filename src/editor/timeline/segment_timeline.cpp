@@ -1,10 +1,13 @@
 #include "editor/timeline/segment_timeline.h"
 
+#include "editor/timeline/marker_flags.h"
+#include "editor/timeline/marker_title_editor.h"
 #include "editor/timeline/playhead_layer.h"
 #include "editor/timeline/timeline_backdrop.h"
 #include "editor/timeline/timeline_content.h"
 #include "editor/timeline/timeline_hit_range.h"
 #include "editor/timeline/timeline_layout.h"
+#include "editor/timeline/timeline_ruler.h"
 
 #include <QEasingCurve>
 #include <QResizeEvent>
@@ -46,6 +49,7 @@ SegmentTimeline::SegmentTimeline(SegmentTimelineBindings bindings, QWidget* pare
                                    [this] { refresh(); });
     content_->setAutoFillBackground(false);
     setWidget(content_);
+    titleEditor_ = new MarkerTitleEditor(*this, content_);
 
     readout_.setDuration(readoutTransitionMilliseconds);
     readout_.setEasingCurve(easeOut());
@@ -66,6 +70,7 @@ TimeAxis SegmentTimeline::axis() const { return TimeAxis{bindings_.duration(), c
 void SegmentTimeline::refresh() {
     layoutContent();
     followScrubbing();
+    titleEditor_->follow();
     content_->invalidate();
 }
 
@@ -90,6 +95,8 @@ QSize SegmentTimeline::minimumSizeHint() const { return {0, TimelineLayout::view
 void SegmentTimeline::buildItems(TimelineItems& items) {
     const double width = contentWidth();
     addBackdropItems(width, items);
+    addRulerItem(*this, items);
+    addMarkerFlagItems(*this, items);
     addSnapGuideItem(*this, items);
     items.push_back(playheadItem(*this));
 }

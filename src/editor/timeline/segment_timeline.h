@@ -10,6 +10,7 @@
 
 namespace kestrova {
 
+class MarkerTitleEditor;
 class TimelineContent;
 
 // The editor's timeline: a strip (visible width x timelineZoom) x 190 in a
@@ -39,6 +40,7 @@ public:
     // The time axis over the content.
     TimeAxis axis() const;
     TimelineContent* content() const { return content_; }
+    MarkerTitleEditor* markerTitleEditor() const { return titleEditor_; }
 
     // Something the timeline shows changed (an input or its own state): it
     // lays its content out for the zoom, makes its items again and repaints.
@@ -67,6 +69,7 @@ private:
     SegmentTimelineBindings bindings_;
     SegmentTimelineState state_;
     TimelineContent* content_;
+    MarkerTitleEditor* titleEditor_;
     QVariantAnimation readout_;
     double readoutPresence_ = 0;
     bool readoutShown_ = false;

@@ -21,6 +21,8 @@ struct SegmentTimelineState {
     std::optional<QUuid> editingMarkerID;
     QString editingMarkerTitle;
     std::optional<QUuid> draggingMarkerID;
+    // Where the dragged marker stood before the drag moved it.
+    std::optional<double> markerDragOriginTime;
     std::optional<QUuid> hoveredClipID;
     // A scrub drag is under way.
     bool isScrubbingTimeline = false;

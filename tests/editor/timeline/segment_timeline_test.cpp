@@ -1,4 +1,5 @@
 #include "editor/model/editor_test_support.h"
+#include "segment_timeline_fixture.h"
 #include "editor/timeline/playhead_layer.h"
 #include "editor/timeline/readout_time.h"
 #include "editor/timeline/segment_timeline.h"
@@ -18,40 +19,8 @@
 namespace kestrova {
 namespace {
 
+using testing::SegmentTimelineTest;
 using testing::waitUntil;
-
-// A timeline of a 100 s recording on plain variables, 1000 wide (so x = 30 +
-// 9.4 t), that moves its playhead where it is asked to seek.
-class SegmentTimelineTest : public ::testing::Test {
-protected:
-    SegmentTimelineValues v;
-    std::vector<double> seeks;
-    std::unique_ptr<SegmentTimeline> timeline;
-
-    void SetUp() override {
-        v.duration = 100;
-        SegmentTimelineBindings b = v.bindings();
-        b.onSeek = [this](double time) {
-            seeks.push_back(time);
-            v.currentTime = time;
-            timeline->refresh();
-        };
-        timeline = std::make_unique<SegmentTimeline>(std::move(b));
-        timeline->resize(1000, TimelineLayout::viewHeight);
-        timeline->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(timeline.get()));
-    }
-
-    TimelineContent* content() const { return timeline->content(); }
-    void press(QPoint at) { QTest::mousePress(content(), Qt::LeftButton, {}, at); }
-    void moveTo(QPoint at) { QTest::mouseMove(content(), at); }
-    void release(QPoint at) { QTest::mouseRelease(content(), Qt::LeftButton, {}, at); }
-    double timeAt(double x) const { return timeline->axis().timeAtX(x); }
-
-    QImage picture() const { return content()->grab().toImage(); }
-    QColor red() const { return platform::SystemColors(timeline->palette()).red(); }
-    bool isRed(const QImage& image, int x, int y) const { return image.pixelColor(x, y) == red(); }
-};
 
 TEST_F(SegmentTimelineTest, ADragOnEmptySpaceSeeksPastFourPointsAtEveryMoveButNotOnRelease) {
     const int y = 70;  // the segment lane, empty here

@@ -242,6 +242,31 @@ TEST_F(TimelineSectionTest, TheTimelineSeeksAndDeselectsThroughTheModel) {
     EXPECT_FALSE(model.selectedAnnotationID());
 }
 
+TEST_F(TimelineSectionTest, UndoAfterAMarkerDragPutsTheMarkerBackWhereItWas) {
+    model.seek(12);
+    model.addMarker();
+    ASSERT_TRUE(waitUntil([&] { return model.currentTime() == 12; }));
+    const QUuid id = model.markers().front().id;
+    const int steps = stack.count();
+    // The axis of 60 s over 1400: x = 30 + 1340 t / 60; the marker's chip at (298, 34).
+    QTest::mousePress(content(), Qt::LeftButton, {}, {298, 34});
+    QTest::mouseMove(content(), {310, 34});
+    QTest::mouseMove(content(), {500, 34});
+    QTest::mouseMove(content(), {700, 34});
+    QTest::mouseRelease(content(), Qt::LeftButton, {}, {700, 34});
+    const double moved = model.markers().front().time;
+    EXPECT_NEAR(moved, 30, 0.05);
+    EXPECT_EQ(stack.count(), steps + 1);
+    EXPECT_EQ(stack.undoText(), QStringLiteral("Edit Marker"));
+
+    stack.undo();
+    ASSERT_EQ(model.markers().size(), 1u);
+    EXPECT_EQ(model.markers().front().id, id);
+    EXPECT_DOUBLE_EQ(model.markers().front().time, 12);
+    stack.redo();
+    EXPECT_DOUBLE_EQ(model.markers().front().time, moved);
+}
+
 TEST_F(TimelineSectionTest, TheSectionWithEveryKindOfItem) {
     model.setTimelineClips({testing::clip(0, 30), testing::clip(30, 60)});
     model.setSegments({testing::segment(SegmentType::zoom, 5, 12), testing::segment(SegmentType::trim, 40, 44)});
