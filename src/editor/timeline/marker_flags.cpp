@@ -1,5 +1,6 @@
 #include "editor/timeline/marker_flags.h"
 
+#include "editor/model/editor_item_lookup.h"
 #include "editor/timeline/segment_timeline.h"
 #include "editor/timeline/timeline_layout.h"
 #include "overlays/continuous_rounded_rect.h"
@@ -22,18 +23,14 @@ using platform::withOpacity;
 constexpr QSizeF chipPadding{8, 3};
 
 std::optional<TimelineMarker> storedMarker(const SegmentTimeline& timeline, const QUuid& id) {
-    for (const TimelineMarker& marker : timeline.bindings().markers()) {
-        if (marker.id == id) return marker;
-    }
-    return std::nullopt;
+    return editor_items::find(timeline.bindings().markers(), id);
 }
 
 void writeMarkerTime(const SegmentTimeline& timeline, const QUuid& id, double time) {
     std::vector<TimelineMarker> markers = timeline.bindings().markers();
-    const auto found = std::find_if(markers.begin(), markers.end(),
-                                    [&id](const TimelineMarker& marker) { return marker.id == id; });
-    if (found == markers.end()) return;
-    found->time = time;
+    const auto index = editor_items::indexOf(markers, id);
+    if (!index) return;
+    markers[*index].time = time;
     timeline.bindings().markers.set(std::move(markers));
 }
 

@@ -1,5 +1,6 @@
 #include "editor/timeline/marker_title_editor.h"
 
+#include "editor/model/editor_item_lookup.h"
 #include "editor/timeline/marker_flags.h"
 #include "editor/timeline/segment_timeline.h"
 #include "overlays/continuous_rounded_rect.h"
@@ -12,16 +13,6 @@
 #include <cmath>
 
 namespace kestrova {
-
-namespace {
-
-const TimelineMarker* findMarker(const std::vector<TimelineMarker>& markers, const QUuid& id) {
-    const auto found =
-        std::find_if(markers.begin(), markers.end(), [&id](const TimelineMarker& marker) { return marker.id == id; });
-    return found == markers.end() ? nullptr : &*found;
-}
-
-}  // namespace
 
 MarkerTitleEditor::MarkerTitleEditor(SegmentTimeline& timeline, QWidget* parent)
     : QLineEdit(parent), timeline_(timeline) {
@@ -45,8 +36,8 @@ MarkerTitleEditor::MarkerTitleEditor(SegmentTimeline& timeline, QWidget* parent)
 
 void MarkerTitleEditor::follow() {
     const SegmentTimelineState& state = timeline_.state();
-    const TimelineMarker* marker =
-        state.editingMarkerID ? findMarker(timeline_.bindings().markers(), *state.editingMarkerID) : nullptr;
+    const std::optional<TimelineMarker> marker =
+        editor_items::find(timeline_.bindings().markers(), state.editingMarkerID);
     if (!marker) {
         hide();
         return;
