@@ -3,6 +3,7 @@
 #include "editor/model/editor_item_lookup.h"
 #include "editor/timeline/segment_timeline.h"
 #include "editor/timeline/timeline_layout.h"
+#include "editor/timeline/timeline_selection.h"
 #include "overlays/continuous_rounded_rect.h"
 #include "overlays/drop_shadow.h"
 #include "platform/style/system_colors.h"
@@ -91,7 +92,7 @@ void addMarkerFlagItems(SegmentTimeline& timeline, TimelineItems& items) {
         item.hitShape.setFillRule(Qt::WindingFill);
         item.toolTip = marker.title;
         item.dragDistance = MarkerFlagGeometry::dragDistance;
-        item.onTap = [&timeline, marker](QPointF) { marker_flags::select(timeline, marker); };
+        item.onTap = [&timeline, marker](QPointF) { timeline_selection::selectMarker(timeline, marker); };
         item.onDoubleTap = [&timeline, marker](QPointF) { marker_flags::beginTitleEdit(timeline, marker); };
         item.onDragChanged = [&timeline, marker](const TimelineDrag& drag) {
             marker_flags::dragChanged(timeline, marker, drag.location.x());
@@ -102,16 +103,6 @@ void addMarkerFlagItems(SegmentTimeline& timeline, TimelineItems& items) {
 }
 
 namespace marker_flags {
-
-void select(SegmentTimeline& timeline, const TimelineMarker& marker) {
-    const SegmentTimelineBindings& b = timeline.bindings();
-    timeline.state().selectedTrimHandle.reset();
-    b.selectedMarkerID.set(marker.id);
-    b.selectedSegment.set(std::nullopt);
-    b.selectedAnnotationID.set(std::nullopt);
-    b.selectedClip.set(std::nullopt);
-    if (b.onSeek) b.onSeek(marker.time);
-}
 
 void beginTitleEdit(SegmentTimeline& timeline, const TimelineMarker& marker) {
     timeline.state().editingMarkerID = marker.id;

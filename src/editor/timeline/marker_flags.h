@@ -11,7 +11,7 @@ struct TimelineMarker;
 
 // The flag of a timeline marker: a line 2 x 166 over the card at the
 // marker's time and a title chip centred at y 34, just below the ruler.
-// A click selects the marker and seeks to it, a drag of 5 pt or more moves
+// A click selects the marker alone and seeks to it, a drag of 5 pt or more moves
 // it within the kept range, a double click opens its title editor.
 struct MarkerFlagGeometry {
     static constexpr double zResting = 50;
@@ -37,9 +37,6 @@ void addMarkerFlagItems(SegmentTimeline& timeline, TimelineItems& items);
 // caller refreshes the timeline afterwards.
 namespace marker_flags {
 
-// Clears the trim handle, segment, annotation and clip selections, selects
-// the marker and seeks to its time.
-void select(SegmentTimeline& timeline, const TimelineMarker& marker);
 // Opens the title editor with the marker's title and selects the marker;
 // the playhead stays.
 void beginTitleEdit(SegmentTimeline& timeline, const TimelineMarker& marker);

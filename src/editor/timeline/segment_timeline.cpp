@@ -3,11 +3,13 @@
 #include "editor/timeline/marker_flags.h"
 #include "editor/timeline/marker_title_editor.h"
 #include "editor/timeline/playhead_layer.h"
+#include "editor/timeline/timeline_click.h"
 #include "editor/timeline/timeline_backdrop.h"
 #include "editor/timeline/timeline_content.h"
 #include "editor/timeline/timeline_hit_range.h"
 #include "editor/timeline/timeline_layout.h"
 #include "editor/timeline/timeline_ruler.h"
+#include "editor/timeline/timeline_snapping.h"
 
 #include <QEasingCurve>
 #include <QResizeEvent>
@@ -45,6 +47,7 @@ SegmentTimeline::SegmentTimeline(SegmentTimelineBindings bindings, QWidget* pare
     TimelineGestureDispatcher::ContentGestures gestures;
     gestures.onDragChanged = [this](const TimelineDrag& drag) { scrubChanged(drag); };
     gestures.onDragEnded = [this](const TimelineDrag&) { scrubEnded(); };
+    gestures.onTap = [this](QPointF location) { handleTimelineClick(*this, location); };
     content_ = new TimelineContent([this](TimelineItems& items) { buildItems(items); }, std::move(gestures),
                                    [this] { refresh(); });
     content_->setAutoFillBackground(false);
@@ -66,6 +69,23 @@ SegmentTimeline::~SegmentTimeline() = default;
 double SegmentTimeline::contentWidth() const { return viewport()->width() * bindings_.timelineZoom(); }
 
 TimeAxis SegmentTimeline::axis() const { return TimeAxis{bindings_.duration(), contentWidth()}; }
+
+double SegmentTimeline::snapTime(std::optional<QUuid> excludingSegmentID, std::optional<QUuid> excludingAnnotationID,
+                                 double time) {
+    SnapLandmarks landmarks;
+    landmarks.enabled = bindings_.snappingEnabled();
+    landmarks.duration = bindings_.duration();
+    landmarks.headTrim = bindings_.headTrim();
+    landmarks.tailTrim = bindings_.tailTrim();
+    landmarks.segments = &bindings_.segments();
+    landmarks.annotations = &bindings_.annotations();
+    landmarks.markers = &bindings_.markers();
+    const TimeAxis timeAxis = axis();
+    const SnapResult snapped = kestrova::snapTime(landmarks, excludingSegmentID, excludingAnnotationID, time,
+                                                  timeAxis.width, timeAxis.inset);
+    if (snapped.looked) state_.activeSnapTime = snapped.landmark;
+    return snapped.time;
+}
 
 void SegmentTimeline::refresh() {
     layoutContent();

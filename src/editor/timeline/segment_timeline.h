@@ -42,6 +42,12 @@ public:
     TimelineContent* content() const { return content_; }
     MarkerTitleEditor* markerTitleEditor() const { return titleEditor_; }
 
+    // Snaps a dragged time onto the timeline's landmarks (ignoring the
+    // dragged segment's or annotation's own) and shows the snap guide where
+    // it landed.
+    double snapTime(std::optional<QUuid> excludingSegmentID, std::optional<QUuid> excludingAnnotationID,
+                    double time);
+
     // Something the timeline shows changed (an input or its own state): it
     // lays its content out for the zoom, makes its items again and repaints.
     void refresh();

@@ -13,8 +13,6 @@ namespace {
 constexpr double hitReach = 4;
 constexpr double minimumHitWidth = 16;
 
-bool inLane(double y, double laneTop) { return laneTop <= y && y <= laneTop + TimelineLayout::laneHeight; }
-
 template <typename Item, typename Filter>
 bool anyHit(const std::vector<Item>& items, const TimeAxis& axis, double x, Filter filter) {
     return std::any_of(items.begin(), items.end(), [&](const Item& item) {
@@ -37,9 +35,10 @@ bool canStartScrub(QPointF press, const TimeAxis& axis, const std::vector<EditSe
     const auto any = [](const auto&) { return true; };
     const auto isCamera = [](const Annotation& a) { return a.type == AnnotationType::camera; };
     const auto isNotCamera = [](const Annotation& a) { return a.type != AnnotationType::camera; };
-    if (inLane(y, TimelineLayout::segmentLaneTop) && anyHit(segments, axis, x, any)) return false;
-    if (inLane(y, TimelineLayout::annotationLaneTop) && anyHit(annotations, axis, x, isNotCamera)) return false;
-    if (inLane(y, TimelineLayout::cameraLaneTop) && anyHit(annotations, axis, x, isCamera)) return false;
+    using Layout = TimelineLayout;
+    if (Layout::inLane(y, Layout::segmentLaneTop) && anyHit(segments, axis, x, any)) return false;
+    if (Layout::inLane(y, Layout::annotationLaneTop) && anyHit(annotations, axis, x, isNotCamera)) return false;
+    if (Layout::inLane(y, Layout::cameraLaneTop) && anyHit(annotations, axis, x, isCamera)) return false;
     return true;
 }
 

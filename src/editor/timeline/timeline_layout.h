@@ -24,6 +24,9 @@ struct TimelineLayout {
     static constexpr double contentHeight = 190;
     // The timeline view is a little taller than its content.
     static constexpr int viewHeight = 194;
+
+    // Whether y lies in the lane beginning at `laneTop`, both edges included.
+    static constexpr bool inLane(double y, double laneTop) { return laneTop <= y && y <= laneTop + laneHeight; }
 };
 
 }  // namespace kestrova

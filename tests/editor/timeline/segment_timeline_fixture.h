@@ -18,7 +18,7 @@ namespace kestrova::testing {
 
 // A timeline of a 100 s recording on plain variables, 1000 wide (so x = 30 +
 // 9.4 t), that moves its playhead where it is asked to seek and stores the
-// markers it is given, as an editor would. A tap waiting for a double tap
+// markers and the segment selection it is given, as an editor would. A tap waiting for a double tap
 // waits 100 ms.
 class SegmentTimelineTest : public ::testing::Test {
 protected:
@@ -27,6 +27,8 @@ protected:
     SegmentTimelineValues v;
     std::vector<double> seeks;
     std::vector<TimelineMarker> markerUpdates;
+    std::vector<EditSegment> segmentSelections;
+    int deselectAlls = 0;
     std::unique_ptr<SegmentTimeline> timeline;
 
     void SetUp() override {
@@ -44,6 +46,11 @@ protected:
             }
             timeline->refresh();
         };
+        b.onSelectSegment = [this](const EditSegment& segment) {
+            segmentSelections.push_back(segment);
+            v.selectedSegment = segment;
+        };
+        b.onDeselectAll = [this] { ++deselectAlls; };
         timeline = std::make_unique<SegmentTimeline>(std::move(b));
         timeline->resize(1000, TimelineLayout::viewHeight);
         timeline->show();

@@ -44,11 +44,15 @@ TEST_F(SegmentTimelineTest, ADragOnEmptySpaceSeeksPastFourPointsAtEveryMoveButNo
     EXPECT_DOUBLE_EQ(v.currentTime, 50);
     EXPECT_FALSE(timeline->state().isScrubbingTimeline);
 
-    // A press that never moves 4 pt is no scrub.
+    // A press that never moves 4 pt is no scrub but a click, which seeks
+    // once, on release.
     press({300, y});
     moveTo({302, y + 2});
-    release({302, y + 2});
     EXPECT_EQ(seeks.size(), 4u);
+    EXPECT_FALSE(timeline->state().isScrubbingTimeline);
+    release({302, y + 2});
+    ASSERT_EQ(seeks.size(), 5u);
+    EXPECT_DOUBLE_EQ(seeks.back(), timeAt(302));
 }
 
 TEST_F(SegmentTimelineTest, ADragThatStartsOnABlockOrDuringAnotherDragNeverScrubs) {
