@@ -5,6 +5,7 @@
 #include "editor/timeline/playhead_layer.h"
 #include "editor/timeline/timeline_click.h"
 #include "editor/timeline/timeline_backdrop.h"
+#include "editor/timeline/timeline_block.h"
 #include "editor/timeline/timeline_content.h"
 #include "editor/timeline/timeline_hit_range.h"
 #include "editor/timeline/timeline_layout.h"
@@ -116,6 +117,7 @@ void SegmentTimeline::buildItems(TimelineItems& items) {
     const double width = contentWidth();
     addBackdropItems(width, items);
     addRulerItem(*this, items);
+    addSegmentBlockItems(*this, items);
     addMarkerFlagItems(*this, items);
     addSnapGuideItem(*this, items);
     items.push_back(playheadItem(*this));

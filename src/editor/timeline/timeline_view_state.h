@@ -5,9 +5,17 @@
 #include <QString>
 #include <QUuid>
 
+#include <map>
 #include <optional>
 
 namespace kestrova {
+
+// A block's span when its move began: the move places the block from it, so
+// the intermediate updates add up no error.
+struct BlockMoveLatch {
+    double startTime = 0;
+    double endTime = 0;
+};
 
 // The timeline's own state, which coordinates its drags, the marker title
 // editor, hovering and scrubbing. It lives as long as the timeline.
@@ -24,6 +32,9 @@ struct SegmentTimelineState {
     // Where the dragged marker stood before the drag moved it.
     std::optional<double> markerDragOriginTime;
     std::optional<QUuid> hoveredClipID;
+    std::optional<QUuid> hoveredBlockID;
+    // The blocks being moved, by id.
+    std::map<QUuid, BlockMoveLatch> blockMoveLatches;
     // A scrub drag is under way.
     bool isScrubbingTimeline = false;
     // The time the current drag snapped to, shown by the snap guide.

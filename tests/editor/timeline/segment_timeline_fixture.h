@@ -18,7 +18,8 @@ namespace kestrova::testing {
 
 // A timeline of a 100 s recording on plain variables, 1000 wide (so x = 30 +
 // 9.4 t), that moves its playhead where it is asked to seek and stores the
-// markers and the segment selection it is given, as an editor would. A tap waiting for a double tap
+// markers, segment times and segment selection it is given, as an editor
+// would. A tap waiting for a double tap
 // waits 100 ms.
 class SegmentTimelineTest : public ::testing::Test {
 protected:
@@ -29,6 +30,12 @@ protected:
     std::vector<TimelineMarker> markerUpdates;
     std::vector<EditSegment> segmentSelections;
     int deselectAlls = 0;
+    struct SegmentUpdate {
+        QUuid id;
+        std::optional<double> start;
+        std::optional<double> end;
+    };
+    std::vector<SegmentUpdate> segmentUpdates;
     std::unique_ptr<SegmentTimeline> timeline;
 
     void SetUp() override {
@@ -51,6 +58,16 @@ protected:
             v.selectedSegment = segment;
         };
         b.onDeselectAll = [this] { ++deselectAlls; };
+        b.onUpdateSegment = [this](const EditSegment& segment, std::optional<double> start,
+                                   std::optional<double> end) {
+            segmentUpdates.push_back({segment.id, start, end});
+            for (EditSegment& stored : v.segments) {
+                if (stored.id != segment.id) continue;
+                if (start) stored.startTime = *start;
+                if (end) stored.endTime = *end;
+            }
+            timeline->refresh();
+        };
         timeline = std::make_unique<SegmentTimeline>(std::move(b));
         timeline->resize(1000, TimelineLayout::viewHeight);
         timeline->show();

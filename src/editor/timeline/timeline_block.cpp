@@ -1,0 +1,255 @@
+#include "editor/timeline/timeline_block.h"
+
+#include "editor/timeline/segment_timeline.h"
+#include "editor/timeline/timeline_click.h"
+#include "editor/timeline/timeline_layout.h"
+#include "overlays/continuous_rounded_rect.h"
+#include "overlays/drop_shadow.h"
+#include "platform/style/symbol_icons.h"
+#include "platform/style/system_colors.h"
+#include "platform/style/text_styles.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace kestrova {
+
+namespace {
+
+using platform::withOpacity;
+
+constexpr double segmentBlockZ = 20;
+constexpr double gripInset = 10;
+constexpr QSizeF gripBar{2, 14};
+constexpr double gripGap = 2;
+constexpr double contentSpacing = 8;
+constexpr double autoBadgeFrom = 116;
+const QString blockToolTip = QStringLiteral("Drag to move. Drag an edge to resize.");
+
+struct BlockState {
+    bool selected = false;
+    bool hovered = false;
+};
+
+void paintGrip(QPainter& painter, double centreX, double centreY, const QColor& color) {
+    for (double offset : {-(gripGap + gripBar.width()) / 2, (gripGap + gripBar.width()) / 2}) {
+        const QRectF bar(centreX + offset - gripBar.width() / 2, centreY - gripBar.height() / 2, gripBar.width(),
+                         gripBar.height());
+        painter.fillPath(continuousRoundedRectPath(bar, 1), color);
+    }
+}
+
+void paintContentRow(QPainter& painter, const TimelineBlockLook& look, const QRectF& rect, double width,
+                     const QColor& color, const platform::SystemColors& colors) {
+    const bool symbol = width >= look.symbolFrom;
+    const bool label = width >= look.labelFrom;
+    if (!symbol && !label) return;
+    const bool badge = label && look.autoBadge && rect.width() >= autoBadgeFrom;
+    const QFont labelFont = platform::systemFont(look.labelSize, QFont::DemiBold);
+    const QFont badgeFont = platform::systemFont(10, QFont::Bold);
+    const QFontMetricsF labelMetrics(labelFont);
+    const QFontMetricsF badgeMetrics(badgeFont);
+    const QString autoText = QStringLiteral("Auto");
+    const QSizeF badgeSize(badgeMetrics.horizontalAdvance(autoText) + 12, badgeMetrics.height() + 4);
+
+    // The row, centred and cut to the block.
+    const double spacing = label ? contentSpacing : 0;
+    const double symbolWidth = symbol ? look.symbolSize : 0;
+    double labelWidth = label ? labelMetrics.horizontalAdvance(look.label) : 0;
+    const double fixed = symbolWidth + (symbol && label ? spacing : 0) + (badge ? spacing + badgeSize.width() : 0);
+    labelWidth = std::max(std::min(labelWidth, rect.width() - 8 - fixed), 0.0);
+    double x = rect.center().x() - (fixed + labelWidth) / 2;
+    const double centreY = rect.center().y();
+    if (symbol) {
+        platform::SymbolIcons::draw(painter, look.symbol,
+                                    QRectF(x, centreY - look.symbolSize / 2.0, look.symbolSize, look.symbolSize),
+                                    color);
+        x += symbolWidth + (label ? spacing : 0);
+    }
+    if (label) {
+        painter.setFont(labelFont);
+        painter.setPen(color);
+        const QRectF box(x, rect.top(), labelWidth, rect.height());
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                         labelMetrics.elidedText(look.label, Qt::ElideRight, labelWidth));
+        x += labelWidth + spacing;
+    }
+    if (badge) {
+        const QRectF chip(x, centreY - badgeSize.height() / 2, badgeSize.width(), badgeSize.height());
+        painter.fillPath(continuousRoundedRectPath(chip, chip.height() / 2), withOpacity(colors.label(), 0.08));
+        painter.setFont(badgeFont);
+        painter.setPen(color);
+        painter.drawText(chip, Qt::AlignCenter, autoText);
+    }
+}
+
+void paintBlock(const TimelinePaintContext& context, const TimelineBlockLook& look, const QRectF& rect,
+                double width, BlockState state) {
+    QPainter& painter = context.painter;
+    const QColor color = withOpacity((context.colors.*look.color)(), look.colorOpacity);
+    const auto tint = [&color](double opacity) { return withOpacity(color, opacity); };
+    DropShadow shadow;
+    shadow.offset = QPointF(0, 1);
+    QPen outline;
+    QColor fill;
+    if (state.selected) {
+        fill = tint(0.24);
+        outline = QPen(withOpacity(context.colors.blue(), 0.95), 2);
+        shadow.opacity = 0.1;
+        shadow.radius = 7;
+    } else if (state.hovered) {
+        fill = tint(0.19);
+        outline = QPen(tint(0.4), 1);
+        shadow.opacity = 0.07;
+        shadow.radius = 4;
+    } else {
+        fill = tint(0.15);
+        outline = QPen(tint(look.restingOutlineOpacity), 1);
+        shadow.opacity = 0.035;
+        shadow.radius = 4;
+    }
+    const QPainterPath body = continuousRoundedRectPath(rect, TimelineBlock::cornerRadius);
+    drawRoundedRectShadow(painter, rect, TimelineBlock::cornerRadius, shadow);
+    painter.fillPath(body, fill);
+    painter.setPen(outline);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(body);
+
+    const QColor grip = withOpacity(context.colors.label(), state.selected ? 0.28 : 0.16);
+    const double gripHalf = gripBar.width() + gripGap / 2;
+    paintGrip(painter, rect.left() + gripInset + gripHalf, rect.center().y(), grip);
+    paintGrip(painter, std::max(rect.right() - gripInset - gripHalf, rect.left() + gripInset + gripHalf),
+              rect.center().y(), grip);
+
+    const QColor content = state.selected ? context.colors.label() : withOpacity(context.colors.label(), 0.72);
+    paintContentRow(painter, look, rect, width, content, context.colors);
+}
+
+void dragStarted(SegmentTimeline& timeline) {
+    timeline.state().isDraggingSegment = true;
+    timeline.state().selectedTrimHandle.reset();
+}
+
+void dragEnded(SegmentTimeline& timeline) {
+    timeline.state().isDraggingSegment = false;
+    timeline.state().activeSnapTime.reset();
+}
+
+double snapBlockTime(SegmentTimeline& timeline, const TimelineBlock& block, double time) {
+    return block.isSegment ? timeline.snapTime(block.id, std::nullopt, time)
+                           : timeline.snapTime(std::nullopt, block.id, time);
+}
+
+void moveChanged(SegmentTimeline& timeline, const TimelineBlock& block, double x) {
+    dragStarted(timeline);
+    auto& latches = timeline.state().blockMoveLatches;
+    const auto [latch, _] = latches.try_emplace(block.id, BlockMoveLatch{block.startTime, block.endTime});
+    const BlockMoveLatch from = latch->second;
+    const TimeAxis axis = timeline.axis();
+    const double duration = axis.duration;
+    const double length = from.endTime - from.startTime;
+    const double visualWidth = block.rect(timeline).width();
+    double start = from.startTime + duration * (x - axis.xPosition(from.startTime) - visualWidth / 2) / axis.width;
+    start = std::max(start, 0.0);
+    if (start + length > duration) start = duration - length;
+    start = snapBlockTime(timeline, block, start);
+    block.onResize(start, start + length);
+}
+
+void moveEnded(SegmentTimeline& timeline, const TimelineBlock& block) {
+    timeline.state().blockMoveLatches.erase(block.id);
+    dragEnded(timeline);
+}
+
+void edgeChanged(SegmentTimeline& timeline, const TimelineBlock& block, bool left, double x) {
+    dragStarted(timeline);
+    const double time = snapBlockTime(timeline, block, timeline.axis().timeAtX(x));
+    if (left) {
+        block.onResize(std::max(std::min(time, block.endTime - TimelineBlock::minimumEdgeDragLength), 0.0),
+                       std::nullopt);
+    } else {
+        block.onResize(std::nullopt, std::max(std::min(time, timeline.axis().duration),
+                                              block.startTime + TimelineBlock::minimumEdgeDragLength));
+    }
+}
+
+}  // namespace
+
+QRectF TimelineBlock::rect(const SegmentTimeline& timeline) const {
+    const TimeAxis axis = timeline.axis();
+    const double startX = axis.xPosition(startTime);
+    const double width = std::max(axis.xPosition(endTime) - startX, 1.0);
+    return QRectF(startX, laneY - (selected ? selectedRise : 0), look.visualWidth(width, selected), height);
+}
+
+void addTimelineBlockItems(SegmentTimeline& timeline, const TimelineBlock& block, TimelineItems& items) {
+    const TimeAxis axis = timeline.axis();
+    const QRectF rect = block.rect(timeline);
+    const double width = std::max(axis.xPosition(block.endTime) - axis.xPosition(block.startTime), 1.0);
+    const QString id = block.id.toString(QUuid::WithoutBraces);
+    const BlockState state{block.selected, timeline.state().hoveredBlockID == block.id};
+
+    TimelineItem body;
+    body.id = QStringLiteral("block:") + id;
+    body.z = block.z;
+    body.bounds = rect.adjusted(-8, -8, 8, 10);
+    body.paint = [look = block.look, rect, width, state](const TimelinePaintContext& context) {
+        paintBlock(context, look, rect, width, state);
+    };
+    body.hitShape = continuousRoundedRectPath(rect, TimelineBlock::cornerRadius);
+    body.toolTip = blockToolTip;
+    body.onHover = [&timeline, blockID = block.id](bool hovered) {
+        std::optional<QUuid>& hoveredID = timeline.state().hoveredBlockID;
+        if (hovered) {
+            hoveredID = blockID;
+        } else if (hoveredID == blockID) {
+            hoveredID.reset();
+        }
+    };
+    // A click is the timeline's: it selects what lies under it.
+    body.onTap = [&timeline](QPointF location) { handleTimelineClick(timeline, location); };
+    body.onDragChanged = [&timeline, block](const TimelineDrag& drag) {
+        moveChanged(timeline, block, drag.location.x());
+    };
+    body.onDragEnded = [&timeline, block](const TimelineDrag&) { moveEnded(timeline, block); };
+    items.push_back(std::move(body));
+
+    const double zone = TimelineBlockLook::edgeZoneWidth(rect.width());
+    for (const bool left : {true, false}) {
+        TimelineItem edge;
+        edge.id = (left ? QStringLiteral("blockStart:") : QStringLiteral("blockEnd:")) + id;
+        edge.z = block.z;
+        edge.bounds = left ? QRectF(rect.left(), rect.top(), zone, rect.height())
+                           : QRectF(rect.right() - zone, rect.top(), zone, rect.height());
+        edge.hitShape.addRect(edge.bounds);
+        edge.toolTip = blockToolTip;
+        edge.onDragChanged = [&timeline, block, left](const TimelineDrag& drag) {
+            edgeChanged(timeline, block, left, drag.location.x());
+        };
+        edge.onDragEnded = [&timeline](const TimelineDrag&) { dragEnded(timeline); };
+        items.push_back(std::move(edge));
+    }
+}
+
+void addSegmentBlockItems(SegmentTimeline& timeline, TimelineItems& items) {
+    const SegmentTimelineBindings& b = timeline.bindings();
+    const std::optional<EditSegment>& selected = b.selectedSegment();
+    for (const EditSegment& segment : b.segments()) {
+        TimelineBlock block;
+        block.id = segment.id;
+        block.startTime = segment.startTime;
+        block.endTime = segment.endTime;
+        block.laneY = TimelineLayout::segmentLaneTop + TimelineLayout::blockTopInLane;
+        block.z = segmentBlockZ;
+        block.selected = selected && selected->id == segment.id;
+        block.look = segmentBlockLook(segment);
+        block.onResize = [&b, segment](std::optional<double> start, std::optional<double> end) {
+            if (b.onUpdateSegment) b.onUpdateSegment(segment, start, end);
+        };
+        addTimelineBlockItems(timeline, block, items);
+    }
+}
+
+}  // namespace kestrova
