@@ -121,10 +121,10 @@ void KeyboardEventTracker::handleKeyDown(const platform::KeyDownEvent& event) {
     const double time = event.time - *startTime_;
 
     QStringList keys;
-    if (event.modifierFlags & platform::EventModifier::control) keys << QStringLiteral("⌃");
-    if (event.modifierFlags & platform::EventModifier::option) keys << QStringLiteral("⌥");
-    if (event.modifierFlags & platform::EventModifier::shift) keys << QStringLiteral("⇧");
-    if (event.modifierFlags & platform::EventModifier::command) keys << QStringLiteral("⌘");
+    namespace modifier = platform::EventModifier;
+    for (const uint64_t flag : {modifier::control, modifier::option, modifier::shift, modifier::command}) {
+        if (event.modifierFlags & flag) keys << platform::modifierGlyph(flag);
+    }
     if (event.virtualKeyCode) {
         if (const auto name = keyNameForKeyCode(*event.virtualKeyCode); name && !name->isEmpty()) keys << *name;
     }

@@ -4,21 +4,21 @@
 
 namespace kestrova {
 
-namespace {
-
-QPointF placementAnchor(AnnotationPlacement placement) {
+std::optional<QPointF> placementAnchor(AnnotationPlacement placement) {
     switch (placement) {
-    case AnnotationPlacement::topLeft: return {0.18, 0.16};
-    case AnnotationPlacement::topCenter: return {0.5, 0.14};
-    case AnnotationPlacement::topRight: return {0.82, 0.16};
-    case AnnotationPlacement::center: return {0.5, 0.5};
-    case AnnotationPlacement::lowerThird: return {0.5, 0.78};
-    case AnnotationPlacement::bottomCenter: return {0.5, 0.88};
-    case AnnotationPlacement::bottomRight: return {0.82, 0.84};
+    case AnnotationPlacement::topLeft: return QPointF(0.18, 0.16);
+    case AnnotationPlacement::topCenter: return QPointF(0.5, 0.14);
+    case AnnotationPlacement::topRight: return QPointF(0.82, 0.16);
+    case AnnotationPlacement::center: return QPointF(0.5, 0.5);
+    case AnnotationPlacement::lowerThird: return QPointF(0.5, 0.78);
+    case AnnotationPlacement::bottomCenter: return QPointF(0.5, 0.88);
+    case AnnotationPlacement::bottomRight: return QPointF(0.82, 0.84);
     case AnnotationPlacement::free: break;
     }
-    return {};
+    return std::nullopt;
 }
+
+namespace {
 
 double smoothstep(double p) { return p * p * (3 - 2 * p); }
 
@@ -27,7 +27,7 @@ double smoothstep(double p) { return p * p * (3 - 2 * p); }
 QPointF Annotation::normalizedPosition() const {
     const bool anchored = placement != AnnotationPlacement::free && type != AnnotationType::arrow &&
                           type != AnnotationType::camera;
-    return anchored ? placementAnchor(placement) : position;
+    return anchored ? placementAnchor(placement).value_or(position) : position;
 }
 
 QPointF Annotation::resolvedPosition(double canvasWidth, double canvasHeight) const {

@@ -126,4 +126,8 @@ struct Annotation {
     std::optional<SpotlightKeyframeValue> interpolatedSpotlightKeyframe(double t) const;
 };
 
+// The canvas point, normalised, at which a placement other than free puts an
+// annotation's centre; none for free.
+std::optional<QPointF> placementAnchor(AnnotationPlacement placement);
+
 }  // namespace kestrova

@@ -124,10 +124,9 @@ std::optional<QString> AppShortcutRow::keyDisplayName(const platform::Translated
 
 QString AppShortcutRow::modifierSymbols(uint64_t modifierFlags) {
     QString symbols;
-    if (modifierFlags & modifier::command) symbols += QStringLiteral("⌘");
-    if (modifierFlags & modifier::shift) symbols += QStringLiteral("⇧");
-    if (modifierFlags & modifier::option) symbols += QStringLiteral("⌥");
-    if (modifierFlags & modifier::control) symbols += QStringLiteral("⌃");
+    for (const uint64_t flag : {modifier::command, modifier::shift, modifier::option, modifier::control}) {
+        if (modifierFlags & flag) symbols += platform::modifierGlyph(flag);
+    }
     return symbols;
 }
 

@@ -78,6 +78,16 @@ std::optional<uint32_t> keysymForVirtualKeyCode(uint16_t virtualKeyCode) {
     return std::nullopt;
 }
 
+QString modifierGlyph(uint64_t flag) {
+    switch (flag) {
+    case EventModifier::command: return QStringLiteral("⌘");
+    case EventModifier::control: return QStringLiteral("⌃");
+    case EventModifier::option: return QStringLiteral("⌥");
+    case EventModifier::shift: return QStringLiteral("⇧");
+    default: return {};
+    }
+}
+
 uint64_t modifierFlagForKeysym(uint32_t keysym) {
     switch (keysym) {
     case 0xffe1: case 0xffe2: return EventModifier::shift;

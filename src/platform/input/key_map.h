@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <optional>
 
@@ -23,6 +25,10 @@ inline constexpr uint64_t control = 1ull << 18;
 inline constexpr uint64_t option = 1ull << 19;
 inline constexpr uint64_t command = 1ull << 20;
 }  // namespace EventModifier
+
+// The glyph the views show for one modifier flag: "⌘" command, "⌃" control,
+// "⌥" option, "⇧" shift; empty for anything else.
+QString modifierGlyph(uint64_t flag);
 
 // The modifier flag a key sets while held (Shift_L gives shift, Super_R
 // command, ...), 0 for a key that is no modifier.
