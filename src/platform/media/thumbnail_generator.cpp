@@ -1,6 +1,7 @@
 #include "platform/media/thumbnail_generator.h"
 
 #include "platform/core/dispatch.h"
+#include "platform/core/thread_priority.h"
 #include "platform/media/frame_image.h"
 #include "platform/media/media_error.h"
 #include "platform/media/video_frame_reader.h"
@@ -43,14 +44,9 @@ QImage ThumbnailGenerator::makeThumbnail(const std::filesystem::path& file, doub
     VideoFrameReaderOptions options;
     options.fitWidth = maximumWidth;
     options.fitHeight = maximumHeight;
+    options.frameThreads = false;
     VideoFrameReader reader(file, options);
-    reader.seek(seconds);
-    std::optional<VideoFrame> frame = reader.next();
-    // The frame shown at `seconds` may have started before it; the next one
-    // is the first at or after it.
-    if (frame && frame->time() < seconds - 0.0001) {
-        if (std::optional<VideoFrame> later = reader.next()) frame = std::move(later);
-    }
+    const std::optional<VideoFrame> frame = reader.firstFrameFrom(seconds);
     if (!frame) throw MediaError("The movie holds no picture: " + file.string());
     return imageOfFrame(*frame);
 }
@@ -72,6 +68,9 @@ std::shared_ptr<ThumbnailRequest> ThumbnailGenerator::generate(const std::filesy
     }
     pool_->start([this, request, key, file, seconds, deliver] {
         if (request->isCancelled()) return;
+        // Decoding a large movie takes every core it is given; the event
+        // loop comes first.
+        lowerCurrentThreadPriority();
         Result result;
         try {
             result.image = makeThumbnail(file, seconds);

@@ -276,7 +276,7 @@ VideoFrameReader::VideoFrameReader(const std::filesystem::path& path, VideoFrame
     checkFfmpeg(avcodec_parameters_to_context(s.codec.get(), s.stream->codecpar), s.failure("Cannot read"));
     s.codec->pkt_timebase = s.stream->time_base;
     s.codec->thread_count = std::max(0, options.decoderThreads);
-    s.codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    s.codec->thread_type = options.frameThreads ? FF_THREAD_FRAME | FF_THREAD_SLICE : FF_THREAD_SLICE;
     checkFfmpeg(avcodec_open2(s.codec.get(), decoder, nullptr), s.failure("Cannot decode"));
 
     const auto [width, height] = s.outputSize(s.stream->codecpar->width, s.stream->codecpar->height);
@@ -321,6 +321,24 @@ std::optional<VideoFrame> VideoFrameReader::advanceTo(double seconds) {
     } else if (!s.shown && s.peek()) {
         s.shown = s.takeFront();  // a time before the first frame
     }
+    return s.shown;
+}
+
+std::optional<VideoFrame> VideoFrameReader::firstFrameFrom(double seconds, double tolerance) {
+    State& s = *state_;
+    const double target = seconds - std::max(0.0, tolerance);
+    s.shown.reset();
+    s.readableFrom = target;
+    s.seekDemuxer(int64_t(std::floor(target / av_q2d(s.stream->time_base))));
+    // A key frame after the target (a time before the first frame, or an
+    // index that misleads) is the first frame from it all the same.
+    std::optional<Decoded> last;
+    while (std::optional<Decoded> decoded = s.decodeOne()) {
+        const bool reached = decoded->time >= target - kSameTime;
+        last = std::move(decoded);
+        if (reached) break;
+    }
+    if (last) s.shown = s.convert(*last->frame, last->time);
     return s.shown;
 }
 

@@ -21,6 +21,11 @@ struct VideoFrameReaderOptions {
     int fitHeight = 0;
     // Decoder threads; 0 lets the decoder choose by the number of cores.
     int decoderThreads = 0;
+    // Threads decode several frames at once: the most frames per second, but
+    // a frame comes out only once the threads have each been given one. Off,
+    // the threads share the parts of one frame (where the stream has them),
+    // so that a single frame comes out soonest.
+    bool frameThreads = true;
 };
 
 // Reads the video frames of a movie file as BGRA pictures, in presentation
@@ -72,6 +77,13 @@ public:
     // out gives that frame again; before the first frame, the first frame.
     // Throws MediaError.
     std::optional<VideoFrame> advanceTo(double seconds);
+
+    // The first frame whose time is at or after `seconds - tolerance` (the
+    // last frame for a time past the end); nullopt only for a movie without
+    // frames. It seeks to the key frame before and decodes no further than
+    // that frame, so a still at a frame's own time costs no frame beyond it.
+    // next() goes on with the frames after it. Throws MediaError.
+    std::optional<VideoFrame> firstFrameFrom(double seconds, double tolerance = 0.0001);
 
 private:
     struct State;

@@ -107,6 +107,30 @@ TEST_F(VideoFrameReaderTest, SeekPositionsNextOnTheFrameShownThenContinues) {
     EXPECT_FALSE(reader.next()) << "a seek past the end leaves the last frame, then the end";
 }
 
+TEST_F(VideoFrameReaderTest, FirstFrameFromIsTheFirstAtOrAfterTheTimeInEitherThreading) {
+    struct Case {
+        double time;
+        int index;
+    };
+    const Case cases[] = {
+        {0.0, 0}, {0.01, 1}, {10.0 / 30, 10}, {10.0 / 30 - 5e-5, 10}, {10.5 / 30, 11}, {-1.0, 0}, {99.0, kFrames - 1},
+        {5.0 / 30, 5},  // back before the previous answer
+    };
+    for (const bool frameThreads : {true, false}) {
+        VideoFrameReaderOptions options;
+        options.frameThreads = frameThreads;
+        VideoFrameReader reader(movie(), options);
+        for (const Case& c : cases) {
+            const std::optional<VideoFrame> frame = reader.firstFrameFrom(c.time);
+            ASSERT_TRUE(frame) << "at " << c.time;
+            EXPECT_EQ(frameIndexOf(*frame), c.index) << "at " << c.time << ", frame threads " << frameThreads;
+        }
+        const std::optional<VideoFrame> after = reader.next();
+        ASSERT_TRUE(after);
+        EXPECT_EQ(frameIndexOf(*after), 6) << "next() goes on after it";
+    }
+}
+
 TEST_F(VideoFrameReaderTest, QuarterTurnedMovieComesOutUprightAndFitted) {
     // Red top-left quadrant, blue elsewhere, coded 160 x 120 with a clockwise quarter turn.
     MovieWriterSettings settings;
