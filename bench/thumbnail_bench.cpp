@@ -1,0 +1,173 @@
+// Stills for the inspectors. The first still of a 4K HEVC movie, timed from
+// the request on the main thread to its answer there (the decoding runs on
+// the generator's workers). And a scrub: twenty new times within 200 ms on
+// one thumbnail view, with the longest time the main thread was kept from its
+// events meanwhile (a 1 ms heartbeat) and the time until the last still is
+// shown.
+
+#include "editor/inspectors/video_thumbnail_view.h"
+#include "platform/media/frame.h"
+#include "platform/media/movie_writer.h"
+#include "platform/media/thumbnail_generator.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+using namespace kestrova;
+
+namespace {
+
+constexpr int kWidth = 3840;
+constexpr int kHeight = 2160;
+constexpr int kRate = 30;
+constexpr int kFrames = 60;
+
+QTemporaryDir& folder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// A screen-like picture that changes from frame to frame: a gradient page
+// with rows of text-like bars that scroll.
+platform::VideoFrame pageFrame(int index) {
+    platform::VideoFrame frame = platform::VideoFrame::allocate(kWidth, kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+        uint8_t* row = frame.data() + size_t(y) * size_t(frame.stride());
+        const int line = (y + index * 6) / 28;
+        const bool textRow = (y + index * 6) % 28 < 14;
+        for (int x = 0; x < kWidth; ++x) {
+            const bool ink = textRow && ((x / 9 + line * 7) % 11) < 7 && x % 9 < 7 && x > 200 && x < 3200;
+            const auto shade = uint8_t(ink ? 40 : 200 + (x + y) % 50);
+            row[4 * x] = shade;
+            row[4 * x + 1] = uint8_t(ink ? 40 : 210 - y % 40);
+            row[4 * x + 2] = uint8_t(ink ? 50 : 230 - x % 30);
+            row[4 * x + 3] = 255;
+        }
+    }
+    frame.setTime(double(index) / kRate);
+    return frame;
+}
+
+const std::filesystem::path& hevcMovie() {
+    static const std::filesystem::path path = [] {
+        const std::filesystem::path file = std::filesystem::path(folder().path().toStdString()) / "page-4k-hevc.mp4";
+        platform::MovieWriterSettings settings;
+        settings.path = file;
+        settings.width = kWidth;
+        settings.height = kHeight;
+        settings.frameRate = kRate;
+        settings.codec = platform::VideoCodec::hevc;
+        settings.bitrate = 20'000'000;
+        settings.dropWhenBusy = false;
+        platform::MovieWriter writer(settings);
+        writer.start();
+        writer.startSession(0);
+        for (int i = 0; i < kFrames; ++i) writer.appendVideo(pageFrame(i));
+        writer.finish().waitForFinished();
+        return file;
+    }();
+    return path;
+}
+
+void spinUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void BM_FirstStillOf4KHevc(benchmark::State& state) {
+    const std::filesystem::path& movie = hevcMovie();
+    for (auto _ : state) {
+        platform::ThumbnailGenerator generator;  // nothing kept from the last round
+        std::optional<platform::ThumbnailGenerator::Result> still;
+        QElapsedTimer timer;
+        timer.start();
+        generator.generate(movie, 0, [&](const platform::ThumbnailGenerator::Result& result) { still = result; });
+        spinUntil([&] { return still.has_value(); });
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        if (!still || still->image.isNull()) state.SkipWithError("no still");
+    }
+}
+BENCHMARK(BM_FirstStillOf4KHevc)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// The longest gap between 1 ms heartbeats over `ms` of an event loop that
+// does nothing else: what the machine's load alone costs the main thread.
+double idleStallMs(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastBeat = 0, stall = 0;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        stall = std::max(stall, now - lastBeat);
+        lastBeat = now;
+    });
+    heartbeat.start(1);
+    spinUntil([&] { return clock.elapsed() >= ms; });
+    return double(stall) / 1e6;
+}
+
+void BM_ScrubTwentyTimesIn200ms(benchmark::State& state) {
+    const std::filesystem::path& movie = hevcMovie();
+    double longestStallMs = 0;
+    double lastStillMs = 0;
+    int rounds = 0;
+    for (auto _ : state) {
+        VideoThumbnailView view(movie, 0);
+        view.resize(200, 112);
+        view.show();
+        spinUntil([&] { return !view.thumbnail().isNull(); });
+
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastBeat = 0;
+        qint64 stall = 0;
+        QTimer heartbeat;
+        heartbeat.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            stall = std::max(stall, now - lastBeat);
+            lastBeat = now;
+        });
+        heartbeat.start(1);
+        int requested = 0;
+        QTimer scrub;
+        scrub.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&scrub, &QTimer::timeout, [&] {
+            view.setTime(0.1 + requested * 0.09);  // distinct times across the movie
+            if (++requested == 20) scrub.stop();
+        });
+        scrub.start(10);
+        const double finalTime = 0.1 + 19 * 0.09;
+        spinUntil([&] { return requested == 20 && !view.isWaiting(); });
+        lastStillMs += double(clock.nsecsElapsed()) / 1e6;
+        longestStallMs = std::max(longestStallMs, double(stall) / 1e6);
+        if (view.time() != finalTime) state.SkipWithError("the scrub did not end at its last time");
+        ++rounds;
+        platform::ThumbnailGenerator::shared().waitUntilIdle();
+    }
+    state.counters["longest_main_stall_ms"] = longestStallMs;
+    state.counters["idle_loop_stall_ms"] = idleStallMs(1000);
+    state.counters["last_still_after_ms"] = lastStillMs / std::max(rounds, 1);
+}
+BENCHMARK(BM_ScrubTwentyTimesIn200ms)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

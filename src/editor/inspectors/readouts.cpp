@@ -1,0 +1,34 @@
+#include "editor/inspectors/readouts.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace kestrova {
+
+namespace {
+
+// The largest magnitude a long long holds exactly as a double: 2^63 itself
+// does not fit.
+constexpr double kWholeNumberLimit = 9223372036854775808.0;
+
+}  // namespace
+
+QString wholeNumberText(double value) {
+    if (!std::isfinite(value) || value >= kWholeNumberLimit || value <= -kWholeNumberLimit) return QStringLiteral("—");
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
+    return QString::fromLatin1(text);
+}
+
+QString percentText(double value) { return formattedValue("%.0f%%", value * 100); }
+
+QString formattedValue(const char* format, double value) {
+    char text[64];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    std::snprintf(text, sizeof text, format, value);
+#pragma GCC diagnostic pop
+    return QString::fromUtf8(text);
+}
+
+}  // namespace kestrova
