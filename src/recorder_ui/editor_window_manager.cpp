@@ -1,5 +1,6 @@
 #include "recorder_ui/editor_window_manager.h"
 
+#include "editor/inspectors/editor_sidebar.h"
 #include "editor/window/editor_view.h"
 #include "platform/shell/window_activation.h"
 #include "platform/shell/window_undo_stack.h"
@@ -27,7 +28,9 @@ QWidget* EditorWindowManager::editorView(const std::filesystem::path& videoURL,
                                          bool allowsInitialAutoZoom) {
     EditorView::Services services = EditorView::Services::system();
     services.openProjectLibrary = [] { ProjectLibraryWindowManager::shared().show(); };
-    return new EditorView(videoURL, projectFolderURL, allowsInitialAutoZoom, std::move(services));
+    EditorAreas areas;
+    areas.sidebar = [](EditorView& view) { return new EditorSidebar(view); };
+    return new EditorView(videoURL, projectFolderURL, allowsInitialAutoZoom, std::move(services), std::move(areas));
 }
 
 void EditorWindowManager::setEditorViewFactory(EditorViewFactory factory) {

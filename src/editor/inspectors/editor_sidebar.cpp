@@ -98,6 +98,7 @@ EditorSidebar::EditorSidebar(EditorView& view, StylePanels panels, QWidget* pare
     column->addLayout(area, 1);
 
     connect(rail_, &SidebarRail::sectionClicked, this, &EditorSidebar::selectSection);
+    connect(exportButton_, &QAbstractButton::clicked, &view_, &EditorView::setExportDefaultsAndShowSheet);
     refresh();
 }
 

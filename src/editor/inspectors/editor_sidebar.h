@@ -21,7 +21,8 @@ class SidebarExportButton;
 class SidebarRail;
 
 // The content of the editor window's sidebar column, top to bottom: the
-// Export button, a divider, and the area the selection decides. With nothing
+// Export button (the window's export command; off while an export runs), a
+// divider, and the area the selection decides. With nothing
 // selected, the rail of style sections beside a scrolling stack of one card
 // per section; a click on a rail entry highlights it at once and scrolls its
 // card to the top over 0.25 s (scrolling by hand moves no highlight). With a

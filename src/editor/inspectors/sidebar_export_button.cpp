@@ -18,6 +18,7 @@ constexpr int kSpacing = 6;
 }  // namespace
 
 SidebarExportButton::SidebarExportButton(QWidget* parent) : QAbstractButton(parent) {
+    setObjectName(QStringLiteral("exportButton"));
     setText(QStringLiteral("Export…"));
     setAccessibleName(text());
     setFont(platform::textStyleFont(platform::TextStyle::body, QFont::Bold));
