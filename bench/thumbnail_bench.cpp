@@ -98,22 +98,37 @@ void BM_FirstStillOf4KHevc(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstStillOf4KHevc)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
-// The longest gap between 1 ms heartbeats over `ms` of an event loop that
-// does nothing else: what the machine's load alone costs the main thread.
+// A 1 ms timer on the main thread that notes the longest gap between its
+// beats since it was made: how long the event loop was kept from its events.
+class Heartbeat {
+public:
+    Heartbeat() {
+        clock_.start();
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const qint64 now = clock_.nsecsElapsed();
+            stall_ = std::max(stall_, now - lastBeat_);
+            lastBeat_ = now;
+        });
+        timer_.start(1);
+    }
+    qint64 elapsedMs() const { return clock_.elapsed(); }
+    double elapsedMsExact() const { return double(clock_.nsecsElapsed()) / 1e6; }
+    double longestStallMs() const { return double(stall_) / 1e6; }
+
+private:
+    QElapsedTimer clock_;
+    QTimer timer_;
+    qint64 lastBeat_ = 0;
+    qint64 stall_ = 0;
+};
+
+// The longest gap between heartbeats over `ms` of an event loop that does
+// nothing else: what the machine's load alone costs the main thread.
 double idleStallMs(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastBeat = 0, stall = 0;
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        stall = std::max(stall, now - lastBeat);
-        lastBeat = now;
-    });
-    heartbeat.start(1);
-    spinUntil([&] { return clock.elapsed() >= ms; });
-    return double(stall) / 1e6;
+    Heartbeat heartbeat;
+    spinUntil([&] { return heartbeat.elapsedMs() >= ms; });
+    return heartbeat.longestStallMs();
 }
 
 void BM_ScrubTwentyTimesIn200ms(benchmark::State& state) {
@@ -127,18 +142,7 @@ void BM_ScrubTwentyTimesIn200ms(benchmark::State& state) {
         view.show();
         spinUntil([&] { return !view.thumbnail().isNull(); });
 
-        QElapsedTimer clock;
-        clock.start();
-        qint64 lastBeat = 0;
-        qint64 stall = 0;
-        QTimer heartbeat;
-        heartbeat.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            stall = std::max(stall, now - lastBeat);
-            lastBeat = now;
-        });
-        heartbeat.start(1);
+        Heartbeat heartbeat;
         int requested = 0;
         QTimer scrub;
         scrub.setTimerType(Qt::PreciseTimer);
@@ -149,8 +153,8 @@ void BM_ScrubTwentyTimesIn200ms(benchmark::State& state) {
         scrub.start(10);
         const double finalTime = 0.1 + 19 * 0.09;
         spinUntil([&] { return requested == 20 && !view.isWaiting(); });
-        lastStillMs += double(clock.nsecsElapsed()) / 1e6;
-        longestStallMs = std::max(longestStallMs, double(stall) / 1e6);
+        lastStillMs += heartbeat.elapsedMsExact();
+        longestStallMs = std::max(longestStallMs, heartbeat.longestStallMs());
         if (view.time() != finalTime) state.SkipWithError("the scrub did not end at its last time");
         ++rounds;
         platform::ThumbnailGenerator::shared().waitUntilIdle();
