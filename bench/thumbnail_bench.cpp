@@ -5,6 +5,7 @@
 // events meanwhile (a 1 ms heartbeat) and the time until the last still is
 // shown.
 
+#include "bench_event_loop.h"
 #include "editor/inspectors/video_thumbnail_view.h"
 #include "platform/media/frame.h"
 #include "platform/media/movie_writer.h"
@@ -22,6 +23,7 @@
 #include <optional>
 
 using namespace kestrova;
+using bench::spinUntil;
 
 namespace {
 
@@ -75,12 +77,6 @@ const std::filesystem::path& hevcMovie() {
         return file;
     }();
     return path;
-}
-
-void spinUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 void BM_FirstStillOf4KHevc(benchmark::State& state) {
