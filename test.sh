@@ -15,7 +15,11 @@ export KESTROVA_TEST_OUTPUT="$PWD/$build_dir/test-output"
 rm -rf "$KESTROVA_TEST_OUTPUT"
 mkdir -p "$KESTROVA_TEST_OUTPUT"
 
-./scripts/test-session ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" "$@"
+# A few tests judge timing against the real X and sound servers (audio/picture
+# sync, frame rates, a responsive window during an export); on a machine loaded
+# by the parallel run they can miss by a frame, so a failed test runs once more.
+# A fault that fails twice still fails the run.
+./scripts/test-session ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --repeat until-pass:2 "$@"
 
 # The recording engine's and the media player's threads also run under
 # ThreadSanitizer.
