@@ -1,11 +1,10 @@
 #include "project_widgets/privacy_mask_image_control.h"
 
+#include "platform/image/image_file.h"
 #include "platform/style/symbol_icons.h"
 #include "platform/style/system_colors.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -18,14 +17,6 @@ namespace {
 constexpr int thumbnailWidth = 44;
 constexpr int thumbnailHeight = 32;
 constexpr double thumbnailRadius = 6;
-
-QString imageFileFilter() {
-    QStringList patterns;
-    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
-        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    }
-    return QStringLiteral("Images (%1)").arg(patterns.join(QLatin1Char(' ')));
-}
 
 }  // namespace
 
@@ -106,13 +97,13 @@ void PrivacyMaskImageControl::refresh() {
 }
 
 void PrivacyMaskImageControl::chooseImage() {
-    const QString chosen = QFileDialog::getOpenFileName(window(), QString(), QString(), imageFileFilter());
-    if (chosen.isEmpty()) return;
-    uploadFile(chosen.toStdString());
+    if (const std::optional<ChosenImage> chosen = kestrova::chooseImage(chooser_, window())) {
+        onUpdate_(withImage(annotation_, chosen->image, chosen->file));
+    }
 }
 
 void PrivacyMaskImageControl::uploadFile(const std::filesystem::path& file) {
-    const QImage image(QString::fromStdString(file.string()));
+    const QImage image = platform::readImageFile(file);
     if (image.isNull()) return;
     onUpdate_(withImage(annotation_, image, file));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "project/annotation.h"
+#include "project_widgets/image_file_chooser.h"
 
 #include <QWidget>
 
@@ -27,8 +28,10 @@ public:
     const Annotation& annotation() const { return annotation_; }
     void setAnnotation(Annotation annotation);
 
-    // The upload button: an open panel for one image file, then uploadFile.
+    // The upload button: the chooser's open panel for one image file, then
+    // the picture it holds.
     void chooseImage();
+    void setImageFileChooser(ImageFileChooser chooser) { chooser_ = std::move(chooser); }
     // Loads `file` as the mask's picture; a file that is no image changes nothing.
     void uploadFile(const std::filesystem::path& file);
     // The remove button.
@@ -45,6 +48,7 @@ private:
 
     Annotation annotation_;
     UpdateHandler onUpdate_;
+    ImageFileChooser chooser_ = runImageFileDialog;
     Thumbnail* thumbnail_;
     QPushButton* uploadButton_;
     QToolButton* removeButton_;

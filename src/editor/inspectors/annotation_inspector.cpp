@@ -75,7 +75,7 @@ QToolButton* actionButton(const QString& title, const QString& symbol, const QCo
 }  // namespace
 
 AnnotationInspector::AnnotationInspector(EditorViewModel& model, QWidget* parent)
-    : EditorPanel(model, parent), editor_(model), title_(new QLabel), close_(new QToolButton),
+    : EditorPanel(model, parent), editor_(model), title_(headlineLabel({})), close_(kestrova::closeButton()),
       duplicate_(actionButton(QStringLiteral("Duplicate"), QStringLiteral("plus.square.on.square"))),
       delete_(actionButton(QStringLiteral("Delete"), QStringLiteral("trash"),
                            platform::SystemColors(palette()).red())),
@@ -84,11 +84,6 @@ AnnotationInspector::AnnotationInspector(EditorViewModel& model, QWidget* parent
       animation_(menuOf(QStringLiteral("Animation"), kAnimations)), durationRow_(new QWidget),
       durationSlider_(new DoubleSlider(0.1, 0.8, 0.05)), durationReadout_(captionLabel({})),
       kindDivider_(horizontalDivider()), kindHost_(new QVBoxLayout) {
-    title_->setFont(platform::textStyleFont(platform::TextStyle::headline));
-    close_->setIcon(platform::SymbolIcons::icon(QStringLiteral("xmark")));
-    close_->setAutoRaise(true);
-    close_->setToolTip(QStringLiteral("Close"));
-    close_->setAccessibleName(QStringLiteral("Close"));
     auto* header = new QHBoxLayout;
     header->addWidget(title_);
     header->addStretch(1);

@@ -29,7 +29,7 @@ private:
     AnnotationEditor& editor_;
 };
 
-// The panel of `type`, or null for a kind that has none yet.
+// The panel of `type`.
 AnnotationKindPanel* makeAnnotationKindPanel(AnnotationType type, AnnotationEditor& editor);
 
 }  // namespace kestrova

@@ -43,4 +43,6 @@ void MenuPicker::setCurrentIndex(int index) {
 
 QString MenuPicker::optionLabel(int index) const { return menu_->itemText(index); }
 
+void MenuPicker::setTitleHidden(bool hidden) { title_->setHidden(hidden); }
+
 }  // namespace kestrova

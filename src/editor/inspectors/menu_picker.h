@@ -23,6 +23,8 @@ public:
     // -1 shows no option.
     void setCurrentIndex(int index);
     QString optionLabel(int index) const;
+    // Only the menu shows; the title stays its accessible name.
+    void setTitleHidden(bool hidden);
 
     QComboBox* menu() const { return menu_; }
 

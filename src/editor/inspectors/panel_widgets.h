@@ -4,6 +4,8 @@
 
 class QFrame;
 class QLabel;
+class QLineEdit;
+class QToolButton;
 class QWidget;
 
 namespace kestrova {
@@ -13,8 +15,18 @@ namespace kestrova {
 // A label in the caption font and the secondary text colour.
 QLabel* captionLabel(const QString& text, QWidget* parent = nullptr);
 
+// A title in the headline font.
+QLabel* headlineLabel(const QString& text, QWidget* parent = nullptr);
+
+// The borderless "xmark" button that closes an inspector.
+QToolButton* closeButton(QWidget* parent = nullptr);
+
 // Text in the secondary colour of the label's palette.
 void useSecondaryColor(QWidget* widget);
+
+// Shows `text` in a text field unless it holds it already, so that a
+// refresh while the user types keeps the cursor where it is.
+void showFieldText(QLineEdit* field, const QString& text);
 
 // A hairline across the panel, or between two columns.
 QFrame* horizontalDivider(QWidget* parent = nullptr);

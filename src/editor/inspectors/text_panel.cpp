@@ -22,12 +22,6 @@ QStringList brandingStyleTitles() {
     return titles;
 }
 
-// Shows `text` unless the field holds it already, so that a refresh while the
-// user types keeps the cursor where it is.
-void showText(QLineEdit* field, const QString& text) {
-    if (field->text() != text) field->setText(text);
-}
-
 }  // namespace
 
 TextPanel::TextPanel(AnnotationEditor& editor, QWidget* parent)
@@ -86,10 +80,10 @@ void TextPanel::refresh(const Annotation& a) {
     const bool branding = a.textStyle == TextAnnotationStyle::branding;
     brandingRows_->setVisible(branding);
     brandingStyle_->setCurrentIndex(int(a.brandingStyle));
-    showText(caption_, a.brandingCaption);
+    showFieldText(caption_, a.brandingCaption);
     textLabel_->setText(branding ? QStringLiteral("Brand Name") : QStringLiteral("Content"));
     text_->setPlaceholderText(branding ? QStringLiteral("Brand name") : QStringLiteral("Text"));
-    showText(text_, a.text);
+    showFieldText(text_, a.text);
     fontSize_->setDoubleValue(a.fontSize);
     fontSizeReadout_->setText(wholeNumberText(a.fontSize) + QStringLiteral("pt"));
     textColor_->setColor(a.textColor);

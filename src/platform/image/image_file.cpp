@@ -26,8 +26,13 @@ QImage readImageFileInside(const std::filesystem::path& file, const std::filesys
     if (error) return {};
     const std::filesystem::path canonicalFolder = std::filesystem::canonical(folder, error);
     if (error || !liesInside(canonicalFile, canonicalFolder)) return {};
-    if (!std::filesystem::is_regular_file(canonicalFile, error) || error) return {};
-    QImageReader reader(QString::fromStdString(canonicalFile.string()));
+    return readImageFile(canonicalFile);
+}
+
+QImage readImageFile(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error) || error) return {};
+    QImageReader reader(QString::fromStdString(file.string()));
     reader.setAllocationLimit(kImageAllocationLimitMegabytes);
     reader.setAutoTransform(true);
     return reader.read();

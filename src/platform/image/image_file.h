@@ -10,6 +10,12 @@ namespace kestrova::platform {
 // picture (or a file claiming one) is refused before it is allocated.
 inline constexpr int kImageAllocationLimitMegabytes = 256;
 
+// Decodes the picture in `file` when it is a regular file, upright (as its
+// orientation tag says), within the allocation limit. A null image
+// otherwise: a missing, unreadable or damaged file, a device or pipe, or a
+// picture too large. Safe on any thread.
+QImage readImageFile(const std::filesystem::path& file);
+
 // Decodes the picture in `file` when it is a regular file lying inside
 // `folder` (after following links, so a link cannot lead out of it), within
 // the allocation limit. A null image otherwise: a missing, unreadable or
