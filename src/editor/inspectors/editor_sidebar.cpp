@@ -2,17 +2,18 @@
 
 #include "editor/inspectors/annotation_inspector.h"
 #include "editor/inspectors/annotation_palette.h"
+#include "editor/inspectors/clip_inspector.h"
+#include "editor/inspectors/cursor_panel.h"
 #include "editor/inspectors/panel_widgets.h"
+#include "editor/inspectors/segment_inspector.h"
 #include "editor/inspectors/sidebar_card.h"
 #include "editor/inspectors/sidebar_export_button.h"
 #include "editor/inspectors/sidebar_rail.h"
 #include "editor/model/editor_view_model.h"
 #include "editor/window/editor_view.h"
-#include "platform/style/text_styles.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -30,13 +31,6 @@ constexpr int kPadding = 12;
 // The panel a style section's factory makes, or an empty one.
 QWidget* stylePanel(const EditorSidebar::StylePanels::Factory& factory, EditorViewModel& model) {
     return factory ? factory(model) : new QWidget;
-}
-
-// The inspector of a kind whose panel is still to come: its title.
-QWidget* inspectorPlaceholder(const QString& title) {
-    auto* label = new QLabel(title);
-    label->setFont(platform::textStyleFont(platform::TextStyle::headline));
-    return label;
 }
 
 }  // namespace
@@ -60,10 +54,10 @@ EditorSidebar::EditorSidebar(EditorView& view, StylePanels panels, QWidget* pare
     annotationInspector_ = new AnnotationInspector(model_);
     section(SidebarNavSection::background, stylePanel(panels.background, model_));
     section(SidebarNavSection::deviceFrame, stylePanel(panels.deviceFrame, model_));
-    addCard({SidebarCardID::Kind::segment}, SidebarCard::inspector(inspectorPlaceholder(QStringLiteral("Segment"))));
-    addCard({SidebarCardID::Kind::clip}, SidebarCard::inspector(inspectorPlaceholder(QStringLiteral("Clip"))));
+    addCard({SidebarCardID::Kind::segment}, SidebarCard::inspector(new SegmentInspector(model_)));
+    addCard({SidebarCardID::Kind::clip}, SidebarCard::inspector(new ClipInspector(model_)));
     addCard({SidebarCardID::Kind::annotation}, SidebarCard::inspector(annotationInspector_));
-    section(SidebarNavSection::cursor, new QWidget);
+    section(SidebarNavSection::cursor, new CursorPanel(model_));
     section(SidebarNavSection::annotations, new AnnotationPalette(model_));
     section(SidebarNavSection::camera, stylePanel(panels.camera, model_));
     section(SidebarNavSection::dualRecording, stylePanel(panels.dualRecording, model_));

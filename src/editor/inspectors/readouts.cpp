@@ -1,5 +1,7 @@
 #include "editor/inspectors/readouts.h"
 
+#include "editor/window/format_time.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -29,6 +31,11 @@ QString formattedValue(const char* format, double value) {
     std::snprintf(text, sizeof text, format, value);
 #pragma GCC diagnostic pop
     return QString::fromUtf8(text);
+}
+
+QString timeRangeText(double start, double end) {
+    return formatTime(start) + QStringLiteral(" \u2013 ") + formatTime(end) + QStringLiteral("  (") +
+           formatTime(end - start) + QStringLiteral(")");
 }
 
 }  // namespace kestrova

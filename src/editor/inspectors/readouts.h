@@ -19,4 +19,8 @@ QString percentText(double value);
 // conversion ("%.2fs" gives "0.35s", "%.1fx" gives "1.5x").
 QString formattedValue(const char* format, double value);
 
+// A span and its length: "0:01.2 – 0:03.0  (0:01.7)" (an en dash; two
+// spaces before the length).
+QString timeRangeText(double start, double end);
+
 }  // namespace kestrova

@@ -198,6 +198,8 @@ TEST_F(EditorSidebarTest, ARailClickHighlightsAtOnceAndScrollsItsCardToTheTopInA
     model.setVideoSize({1920, 1080});
     QScrollBar* bar = sidebar->scrollArea()->verticalScrollBar();
     ASSERT_TRUE(testing::waitUntil([&] { return bar->maximum() > 0; })) << "the cards are taller than the column";
+    // Panels whose height follows their width settle in a second layout pass.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     SteppedAnimationDriver clock;
     SidebarRailButton* sound = sidebar->rail()->button(SidebarNavSection::sound);
 
