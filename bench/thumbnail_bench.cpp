@@ -3,22 +3,30 @@
 // the generator's workers). And a scrub: twenty new times within 200 ms on
 // one thumbnail view, with the longest time the main thread was kept from its
 // events meanwhile (a 1 ms heartbeat) and the time until the last still is
-// shown.
+// shown. And a 2 s drag of the segment inspector's focus point over a still
+// of the same movie: each mouse event's handling time and how many stills it
+// made (at most the one it shows).
 
 #include "bench_event_loop.h"
+
+#include "editor/inspectors/focus_point_pad.h"
+#include "editor/inspectors/segment_inspector.h"
 #include "editor/inspectors/video_thumbnail_view.h"
+#include "editor/model/editor_view_model.h"
 #include "platform/media/frame.h"
 #include "platform/media/movie_writer.h"
 #include "platform/media/thumbnail_generator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -160,6 +168,66 @@ void BM_ScrubTwentyTimesIn200ms(benchmark::State& state) {
     state.counters["last_still_after_ms"] = lastStillMs / std::max(rounds, 1);
 }
 BENCHMARK(BM_ScrubTwentyTimesIn200ms)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_FocusDragOverA4KStill(benchmark::State& state) {
+    const std::filesystem::path& movie = hevcMovie();
+    EditorViewModel model(EditorViewModel::Services::system());
+    model.setDuration(double(kFrames) / kRate);
+    model.setMainVideoURL(movie);
+    EditSegment zoom;
+    zoom.id = QUuid::createUuid();
+    zoom.type = SegmentType::zoom;
+    zoom.startTime = 0.5;
+    zoom.endTime = 1.5;
+    zoom.zoomLevel = 2;
+    model.setSegments({zoom});
+    model.setSelectedSegment(zoom);
+    SegmentInspector inspector(model);
+    inspector.resize(320, 640);
+    inspector.show();
+    FocusPointPad* pad = inspector.focusPad();
+    spinUntil([&] { return pad->thumbnail() && !pad->thumbnail()->thumbnail().isNull(); });
+    VideoThumbnailView* still = pad->thumbnail();
+    if (!still || still->thumbnail().isNull()) {
+        state.SkipWithError("no still");
+        return;
+    }
+    int stills = 0;
+    QObject::connect(still, &VideoThumbnailView::thumbnailChanged, [&] { ++stills; });
+
+    // 2 s at 120 events a second, along a circle over the pad.
+    constexpr int kEvents = 240;
+    double longestMs = 0;
+    double totalMs = 0;
+    int events = 0;
+    const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, pad->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QElapsedTimer timer;
+        timer.start();
+        QApplication::sendEvent(pad, &event);
+        QCoreApplication::processEvents();
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        longestMs = std::max(longestMs, ms);
+        totalMs += ms;
+        ++events;
+    };
+    for (auto _ : state) {
+        const QPointF centre(pad->width() / 2.0, pad->height() / 2.0);
+        send(QEvent::MouseButtonPress, centre, Qt::LeftButton);
+        for (int i = 1; i < kEvents; ++i) {
+            const double angle = 2 * M_PI * i / kEvents;
+            send(QEvent::MouseMove, centre + QPointF(std::cos(angle), std::sin(angle)) * 80.0, Qt::LeftButton);
+        }
+        send(QEvent::MouseButtonRelease, centre, Qt::NoButton);
+    }
+    platform::ThumbnailGenerator::shared().waitUntilIdle();
+    QCoreApplication::processEvents();
+    state.counters["longest_event_ms"] = longestMs;
+    state.counters["mean_event_ms"] = totalMs / std::max(events, 1);
+    state.counters["stills_during_drag"] = stills;
+    if (pad->thumbnail() != still || stills > 0) state.SkipWithError("the drag asked for another still");
+}
+BENCHMARK(BM_FocusDragOverA4KStill)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 

@@ -28,12 +28,6 @@ QStringList displayTitles() {
     return titles;
 }
 
-QStringList templateTitles() {
-    QStringList titles;
-    for (const CameraTemplate look : enumCases<CameraTemplate>()) titles << enumText(look);
-    return titles;
-}
-
 template <typename Value>
 int caseIndex(Value value) {
     const auto cases = enumCases<Value>();
@@ -56,7 +50,8 @@ CameraAnnotationPanel::CameraAnnotationPanel(AnnotationEditor& editor, QWidget* 
                                    [this](const QUuid& key) {
                                        this->editor().model().deleteCameraKeyframe(this->editor().annotation().id, key);
                                    }})),
-      display_(new Segmented(displayTitles())), template_(new Segmented(templateTitles())), borderGroup_(new QWidget),
+      display_(new Segmented(displayTitles())), template_(new Segmented(enumTitles<CameraTemplate>())),
+      borderGroup_(new QWidget),
       borderColor_(new ColorWell(QStringLiteral("Border Color"), true)),
       borderWidth_(new SliderRow(QStringLiteral("Border Width"), 0, 20)),
       shadow_(new SliderRow(QStringLiteral("Shadow"), 0, 1)),

@@ -73,7 +73,8 @@ ChoiceTiles* clickEffectTiles() {
 }  // namespace
 
 CursorPanel::CursorPanel(EditorViewModel& model, QWidget* parent)
-    : EditorPanel(model, parent), styleTitle_(subheadline(QStringLiteral("Cursor Style"))), styles_(cursorStyleTiles()),
+    : EditorPanel(model, parent), styleTitle_(subheadline(QStringLiteral("Cursor Style"))),
+      styles_(cursorStyleTiles()),
       effectTitle_(subheadline({})), effects_(clickEffectTiles()), size_(new DoubleSlider(0.5, 2.0)),
       color_(new ColorWell(QStringLiteral("Color"), true)) {
     size_->setAccessibleName(QStringLiteral("Size"));

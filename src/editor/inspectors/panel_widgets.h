@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/core/enum_text.h"
+
 #include <QString>
+#include <QStringList>
 
 class QFrame;
 class QLabel;
@@ -11,6 +14,15 @@ class QWidget;
 namespace kestrova {
 
 // Small pieces the panels are made of.
+
+// The texts of an enumeration's cases in declaration order: the titles of a
+// picker over it.
+template <typename Enum>
+QStringList enumTitles() {
+    QStringList titles;
+    for (const Enum value : enumCases<Enum>()) titles << enumText(value);
+    return titles;
+}
 
 // A label in the caption font and the secondary text colour.
 QLabel* captionLabel(const QString& text, QWidget* parent = nullptr);

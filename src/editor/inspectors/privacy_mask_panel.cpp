@@ -16,19 +16,10 @@
 
 namespace kestrova {
 
-namespace {
-
-QStringList styleTitles() {
-    QStringList titles;
-    for (const PrivacyMaskStyle style : enumCases<PrivacyMaskStyle>()) titles << enumText(style);
-    return titles;
-}
-
-}  // namespace
-
 PrivacyMaskPanel::PrivacyMaskPanel(AnnotationEditor& editor, QWidget* parent)
-    : AnnotationKindPanel(editor, parent), style_(new Segmented(styleTitles())),
-      image_(new PrivacyMaskImageControl({}, [this](const Annotation& a) { this->editor().model().updateAnnotation(a); })),
+    : AnnotationKindPanel(editor, parent), style_(new Segmented(enumTitles<PrivacyMaskStyle>())),
+      image_(new PrivacyMaskImageControl(
+          {}, [this](const Annotation& a) { this->editor().model().updateAnnotation(a); })),
       color_(new ColorWell(QStringLiteral("Mask Color"), false)),
       opacity_(new SliderRow(QStringLiteral("Opacity"), 0.7, 1.0, 0, 42)),
       width_(new SliderRow(QStringLiteral("Width"), 40, 700, 0, 42)),

@@ -19,16 +19,10 @@ namespace {
 // The themes in the order offered; each stores its index as the key style.
 const QStringList kThemes{QStringLiteral("Modern"), QStringLiteral("Classic"), QStringLiteral("Dark")};
 
-QStringList modeTitles() {
-    QStringList titles;
-    for (const KeystrokeMode mode : enumCases<KeystrokeMode>()) titles << enumText(mode);
-    return titles;
-}
-
 }  // namespace
 
 ShortcutPanel::ShortcutPanel(AnnotationEditor& editor, QWidget* parent)
-    : AnnotationKindPanel(editor, parent), mode_(new Segmented(modeTitles())), keysGroup_(new QWidget),
+    : AnnotationKindPanel(editor, parent), mode_(new Segmented(enumTitles<KeystrokeMode>())), keysGroup_(new QWidget),
       recorder_(new KeyShortcutRecorder), theme_(new Segmented(kThemes)),
       size_(new SliderRow(QStringLiteral("Size"), 30, 120, 0, 35)) {
     mode_->setAccessibleName(QStringLiteral("Mode"));

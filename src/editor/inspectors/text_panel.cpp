@@ -14,18 +14,9 @@
 
 namespace kestrova {
 
-namespace {
-
-QStringList brandingStyleTitles() {
-    QStringList titles;
-    for (const BrandingWatermarkStyle style : enumCases<BrandingWatermarkStyle>()) titles << enumText(style);
-    return titles;
-}
-
-}  // namespace
-
 TextPanel::TextPanel(AnnotationEditor& editor, QWidget* parent)
-    : AnnotationKindPanel(editor, parent), brandingRows_(new QWidget), brandingStyle_(new Segmented(brandingStyleTitles())),
+    : AnnotationKindPanel(editor, parent), brandingRows_(new QWidget),
+      brandingStyle_(new Segmented(enumTitles<BrandingWatermarkStyle>())),
       caption_(new QLineEdit), textLabel_(captionLabel({})), text_(new QLineEdit),
       fontSize_(new DoubleSlider(12, 72)), fontSizeReadout_(new QLabel),
       textColor_(new ColorWell(QStringLiteral("Text Color"), true)),
