@@ -2,8 +2,6 @@
 
 #include "project/edit_segment.h"
 
-#include <QUuid>
-
 #include <functional>
 
 namespace kestrova {
@@ -17,6 +15,6 @@ class EditorViewModel;
 // the stored segment, refreshes the selected segment when it is that one and
 // recomputes the preview's zoom. A segment no longer stored changes nothing
 // (the step restores an unchanged state).
-void editSegment(EditorViewModel& model, const QUuid& segmentID, const std::function<void(EditSegment&)>& change);
+void editSegment(EditorViewModel& model, const EditSegment& segment, const std::function<void(EditSegment&)>& change);
 
 }  // namespace kestrova

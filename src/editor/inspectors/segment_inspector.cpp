@@ -89,7 +89,7 @@ QWidget* SegmentInspector::makeZoomBody() {
         presets_.push_back(new ChipButton(formattedValue("%.1fx", preset), {}, 12, colors.blue()));
         const double level = preset;
         connect(presets_.back(), &ChipButton::clicked, this,
-                [this, level] { editSegment(model(), segmentID_, [level](EditSegment& s) { s.zoomLevel = level; }); });
+                [this, level] { editSegment(model(), segment_, [level](EditSegment& s) { s.zoomLevel = level; }); });
     }
     QWidget* presetRow = row({presets_.begin(), presets_.end()}, 8);
 
@@ -106,24 +106,24 @@ QWidget* SegmentInspector::makeZoomBody() {
     fineTuneLayout->addWidget(captionLabel(QStringLiteral("Fine Tune")));
     fineTuneLayout->addWidget(fineTune_, 1);
     connect(fineTune_, &DoubleSlider::valueEdited, this,
-            [this](double level) { editSegment(model(), segmentID_, [level](EditSegment& s) { s.zoomLevel = level; }); });
+            [this](double level) { editSegment(model(), segment_, [level](EditSegment& s) { s.zoomLevel = level; }); });
 
     keyframes_ = new KeyframeList(
-        model(), {[this](const QUuid& key, KeyframeEasing easing) { model().updateZoomKeyframe(segmentID_, key, easing); },
-                  [this](const QUuid& key) { model().deleteZoomKeyframe(segmentID_, key); }});
+        model(), {[this](const QUuid& key, KeyframeEasing easing) { model().updateZoomKeyframe(segment_.id, key, easing); },
+                  [this](const QUuid& key) { model().deleteZoomKeyframe(segment_.id, key); }});
 
     for (const auto& [mode, symbol] : kModes) {
         modes_.push_back(new ChipButton(enumText(mode), QString::fromLatin1(symbol), 11, colors.green()));
         const ZoomMode chosen = mode;
         connect(modes_.back(), &ChipButton::clicked, this,
-                [this, chosen] { editSegment(model(), segmentID_, [chosen](EditSegment& s) { s.zoomMode = chosen; }); });
+                [this, chosen] { editSegment(model(), segment_, [chosen](EditSegment& s) { s.zoomMode = chosen; }); });
     }
 
     QWidget* modeRow = row({modes_.begin(), modes_.end()}, 8);
 
     pad_ = new FocusPointPad;
     connect(pad_, &FocusPointPad::focusDragged, this, [this](QPointF centre) {
-        editSegment(model(), segmentID_, [centre](EditSegment& s) {
+        editSegment(model(), segment_, [centre](EditSegment& s) {
             s.centerX = centre.x();
             s.centerY = centre.y();
         });
@@ -143,8 +143,8 @@ QWidget* SegmentInspector::makeZoomBody() {
 void SegmentInspector::refresh() {
     const std::optional<EditSegment> selected = model().selectedSegment();
     if (!selected) return;
-    const EditSegment& s = *selected;
-    segmentID_ = s.id;
+    segment_ = *selected;
+    const EditSegment& s = segment_;
     const bool zoom = s.type == SegmentType::zoom;
     title_->setText(zoom ? QStringLiteral("Zoom Properties") : QStringLiteral("Trim Properties"));
     trimBody_->setVisible(!zoom);

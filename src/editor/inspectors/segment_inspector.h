@@ -1,8 +1,7 @@
 #pragma once
 
 #include "editor/inspectors/editor_panel.h"
-
-#include <QUuid>
+#include "project/edit_segment.h"
 
 #include <vector>
 
@@ -55,7 +54,7 @@ private:
     QWidget* makeZoomBody();
     void placeFineTuneReadout();
 
-    QUuid segmentID_;
+    EditSegment segment_;
     QLabel* title_;
     QToolButton* close_;
     QWidget* trimBody_ = nullptr;
