@@ -118,6 +118,7 @@ void SegmentTimeline::buildItems(TimelineItems& items) {
     addBackdropItems(width, items);
     addRulerItem(*this, items);
     addSegmentBlockItems(*this, items);
+    addAnnotationBlockItems(*this, items);
     addMarkerFlagItems(*this, items);
     addSnapGuideItem(*this, items);
     items.push_back(playheadItem(*this));

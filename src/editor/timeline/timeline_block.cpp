@@ -21,6 +21,8 @@ namespace {
 using platform::withOpacity;
 
 constexpr double segmentBlockZ = 20;
+constexpr double annotationBlockZ = 1;
+constexpr double selectedAnnotationBlockZ = 100;
 constexpr double gripInset = 10;
 constexpr QSizeF gripBar{2, 14};
 constexpr double gripGap = 2;
@@ -88,7 +90,7 @@ void paintContentRow(QPainter& painter, const TimelineBlockLook& look, const QRe
 void paintBlock(const TimelinePaintContext& context, const TimelineBlockLook& look, const QRectF& rect,
                 double width, BlockState state) {
     QPainter& painter = context.painter;
-    const QColor color = withOpacity((context.colors.*look.color)(), look.colorOpacity);
+    const QColor color = look.color(context.colors);
     const auto tint = [&color](double opacity) { return withOpacity(color, opacity); };
     DropShadow shadow;
     shadow.offset = QPointF(0, 1);
@@ -247,6 +249,31 @@ void addSegmentBlockItems(SegmentTimeline& timeline, TimelineItems& items) {
         block.look = segmentBlockLook(segment);
         block.onResize = [&b, segment](std::optional<double> start, std::optional<double> end) {
             if (b.onUpdateSegment) b.onUpdateSegment(segment, start, end);
+        };
+        addTimelineBlockItems(timeline, block, items);
+    }
+}
+
+void addAnnotationBlockItems(SegmentTimeline& timeline, TimelineItems& items) {
+    const SegmentTimelineBindings& b = timeline.bindings();
+    const std::optional<QUuid> selectedID = b.selectedAnnotationID();
+    for (const Annotation& annotation : b.annotations()) {
+        const bool camera = annotation.type == AnnotationType::camera;
+        TimelineBlock block;
+        block.id = annotation.id;
+        block.startTime = annotation.startTime;
+        block.endTime = annotation.endTime;
+        block.laneY =
+            (camera ? TimelineLayout::cameraLaneTop : TimelineLayout::annotationLaneTop) + TimelineLayout::blockTopInLane;
+        block.selected = selectedID == annotation.id;
+        block.z = block.selected ? selectedAnnotationBlockZ : annotationBlockZ;
+        block.look = annotationBlockLook(annotation);
+        block.isSegment = false;
+        block.onResize = [&b, annotation](std::optional<double> start, std::optional<double> end) {
+            Annotation moved = annotation;
+            if (start) moved.startTime = *start;
+            if (end) moved.endTime = *end;
+            if (b.onUpdateAnnotation) b.onUpdateAnnotation(moved);
         };
         addTimelineBlockItems(timeline, block, items);
     }

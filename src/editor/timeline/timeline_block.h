@@ -44,5 +44,7 @@ void addTimelineBlockItems(SegmentTimeline& timeline, const TimelineBlock& block
 
 // The segment lane's blocks, at z 20.
 void addSegmentBlockItems(SegmentTimeline& timeline, TimelineItems& items);
+// The annotation lane's and the camera lane's blocks, at z 1, or 100 when selected.
+void addAnnotationBlockItems(SegmentTimeline& timeline, TimelineItems& items);
 
 }  // namespace kestrova

@@ -11,15 +11,14 @@ namespace platform {
 class SystemColors;
 }
 
+struct Annotation;
 struct EditSegment;
 
 // How one kind of lane block looks: its colour, symbol and label, and the
 // widths from which it shows them. Segment blocks and annotation blocks
 // differ only in these values.
 struct TimelineBlockLook {
-    QColor (platform::SystemColors::*color)() const = nullptr;
-    // The colour's own opacity (the spotlight's black is 0.82).
-    double colorOpacity = 1;
+    QColor (*color)(const platform::SystemColors&) = nullptr;
     QString symbol;
     int symbolSize = 13;
     int labelSize = 13;
@@ -48,5 +47,11 @@ struct TimelineBlockLook {
 // with its level ("2.0x", from 68 pt); a zoom that follows the cursor orange,
 // "Follow".
 TimelineBlockLook segmentBlockLook(const EditSegment& segment);
+
+// Each annotation kind in its colour with its symbol and name; a text block
+// reads "Branding" for that style, else its text, else its style's name.
+// Symbols show from 44 pt (never for the highlight, tip, step and branding
+// styles), labels from 86 pt (64 pt for those styles).
+TimelineBlockLook annotationBlockLook(const Annotation& annotation);
 
 }  // namespace kestrova

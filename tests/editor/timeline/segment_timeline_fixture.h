@@ -18,8 +18,8 @@ namespace kestrova::testing {
 
 // A timeline of a 100 s recording on plain variables, 1000 wide (so x = 30 +
 // 9.4 t), that moves its playhead where it is asked to seek and stores the
-// markers, segment times and segment selection it is given, as an editor
-// would. A tap waiting for a double tap
+// markers, annotations, segment times and segment selection it is given,
+// as an editor would. A tap waiting for a double tap
 // waits 100 ms.
 class SegmentTimelineTest : public ::testing::Test {
 protected:
@@ -36,6 +36,7 @@ protected:
         std::optional<double> end;
     };
     std::vector<SegmentUpdate> segmentUpdates;
+    std::vector<Annotation> annotationUpdates;
     std::unique_ptr<SegmentTimeline> timeline;
 
     void SetUp() override {
@@ -65,6 +66,13 @@ protected:
                 if (stored.id != segment.id) continue;
                 if (start) stored.startTime = *start;
                 if (end) stored.endTime = *end;
+            }
+            timeline->refresh();
+        };
+        b.onUpdateAnnotation = [this](const Annotation& annotation) {
+            annotationUpdates.push_back(annotation);
+            for (Annotation& stored : v.annotations) {
+                if (stored.id == annotation.id) stored = annotation;
             }
             timeline->refresh();
         };

@@ -59,6 +59,49 @@ TEST(TimelineBlockLookTest, SegmentKindsHaveTheirLabelsAndTheWidthsFromWhichThey
     }
 }
 
+TEST(TimelineBlockLookTest, AnnotationKindsReadTheirNamesAndTextStylesTheirOwnRules) {
+    const auto annotation = [](AnnotationType type, TextAnnotationStyle style = TextAnnotationStyle::callout,
+                               const char* text = "") {
+        Annotation a;
+        a.type = type;
+        a.textStyle = style;
+        a.text = QString::fromUtf8(text);
+        return a;
+    };
+    struct Case {
+        Annotation annotation;
+        const char* label;
+        // At 70 pt: whether the symbol and the label show.
+        bool symbolAt70;
+        bool labelAt70;
+    };
+    const Case cases[] = {
+        {annotation(AnnotationType::text, TextAnnotationStyle::tip), "Tip", false, true},
+        {annotation(AnnotationType::text, TextAnnotationStyle::tip, "Press Save"), "Press Save", false, true},
+        {annotation(AnnotationType::text, TextAnnotationStyle::callout), "Callout", true, false},
+        {annotation(AnnotationType::text, TextAnnotationStyle::branding, "Kestrova"), "Branding", false, true},
+        {annotation(AnnotationType::text, TextAnnotationStyle::highlight), "Highlight", false, true},
+        {annotation(AnnotationType::keystroke), "Shortcut", true, false},
+        {annotation(AnnotationType::drawBox), "Focus Box", true, false},
+        {annotation(AnnotationType::camera), "Camera", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const TimelineBlockLook look = annotationBlockLook(c.annotation);
+        EXPECT_EQ(look.label, QString::fromUtf8(c.label));
+        EXPECT_EQ(70 >= look.symbolFrom, c.symbolAt70);
+        EXPECT_EQ(70 >= look.labelFrom, c.labelAt70);
+        // Nothing shows below 44 pt, no label below 64.
+        EXPECT_GE(look.symbolFrom, 44);
+        EXPECT_GE(look.labelFrom, 64);
+        EXPECT_EQ(look.visualWidth(40, true), 40);  // 18 to 44 pt: at least 30 selected
+        EXPECT_EQ(look.visualWidth(20, true), 30);
+    }
+    // The spotlight's black is 0.82 opaque.
+    const platform::SystemColors colors(QPalette{});
+    EXPECT_NEAR(annotationBlockLook(annotation(AnnotationType::spotlight)).color(colors).alphaF(), 0.82, 0.001);
+}
+
 // A zoom segment from 20 s to 30 s: x 218 to 312 in the segment lane
 // (blocks 53 to 85).
 class SegmentBlockTest : public SegmentTimelineTest {
@@ -176,6 +219,46 @@ TEST_F(SegmentBlockTest, BlocksAreDrawnAtTheirTimesWithZeroLengthOnesTwelveWide)
     // The selected block has a blue outline from y 50, 3 pt above its lane place.
     EXPECT_NEAR(image.pixelColor(265, 50).hueF(), colors.blue().hueF(), 0.03);
     testing::saveScreenshot(timeline.get(), "timeline_segment_blocks");
+}
+
+TEST_F(SegmentTimelineTest, AnnotationBlocksSelectOnAClickAndReportTheirNewTimes) {
+    Annotation text;
+    text.id = QUuid::createUuid();
+    text.type = AnnotationType::text;
+    text.startTime = 40;  // x 406 to 500 in the annotation lane (99 to 131)
+    text.endTime = 50;
+    Annotation camera = text;
+    camera.id = QUuid::createUuid();
+    camera.type = AnnotationType::camera;  // the camera lane (145 to 177)
+    v.annotations = {text, camera};
+    timeline->refresh();
+
+    click({450, 115});
+    EXPECT_EQ(v.selectedAnnotationID, text.id);
+    EXPECT_EQ(seeks, std::vector<double>{40});
+    // Selected, it rises 3 pt and stacks above the other annotation blocks.
+    EXPECT_TRUE(std::any_of(content()->items().begin(), content()->items().end(), [&](const TimelineItem& item) {
+        return item.id.contains(text.id.toString(QUuid::WithoutBraces)) && item.z == 100;
+    }));
+
+    // Its left edge moves its start only, its body both ends.
+    press({410, 115});
+    moveTo({425, 115});
+    moveTo({312, 115});
+    release({312, 115});
+    ASSERT_FALSE(annotationUpdates.empty());
+    EXPECT_EQ(annotationUpdates.back().startTime, 30);
+    EXPECT_EQ(annotationUpdates.back().endTime, 50);
+
+    press({450, 161});
+    moveTo({470, 161});
+    moveTo({544, 161});
+    release({544, 161});
+    // 91 pt of the full width: 9.1 s, just beyond the reach of the text block's end.
+    EXPECT_EQ(annotationUpdates.back().id, camera.id);
+    EXPECT_NEAR(annotationUpdates.back().startTime, 49.1, 1e-9);
+    EXPECT_NEAR(annotationUpdates.back().endTime, 59.1, 1e-9);
+    testing::saveScreenshot(timeline.get(), "timeline_annotation_blocks");
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST_F(TimelineClickTest, InALaneTheShortestBlockHitIsSelected) {
     const Annotation longer = annotation(40, 60);
     const Annotation shorter = annotation(45, 50);
     const Annotation tiny = annotation(80, 80.1);  // x 782 to about 783
-    const Annotation camera = annotation(10, 12, AnnotationType::camera);
+    const Annotation camera = annotation(10, 20, AnnotationType::camera);
     v.annotations = {longer, shorter, tiny, camera};
     timeline->refresh();
 
@@ -93,10 +93,13 @@ TEST_F(TimelineClickTest, InALaneTheShortestBlockHitIsSelected) {
         {{30 + 9.4 * 55, 115}, longer.id, 40},
         {{782 - 4, 100}, tiny.id, 80},   // 4 pt before its start
         {{782 + 20, 130}, tiny.id, 80},  // 16 pt wide and 4 more
-        {{30 + 9.4 * 11, 160}, camera.id, 10},
+        {{30 + 9.4 * 15, 160}, camera.id, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.at.x());
+        // Unselected, the tiny block is 12 wide: the clicks miss its edge zones.
+        v.selectedAnnotationID.reset();
+        timeline->refresh();
         clickAt(c.at);
         EXPECT_EQ(v.selectedAnnotationID, c.selected);
         EXPECT_EQ(seeks, std::vector<double>{c.seek});
@@ -105,7 +108,7 @@ TEST_F(TimelineClickTest, InALaneTheShortestBlockHitIsSelected) {
     // The camera lane holds no text annotation, the annotation lane no camera.
     clickAt({30 + 9.4 * 47, 160});
     EXPECT_FALSE(v.selectedAnnotationID);
-    clickAt({30 + 9.4 * 11, 115});
+    clickAt({30 + 9.4 * 15, 115});
     EXPECT_FALSE(v.selectedAnnotationID);
     EXPECT_EQ(deselectAlls, 2);
 }
