@@ -2,6 +2,7 @@
 
 #include "platform/core/package_name.h"
 #include "platform/core/paths.h"
+#include "platform/image/image_file.h"
 #include "project/editor_project.h"
 #include "project/editor_state.h"
 #include "project/project_folder_authorization.h"
@@ -81,8 +82,10 @@ struct WrittenPackage {
     std::vector<ProjectSummary> projects;  // the list once it was written
 };
 
+// `package` is the folder the editor's project was opened from, if any.
 SaveSnapshot makeSaveSnapshot(const QUuid& id, const QDateTime& createdAt, const QDateTime& saveTime,
-                              const QString& name, const fs::path& mainVideo, const EditorState& editor) {
+                              const QString& name, const fs::path& mainVideo, const std::optional<fs::path>& package,
+                              const EditorState& editor) {
     SaveSnapshot snapshot;
     const QString extension = extensionOf(mainVideo);
     snapshot.mainVideoSourceURL = mainVideo;
@@ -100,10 +103,11 @@ SaveSnapshot makeSaveSnapshot(const QUuid& id, const QDateTime& createdAt, const
         const bool imageMask = annotation.type == AnnotationType::privacyMask &&
                                annotation.privacyMaskStyle == PrivacyMaskStyle::image;
         if (!overlay && !imageMask) continue;
+        // A picture not held in memory is read again from the package it
+        // came from, and from nowhere else.
         std::optional<QImage> image = annotation.image;
-        if (!image && annotation.imagePath) {
-            QImage loaded;
-            if (loaded.load(QString::fromStdString(annotation.imagePath->string()))) image = loaded;
+        if (!image && annotation.imagePath && package) {
+            image = platform::readImageFileInside(*annotation.imagePath, *package);
         }
         const auto png = image ? pngData(*image) : std::nullopt;
         if (!png) continue;
@@ -227,7 +231,7 @@ QFuture<ProjectSaveResult> ProjectStore::saveProject(const std::optional<fs::pat
         }
     }
     const fs::path target = uniqueProjectFolderURL(root, projectName, kept);
-    SaveSnapshot snapshot = makeSaveSnapshot(id, createdAt, saveTime, projectName, mainVideoURL, editor);
+    SaveSnapshot snapshot = makeSaveSnapshot(id, createdAt, saveTime, projectName, mainVideoURL, existing, editor);
 
     QFuture<WrittenPackage> written =
         files_.submit([existing, target, root, snapshot = std::move(snapshot)]() -> WrittenPackage {

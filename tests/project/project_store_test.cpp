@@ -211,6 +211,37 @@ TEST_F(ProjectStoreTest, ACraftedPackageCannotMakeASaveCopyFilesFromOutsideIt) {
     }
 }
 
+// A picture the editor does not hold is read again only from a file inside
+// the package being saved (the reader's other limits are tested with it).
+TEST_F(ProjectStoreTest, ASaveReadsPicturesOnlyFromInsideThePackage) {
+    const fs::path folder = savedFolder(save(std::nullopt, "Demo", video, testing::fullEditorState()));
+    const fs::path outside = recordings / "secret.png";
+    ASSERT_TRUE(testing::testPicture(5, 5, Qt::red).save(QString::fromStdString(outside.string())));
+
+    EditorState reopened;
+    EditorProject::read(folder).applyEditState(reopened, folder);
+    ASSERT_EQ(reopened.annotations[4].imagePath, folder / "assets/privacy_mask_4.png");
+    reopened.annotations[4].image.reset();  // held on disk only: read from the package
+    for (const fs::path& refused : {outside, folder / "assets/link.png"}) {
+        // A save clears the assets it did not write: made again each time.
+        fs::remove(folder / "assets/link.png");
+        fs::create_symlink(outside, folder / "assets/link.png");
+        reopened.annotations[2].image.reset();
+        reopened.annotations[2].imagePath = refused;
+        const fs::path saved = savedFolder(save(folder, "Demo", folder / "main.mp4", reopened));
+        const auto entries = packageEntries(saved);
+        EXPECT_FALSE(entries.count("assets/overlay_2.png")) << refused;
+        ASSERT_TRUE(entries.count("assets/privacy_mask_4.png")) << refused;
+        EXPECT_EQ(QImage(QString::fromStdString((saved / "assets/privacy_mask_4.png").string())).size(), QSize(6, 6));
+    }
+
+    // Without a package nothing is read from disk at all.
+    EditorState fresh = testing::fullEditorState();
+    fresh.annotations[2].image.reset();
+    fresh.annotations[2].imagePath = outside;
+    EXPECT_FALSE(packageEntries(savedFolder(save(std::nullopt, "Fresh", video, fresh))).count("assets/overlay_2.png"));
+}
+
 TEST_F(ProjectStoreTest, ListsReadablePackagesNewestFirst) {
     const auto package = [&](const std::string& folder, const char* updatedAt, const char* video) {
         EditorProject project = EditorProject::editStateFromEditor(
