@@ -85,6 +85,10 @@ AppPreferences& AppPreferences::shared() {
 
 AppPreferences::AppPreferences(platform::UserDefaults& defaults, platform::LoginItem& loginItem, QObject* parent)
     : QObject(parent), defaults_(defaults), loginItem_(loginItem) {
+    reload();
+}
+
+void AppPreferences::reload() {
     const int64_t countdown = storedNumber(defaults_, "recordingCountdown").value_or(0);
     recordingCountdown_ = countdown >= 0 && countdown <= 2 ? CountdownOption(countdown) : CountdownOption::threeSeconds;
     highlightRecordedArea_ = defaults_.boolValue("highlightRecordedArea").value_or(false);
@@ -121,6 +125,7 @@ AppPreferences::AppPreferences(platform::UserDefaults& defaults, platform::Login
     platform::runOnMain([self] {
         if (self) self->updateLaunchAtLogin();
     });
+    emit changed();
 }
 
 HotKeyShortcut AppPreferences::loadShortcut(const QString& dataKey, const QString& legacyKey,

@@ -78,6 +78,11 @@ public:
 
     bool isApplyingLaunchAtLogin() const { return isApplyingLaunchAtLogin_; }
 
+    // Reads every preference from the store again as on first use (the
+    // stored projects location normalised, the login item brought in line)
+    // and writes them back; emits changed(). A test that gives the store a
+    // fresh file starts from it this way.
+    void reload();
     // Writes every preference to the store.
     void save();
     void saveShortcut(const HotKeyShortcut& shortcut, const QString& dataKey, const QString& legacyKey);

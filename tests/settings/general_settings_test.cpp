@@ -119,6 +119,7 @@ TEST_F(GeneralSettingsTest, ChoosingTheHomeFolderPutsProjectsInKestrovaProjects)
 
 TEST_F(GeneralSettingsTest, AStoredTildeLocationBecomesAbsolute) {
     defaults.setString("defaultProjectSaveLocation", "~/Videos");
+    AppPreferences::shared().reload();  // as stored when Kestrova starts
     QWidget* tab = fixture.show(AppSettingsTab::general);
     const QString absolute = QDir::homePath() + "/Videos";
     ASSERT_TRUE(testing::waitUntil([&] { return defaults.stringValue("defaultProjectSaveLocation") == absolute; }));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "project/project_folder_authorization.h"
+#include "records/app_preferences.h"
+#include "records/app_state.h"
 #include "settings/settings_window_manager.h"
 #include "support/test_environment.h"
 
@@ -30,16 +32,21 @@ inline QStringList itemTexts(QComboBox* picker) {
     return texts;
 }
 
-// Every test of the settings window: a private XDG home (made before the
-// preferences are first read) and a folder panel that answers with `chosen`
-// and keeps the requests it was shown.
+// Every test of the settings window: a private XDG home whose preferences
+// and recording settings the shared state reads afresh, so a test starts as
+// a first run does whatever ran before it in the process; a folder panel
+// that answers with `chosen` and keeps the requests it was shown. The window
+// goes with the test.
 struct SettingsFixture {
     SettingsFixture() {
+        AppPreferences::shared().reload();
+        AppState::shared().setSettings(RecordingSettings::load());
         SettingsWindowManager::shared().setFolderPanel([this](const FolderAccessRequest& request) {
             requests.push_back(request);
             return chosen;
         });
     }
+    ~SettingsFixture() { delete SettingsWindowManager::shared().settingsWindow(); }
 
     // Shows the window on `tab`; its content.
     QWidget* show(AppSettingsTab tab) {

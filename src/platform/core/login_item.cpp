@@ -52,8 +52,21 @@ AutostartLoginItem AutostartLoginItem::forCurrentExecutable() {
                               QCoreApplication::applicationFilePath().toStdString());
 }
 
+namespace {
+
+// The autostart entry in the autostart folder of the moment: the shared item
+// follows XDG_CONFIG_HOME as the shared preferences do.
+class CurrentAutostartLoginItem : public LoginItem {
+public:
+    void registerItem() override { AutostartLoginItem::forCurrentExecutable().registerItem(); }
+    void unregisterItem() override { AutostartLoginItem::forCurrentExecutable().unregisterItem(); }
+    LoginItemStatus status() const override { return AutostartLoginItem::forCurrentExecutable().status(); }
+};
+
+}  // namespace
+
 LoginItem& LoginItem::shared() {
-    static AutostartLoginItem item = AutostartLoginItem::forCurrentExecutable();
+    static CurrentAutostartLoginItem item;
     return item;
 }
 

@@ -27,7 +27,8 @@ class LoginItem {
 public:
     virtual ~LoginItem() = default;
 
-    // The XDG autostart entry of this executable.
+    // The XDG autostart entry of this executable, in the autostart folder
+    // that XDG_CONFIG_HOME names at each call.
     static LoginItem& shared();
 
     // Both throw LoginItemException.

@@ -66,6 +66,19 @@ TEST(LoginItem, AutostartEntryRegistersAndUnregisters) {
     EXPECT_NO_THROW(item.unregisterItem());  // already gone
 }
 
+TEST(LoginItem, TheSharedItemFollowsTheAutostartFolder) {
+    {
+        testing::ScopedXdgHome earlier;
+        EXPECT_EQ(LoginItem::shared().status(), LoginItemStatus::notRegistered);
+    }
+    testing::ScopedXdgHome home;
+    LoginItem::shared().registerItem();
+    EXPECT_TRUE(std::filesystem::exists(home.root() / "config" / "autostart" / "kestrova.desktop"));
+    EXPECT_EQ(LoginItem::shared().status(), LoginItemStatus::enabled);
+    LoginItem::shared().unregisterItem();
+    EXPECT_EQ(LoginItem::shared().status(), LoginItemStatus::notRegistered);
+}
+
 TEST(LoginItem, DisabledEntryIsNotRegisteredAndUnwritableFolderFails) {
     testing::ScopedXdgHome home;
     const auto autostart = home.root() / "config" / "autostart";
