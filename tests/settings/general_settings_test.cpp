@@ -95,7 +95,8 @@ TEST_F(GeneralSettingsTest, ALoginItemThatCannotBeWrittenLeavesTheToggleOff) {
 TEST_F(GeneralSettingsTest, ChoosingTheHomeFolderPutsProjectsInKestrovaProjects) {
     QWidget* tab = fixture.show(AppSettingsTab::general);
     const QString home = QDir::homePath();
-    const QString projects = QString::fromStdString((realHomeDirectoryURL() / "Kestrova Projects").string());
+    // The user's home of the test's own, where the projects folder may be made.
+    const QString projects = QString::fromStdString((fixture.home.root() / "home" / "Kestrova Projects").string());
     ElidedPathLabel* location = control<ElidedPathLabel>(tab, "Projects Location");
     ASSERT_NE(location, nullptr);
     EXPECT_EQ(location->toolTip(), AppPreferences::shared().defaultProjectSaveLocation());

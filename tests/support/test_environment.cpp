@@ -12,7 +12,8 @@
 namespace kestrova::testing {
 
 namespace {
-constexpr std::array kVariables = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_VIDEOS_DIR"};
+constexpr std::array kVariables = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_VIDEOS_DIR",
+                                   "KESTROVA_HOME"};
 }
 
 struct ScopedXdgHome::Saved {
@@ -20,7 +21,7 @@ struct ScopedXdgHome::Saved {
 };
 
 ScopedXdgHome::ScopedXdgHome() : saved_(new Saved) {
-    const std::array<const char*, kVariables.size()> folders = {"config", "data", "cache", "Videos"};
+    const std::array<const char*, kVariables.size()> folders = {"config", "data", "cache", "Videos", "home"};
     for (size_t i = 0; i < kVariables.size(); ++i) {
         if (const char* old = std::getenv(kVariables[i])) saved_->values[i] = old;
         const auto folder = root() / folders[i];

@@ -10,9 +10,10 @@ class QWidget;
 
 namespace kestrova::testing {
 
-// A private home for one test: XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME
-// and XDG_VIDEOS_DIR point into a fresh temporary folder for the object's
-// lifetime, so preferences and stored files never touch the real user's.
+// A private home for one test: XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME,
+// XDG_VIDEOS_DIR and the user's home folder (KESTROVA_HOME, "home") point into
+// a fresh temporary folder for the object's lifetime, so preferences and
+// stored files never touch the real user's.
 class ScopedXdgHome {
 public:
     ScopedXdgHome();

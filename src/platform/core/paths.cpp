@@ -13,21 +13,22 @@ namespace kestrova::platform::paths {
 
 namespace {
 
-// An XDG variable counts only when it holds an absolute path.
-std::filesystem::path xdgVariable(const char* name) {
+// A folder variable counts only when it holds an absolute path.
+std::filesystem::path folderVariable(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr || value[0] != '/') return {};
     return value;
 }
 
 std::filesystem::path xdgOr(const char* name, const char* underHome) {
-    auto folder = xdgVariable(name);
+    auto folder = folderVariable(name);
     return folder.empty() ? realHomeDirectory() / underHome : folder;
 }
 
 }  // namespace
 
 std::filesystem::path realHomeDirectory() {
+    if (auto home = folderVariable("KESTROVA_HOME"); !home.empty()) return home;
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
     passwd entry{};
@@ -53,14 +54,14 @@ std::filesystem::path cachesDirectory() {
 }
 
 std::filesystem::path moviesDirectory() {
-    if (auto folder = xdgVariable("XDG_VIDEOS_DIR"); !folder.empty()) return folder;
+    if (auto folder = folderVariable("XDG_VIDEOS_DIR"); !folder.empty()) return folder;
     const QString movies = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
     if (!movies.isEmpty()) return movies.toStdString();
     return realHomeDirectory() / "Videos";
 }
 
 std::filesystem::path temporaryDirectory() {
-    if (auto folder = xdgVariable("TMPDIR"); !folder.empty()) return folder;
+    if (auto folder = folderVariable("TMPDIR"); !folder.empty()) return folder;
     return "/tmp";
 }
 

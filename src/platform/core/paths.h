@@ -5,7 +5,8 @@
 namespace kestrova::platform::paths {
 
 // The user's real home folder from the password database; $HOME only when that
-// lookup fails.
+// lookup fails. $KESTROVA_HOME, when it holds an absolute path, stands in for
+// it (tests give each run a private home that way).
 std::filesystem::path realHomeDirectory();
 
 // $XDG_CONFIG_HOME, else ~/.config.

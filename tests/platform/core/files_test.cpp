@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 using namespace kestrova::platform;
 
@@ -27,7 +31,11 @@ TEST(AtomicFile, ReplacesTheFileAndLeavesNoTemporaryBehind) {
     writeFileAtomically(file, "first");
     writeFileAtomically(file, "second, longer");
     EXPECT_EQ(readFile(file), "second, longer");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.root()), {}), 5);  // 4 XDG folders + file
+    std::vector<std::string> files;  // beside the private home's folders
+    for (const auto& entry : std::filesystem::directory_iterator(home.root())) {
+        if (!entry.is_directory()) files.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(files, std::vector<std::string>{"document.json"});
 }
 
 TEST(AtomicFile, FailsWithoutTouchingTheOldFileWhenTheFolderIsMissing) {
@@ -54,14 +62,17 @@ TEST(Paths, FollowTheXdgFoldersAndThePasswordDatabase) {
     EXPECT_EQ(paths::applicationSupportDirectory(), home.root() / "data");
     EXPECT_EQ(paths::cachesDirectory(), home.root() / "cache");
     EXPECT_EQ(paths::moviesDirectory(), home.root() / "Videos");
-    // The real home comes from the password database, not from $HOME.
-    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-    const auto realHome = paths::realHomeDirectory();
-    setenv("HOME", "/nonexistent-home", 1);
-    EXPECT_EQ(paths::realHomeDirectory(), realHome);
-    setenv("HOME", savedHome.c_str(), 1);
-    EXPECT_NE(realHome, std::filesystem::path("/nonexistent-home"));
+    EXPECT_EQ(paths::realHomeDirectory(), home.root() / "home");
     EXPECT_TRUE(std::filesystem::is_directory(paths::temporaryDirectory()));
+}
+
+TEST(Paths, TheRealHomeComesFromThePasswordDatabaseNotFromHome) {
+    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", "/nonexistent-home", 1);
+    const passwd* user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(paths::realHomeDirectory(), std::filesystem::path(user->pw_dir));
+    setenv("HOME", savedHome.c_str(), 1);
 }
 
 TEST(Paths, AnEntryExistsWhateverItIsEvenADanglingLink) {
