@@ -5,6 +5,7 @@
 #include "platform/core/login_item.h"
 #include "platform/core/paths.h"
 #include "platform/core/user_defaults.h"
+#include "platform/input/key_map.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -67,7 +68,7 @@ QString normalizeProjectsPath(const QString& path) {
 }
 
 const std::array<HotKeyShortcut, 4>& AppPreferences::defaultShortcuts() {
-    constexpr uint32_t commandShift = carbon::commandKey | carbon::shiftKey;
+    constexpr uint32_t commandShift = platform::CarbonModifier::command | platform::CarbonModifier::shift;
     static const std::array<HotKeyShortcut, 4> shortcuts{{
         {15, commandShift, QStringLiteral("⌘⇧R")},
         {35, commandShift, QStringLiteral("⌘⇧P")},

@@ -4,6 +4,7 @@
 #include <QTextBoundaryFinder>
 
 #include "platform/core/json.h"
+#include "platform/input/key_map.h"
 
 #include <array>
 #include <limits>
@@ -31,10 +32,10 @@ QStringList graphemes(const QString& text) {
 }
 
 uint64_t modifierFlagOfGlyph(const QString& glyph) {
-    if (glyph == QStringLiteral("⌘")) return eventFlags::command;
-    if (glyph == QStringLiteral("⌥")) return eventFlags::option;
-    if (glyph == QStringLiteral("⌃")) return eventFlags::control;
-    if (glyph == QStringLiteral("⇧")) return eventFlags::shift;
+    if (glyph == QStringLiteral("⌘")) return platform::EventModifier::command;
+    if (glyph == QStringLiteral("⌥")) return platform::EventModifier::option;
+    if (glyph == QStringLiteral("⌃")) return platform::EventModifier::control;
+    if (glyph == QStringLiteral("⇧")) return platform::EventModifier::shift;
     return 0;
 }
 
@@ -89,10 +90,10 @@ std::optional<HotKeyShortcut> HotKeyShortcut::parseLegacyDisplayString(const QSt
 
 uint32_t carbonModifiersFromEventFlags(uint64_t flags) {
     uint32_t result = 0;
-    if (flags & eventFlags::command) result |= carbon::commandKey;
-    if (flags & eventFlags::option) result |= carbon::optionKey;
-    if (flags & eventFlags::control) result |= carbon::controlKey;
-    if (flags & eventFlags::shift) result |= carbon::shiftKey;
+    if (flags & platform::EventModifier::command) result |= platform::CarbonModifier::command;
+    if (flags & platform::EventModifier::option) result |= platform::CarbonModifier::option;
+    if (flags & platform::EventModifier::control) result |= platform::CarbonModifier::control;
+    if (flags & platform::EventModifier::shift) result |= platform::CarbonModifier::shift;
     return result;
 }
 

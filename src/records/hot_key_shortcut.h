@@ -8,24 +8,6 @@
 
 namespace kestrova {
 
-// Carbon-style modifier bits of a stored shortcut. They keep their values on
-// Linux; the hot-key layer maps Command to Super, Option to Alt.
-namespace carbon {
-inline constexpr uint32_t commandKey = 256;
-inline constexpr uint32_t shiftKey = 512;
-inline constexpr uint32_t optionKey = 2048;
-inline constexpr uint32_t controlKey = 4096;
-}  // namespace carbon
-
-// Bits of a keyboard event's modifier flags, as stored shortcuts and the
-// settings window's key capture exchange them.
-namespace eventFlags {
-inline constexpr uint64_t shift = uint64_t(1) << 17;
-inline constexpr uint64_t control = uint64_t(1) << 18;
-inline constexpr uint64_t option = uint64_t(1) << 19;
-inline constexpr uint64_t command = uint64_t(1) << 20;
-}  // namespace eventFlags
-
 // One global keyboard shortcut: the virtual key code (Mac ANSI layout codes),
 // the Carbon modifier mask and the text the user sees ("⌘⇧R").
 struct HotKeyShortcut {
@@ -47,6 +29,8 @@ struct HotKeyShortcut {
     static std::optional<HotKeyShortcut> parseLegacyDisplayString(const QString& text);
 };
 
+// The Carbon mask (platform::CarbonModifier) of a key event's modifier flags
+// (platform::EventModifier); other flags are dropped.
 uint32_t carbonModifiersFromEventFlags(uint64_t flags);
 
 // The virtual key code of a letter, a digit or Escape ("Escape" or "⎋");

@@ -1,3 +1,4 @@
+#include "platform/input/key_map.h"
 #include "records/hot_key_shortcut.h"
 
 #include <gtest/gtest.h>
@@ -49,9 +50,11 @@ TEST(HotKeyShortcut, KeyCodesAndModifierFlags) {
     EXPECT_EQ(keyCodeFromKeyName("escape"), 53u);
     EXPECT_EQ(keyCodeFromKeyName("Tab"), std::nullopt);
 
-    EXPECT_EQ(carbonModifiersFromEventFlags(eventFlags::command | eventFlags::shift), 768u);
+    EXPECT_EQ(carbonModifiersFromEventFlags(platform::EventModifier::command | platform::EventModifier::shift), 768u);
     EXPECT_EQ(carbonModifiersFromEventFlags(uint64_t(1) << 16), 0u);  // caps lock
-    EXPECT_EQ(carbonModifiersFromEventFlags(eventFlags::option | eventFlags::control | (uint64_t(1) << 23)), 6144u);
+    EXPECT_EQ(carbonModifiersFromEventFlags(platform::EventModifier::option | platform::EventModifier::control |
+                                            (uint64_t(1) << 23)),
+              6144u);
 }
 
 TEST(HotKeyShortcut, JsonFormIsStrict) {
