@@ -1,8 +1,9 @@
 // The timeline of a 2-hour recording at zoom 500 (content about 500,000 pt
 // wide) with 1,000 segment and annotation blocks and 200 markers: one repaint
 // of the viewport (items made afresh), one scroll step with the strip it
-// exposes painted, and one scrub event (the seek itself left out). Each must
-// stay well under a 60 Hz frame (16 ms).
+// exposes painted, one scrub event (the seek itself left out), one snapping
+// call, and one block drag event with the edit stored and the viewport
+// repainted. Each must stay well under a 60 Hz frame (16 ms).
 
 #include "editor/timeline/segment_timeline.h"
 #include "editor/timeline/timeline_content.h"
@@ -63,6 +64,16 @@ struct Fixture {
         SegmentTimelineBindings b = v.bindings();
         // The seek is the editor's: here it only counts.
         b.onSeek = [this](double) { ++seeks; };
+        // A block's edit is stored as an editor would.
+        b.onUpdateSegment = [this](const EditSegment& segment, std::optional<double> start,
+                                   std::optional<double> end) {
+            for (EditSegment& stored : v.segments) {
+                if (stored.id != segment.id) continue;
+                if (start) stored.startTime = *start;
+                if (end) stored.endTime = *end;
+            }
+            timeline->refresh();
+        };
         timeline = std::make_unique<SegmentTimeline>(std::move(b));
         timeline->resize(kViewportWidth, TimelineLayout::viewHeight);
         timeline->show();
@@ -111,6 +122,35 @@ void ScrubEvent(benchmark::State& state) {
     if (f.seeks == 0) state.SkipWithError("the scrub never seeked");
 }
 BENCHMARK(ScrubEvent)->Unit(benchmark::kMicrosecond);
+
+void SnapTime(benchmark::State& state) {
+    Fixture f;
+    const QUuid dragged = f.v.segments[250].id;
+    int step = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.timeline->snapTime(dragged, std::nullopt, (step++ % 7200) + 0.37));
+    }
+}
+BENCHMARK(SnapTime)->Unit(benchmark::kMicrosecond);
+
+void BlockDragEvent(benchmark::State& state) {
+    Fixture f;
+    TimelineContent* content = f.timeline->content();
+    TimelineGestureDispatcher& dispatcher = content->dispatcher();
+    // The segment at 3600 s, in the middle of the viewport, pressed in its body.
+    const EditSegment& segment = f.v.segments[250];
+    const double x = f.timeline->axis().xPosition((segment.startTime + segment.endTime) / 2);
+    const double y = TimelineLayout::segmentLaneTop + 21;
+    dispatcher.press({x, y});
+    int step = 0;
+    for (auto _ : state) {
+        dispatcher.move({x + 12 + (step++ % 300), y});
+        content->repaint(content->visibleRect().toAlignedRect());
+    }
+    dispatcher.release({x, y});
+    if (f.v.segments[250].startTime == 3600) state.SkipWithError("the block never moved");
+}
+BENCHMARK(BlockDragEvent)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -54,6 +54,8 @@ SegmentTimeline::SegmentTimeline(SegmentTimelineBindings bindings, QWidget* pare
     content_->setAutoFillBackground(false);
     setWidget(content_);
     titleEditor_ = new MarkerTitleEditor(*this, content_);
+    // Lane blocks are made for the part in view.
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, content_, &TimelineContent::invalidate);
 
     readout_.setDuration(readoutTransitionMilliseconds);
     readout_.setEasingCurve(easeOut());

@@ -2,6 +2,7 @@
 
 #include "editor/timeline/segment_timeline.h"
 #include "editor/timeline/timeline_click.h"
+#include "editor/timeline/timeline_content.h"
 #include "editor/timeline/timeline_layout.h"
 #include "overlays/continuous_rounded_rect.h"
 #include "overlays/drop_shadow.h"
@@ -129,6 +130,26 @@ void paintBlock(const TimelinePaintContext& context, const TimelineBlockLook& lo
     paintContentRow(painter, look, rect, width, content, context.colors);
 }
 
+// Blocks are made only where the viewport shows them (or nearly): the
+// pointer reaches no other, and a dragged block stays under the pointer.
+// The widest a block grows beyond its span is 30 pt, its shadow 8 more.
+constexpr double offscreenReach = 60;
+
+struct VisibleSpan {
+    TimeAxis axis;
+    double left;
+    double right;
+
+    bool meets(double startTime, double endTime) const {
+        return axis.xPosition(startTime) <= right && axis.xPosition(endTime) >= left;
+    }
+};
+
+VisibleSpan visibleSpan(const SegmentTimeline& timeline) {
+    const QRectF visible = timeline.content()->visibleRect();
+    return {timeline.axis(), visible.left() - offscreenReach, visible.right() + offscreenReach};
+}
+
 void dragStarted(SegmentTimeline& timeline) {
     timeline.state().isDraggingSegment = true;
     timeline.state().selectedTrimHandle.reset();
@@ -238,7 +259,9 @@ void addTimelineBlockItems(SegmentTimeline& timeline, const TimelineBlock& block
 void addSegmentBlockItems(SegmentTimeline& timeline, TimelineItems& items) {
     const SegmentTimelineBindings& b = timeline.bindings();
     const std::optional<EditSegment>& selected = b.selectedSegment();
+    const VisibleSpan visible = visibleSpan(timeline);
     for (const EditSegment& segment : b.segments()) {
+        if (!visible.meets(segment.startTime, segment.endTime)) continue;
         TimelineBlock block;
         block.id = segment.id;
         block.startTime = segment.startTime;
@@ -257,7 +280,9 @@ void addSegmentBlockItems(SegmentTimeline& timeline, TimelineItems& items) {
 void addAnnotationBlockItems(SegmentTimeline& timeline, TimelineItems& items) {
     const SegmentTimelineBindings& b = timeline.bindings();
     const std::optional<QUuid> selectedID = b.selectedAnnotationID();
+    const VisibleSpan visible = visibleSpan(timeline);
     for (const Annotation& annotation : b.annotations()) {
+        if (!visible.meets(annotation.startTime, annotation.endTime)) continue;
         const bool camera = annotation.type == AnnotationType::camera;
         TimelineBlock block;
         block.id = annotation.id;

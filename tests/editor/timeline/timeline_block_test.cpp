@@ -3,6 +3,8 @@
 #include "editor/timeline/timeline_block_look.h"
 #include "segment_timeline_fixture.h"
 
+#include <QScrollBar>
+
 #include <gtest/gtest.h>
 
 namespace kestrova {
@@ -219,6 +221,28 @@ TEST_F(SegmentBlockTest, BlocksAreDrawnAtTheirTimesWithZeroLengthOnesTwelveWide)
     // The selected block has a blue outline from y 50, 3 pt above its lane place.
     EXPECT_NEAR(image.pixelColor(265, 50).hueF(), colors.blue().hueF(), 0.03);
     testing::saveScreenshot(timeline.get(), "timeline_segment_blocks");
+}
+
+TEST_F(SegmentBlockTest, ZoomedInBlocksFarOutOfViewAreMadeOnceScrolledTo) {
+    // At zoom 4 the content is 4000 wide: 90 s lies at x 3566.
+    const EditSegment far = testing::segment(SegmentType::zoom, 90, 95);
+    v.segments = {segment, far};
+    v.timelineZoom = 4;
+    timeline->refresh();
+    const auto made = [&](const EditSegment& s) {
+        const QString id = s.id.toString(QUuid::WithoutBraces);
+        return std::any_of(content()->items().begin(), content()->items().end(),
+                           [&](const TimelineItem& item) { return item.id.endsWith(id); });
+    };
+    EXPECT_TRUE(made(segment));
+    EXPECT_FALSE(made(far));
+    timeline->horizontalScrollBar()->setValue(3000);
+    EXPECT_FALSE(made(segment));
+    ASSERT_TRUE(made(far));
+    const int x = int(timeline->axis().xPosition(92.5));
+    click({x, 69});
+    ASSERT_EQ(segmentSelections.size(), 1u);
+    EXPECT_EQ(segmentSelections[0].id, far.id);
 }
 
 TEST_F(SegmentTimelineTest, AnnotationBlocksSelectOnAClickAndReportTheirNewTimes) {
