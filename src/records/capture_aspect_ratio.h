@@ -34,4 +34,11 @@ constexpr std::optional<double> aspectRatioValue(CaptureAspectRatio ratio) {
     return std::nullopt;
 }
 
+// Width over height of an output canvas of `ratio` for a source of
+// `sourceWidth` x `sourceHeight`: the ratio's own value, or for `original`
+// the source's width over its height (a height under 1 counts as 1).
+constexpr double canvasRatioValue(CaptureAspectRatio ratio, double sourceWidth, double sourceHeight) {
+    return aspectRatioValue(ratio).value_or(sourceWidth / (sourceHeight > 1 ? sourceHeight : 1.0));
+}
+
 }  // namespace kestrova

@@ -34,4 +34,19 @@ VideoCropRegion centeredCrop(double sourceWidth, double sourceHeight, double tar
     return {0, y, 1, height};
 }
 
+VideoCropRegion normalizedCrop(const VideoCropRegion& region, double minimumSide) {
+    VideoCropRegion out;
+    out.width = std::max(std::min(region.width, 1.0), minimumSide);
+    out.height = std::max(std::min(region.height, 1.0), minimumSide);
+    out.x = std::max(std::min(region.x, 1 - out.width), 0.0);
+    out.y = std::max(std::min(region.y, 1 - out.height), 0.0);
+    return out;
+}
+
+bool isFullFrame(const VideoCropRegion& region) {
+    constexpr double tolerance = 1e-6;
+    return std::abs(region.x) < tolerance && std::abs(region.y) < tolerance && std::abs(region.width - 1) < tolerance &&
+           std::abs(region.height - 1) < tolerance;
+}
+
 }  // namespace kestrova

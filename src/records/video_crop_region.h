@@ -23,4 +23,11 @@ struct VideoCropRegion {
 // size or the ratio is not positive, or the ratios already match.
 VideoCropRegion centeredCrop(double sourceWidth, double sourceHeight, double targetRatio);
 
+// `region` held inside the frame: width and height to `minimumSide`...1,
+// then x to 0...(1 - width) and y to 0...(1 - height).
+VideoCropRegion normalizedCrop(const VideoCropRegion& region, double minimumSide = 0.1);
+
+// The region is the full frame, each value within 1e-6.
+bool isFullFrame(const VideoCropRegion& region);
+
 }  // namespace kestrova

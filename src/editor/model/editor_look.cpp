@@ -14,16 +14,8 @@ namespace kestrova {
 namespace {
 
 constexpr VideoCropRegion kFullFrame{0, 0, 1, 1};
-// A manual crop keeps at least this share of each side.
-constexpr double kSmallestCropSide = 0.1;
 // Sides at most this long count as not known yet.
 constexpr double kUnknownVideoSide = 0.1;
-constexpr double kFullFrameTolerance = 1e-6;
-
-bool isFullFrame(const VideoCropRegion& region) {
-    return std::abs(region.x) < kFullFrameTolerance && std::abs(region.y) < kFullFrameTolerance &&
-           std::abs(region.width - 1) < kFullFrameTolerance && std::abs(region.height - 1) < kFullFrameTolerance;
-}
 
 }  // namespace
 
@@ -48,9 +40,8 @@ QSizeF EditorViewModel::sourceAspectSize() const {
 
 VideoCropRegion EditorViewModel::centeredCropRegion() const {
     const QSizeF source = sourceAspectSize();
-    const double ratio = aspectRatioValue(state_.canvasAspectRatio)
-                             .value_or(source.width() / std::max(source.height(), 1.0));
-    return centeredCrop(source.width(), source.height(), ratio);
+    return centeredCrop(source.width(), source.height(),
+                        canvasRatioValue(state_.canvasAspectRatio, source.width(), source.height()));
 }
 
 void EditorViewModel::applyCanvasContentMode(CanvasContentModeSetting mode, bool seedManualCrop) {
@@ -80,12 +71,7 @@ void EditorViewModel::setManualCropRegion(double x, double y, double width, doub
     registerUndo(QStringLiteral("Crop"), QStringLiteral("cropRegion"), cropRegionUndoInterval);
     setCanvasContentMode(CanvasContentModeSetting::manualCrop);
     setCanvasCropEnabled(true);
-    VideoCropRegion region;
-    region.width = std::max(std::min(width, 1.0), kSmallestCropSide);
-    region.height = std::max(std::min(height, 1.0), kSmallestCropSide);
-    region.x = std::max(std::min(x, 1 - region.width), 0.0);
-    region.y = std::max(std::min(y, 1 - region.height), 0.0);
-    setCanvasCropRegion(region);
+    setCanvasCropRegion(normalizedCrop({x, y, width, height}));
 }
 
 void EditorViewModel::resetCrop() {
