@@ -1,6 +1,9 @@
 #include "recorder_ui/editor_window_manager.h"
 
 #include "editor/inspectors/editor_sidebar.h"
+#include "editor/panels/aspect_ratio_settings_view.h"
+#include "editor/panels/background_settings_view.h"
+#include "editor/panels/camera_settings_view.h"
 #include "editor/window/editor_view.h"
 #include "platform/shell/window_activation.h"
 #include "platform/shell/window_undo_stack.h"
@@ -29,7 +32,13 @@ QWidget* EditorWindowManager::editorView(const std::filesystem::path& videoURL,
     EditorView::Services services = EditorView::Services::system();
     services.openProjectLibrary = [] { ProjectLibraryWindowManager::shared().show(); };
     EditorAreas areas;
-    areas.sidebar = [](EditorView& view) { return new EditorSidebar(view); };
+    areas.sidebar = [](EditorView& view) {
+        EditorSidebar::StylePanels panels;
+        panels.background = [](EditorViewModel& model) { return new BackgroundSettingsView(model); };
+        panels.aspectRatio = [](EditorViewModel& model) { return new AspectRatioSettingsView(model); };
+        panels.camera = [](EditorViewModel& model) { return new CameraSettingsView(model); };
+        return new EditorSidebar(view, std::move(panels));
+    };
     return new EditorView(videoURL, projectFolderURL, allowsInitialAutoZoom, std::move(services), std::move(areas));
 }
 
