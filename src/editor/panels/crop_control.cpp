@@ -33,12 +33,15 @@ Qt::CursorShape cursorShape(CropCursor cursor) {
 
 void paintCropOverlay(QPainter& painter, QSizeF frame, const QRectF& r) {
     const QColor accent = CropControl::accent();
-    // The dimming: everything of the frame but the crop, by the odd-even rule.
+    // The dimming: everything of the frame but the crop, by the odd-even
+    // rule; a path of two rectangles needs no antialiasing.
     QPainterPath dimmed;
     dimmed.setFillRule(Qt::OddEvenFill);
     dimmed.addRect(QRectF(QPointF(), frame));
     dimmed.addRect(r);
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillPath(dimmed, QColor::fromRgbF(0, 0, 0, 0.62f));
+    painter.setRenderHint(QPainter::Antialiasing);
 
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.58f), 1));
@@ -85,6 +88,7 @@ void paintCropOverlay(QPainter& painter, QSizeF frame, const QRectF& r) {
 
 CropControl::CropControl(EditorViewModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(120, 120);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     connect(&model_, &EditorViewModel::changed, this, [this] {
@@ -109,43 +113,65 @@ QRectF CropControl::frameRect() const { return crop_geometry::frameRect(QSizeF(s
 
 QRectF CropControl::cropRect() const { return crop_geometry::cropRect(model_.canvasCropRegion(), frameRect().size()); }
 
-const QImage& CropControl::scaledFrame(QSize size) {
-    const platform::VideoFrame& frame = player_->currentFrame();
-    if (frame.data() != scaledSource_ || frame.time() != scaledTime_ || scaled_.size() != size) {
-        const QImage image = platform::imageOfFrame(frame);
-        scaled_ = image.isNull() ? QImage() : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        scaledSource_ = frame.data();
-        scaledTime_ = frame.time();
+const QImage& CropControl::base() {
+    const platform::VideoFrame* frame = player_ ? &player_->currentFrame() : nullptr;
+    const void* source = frame ? frame->data() : nullptr;
+    const double time = frame ? frame->time() : -1;
+    const QRectF frameRect = this->frameRect();
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (base_.size() != pixels || source != baseSource_ || time != baseTime_ || frameRect != baseFrame_ ||
+        bool(player_) != baseHadPlayer_) {
+        // Opaque, on the window's background, so that it is copied, not
+        // blended, on every paint.
+        base_ = QImage(pixels, QImage::Format_RGB32);
+        base_.setDevicePixelRatio(ratio);
+        base_.fill(palette().color(QPalette::Window));
+        QPainter painter(&base_);
+        paintBase(painter, frameRect);
+        baseSource_ = source;
+        baseTime_ = time;
+        baseFrame_ = frameRect;
+        baseHadPlayer_ = bool(player_);
     }
-    return scaled_;
+    return base_;
 }
 
-void CropControl::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void CropControl::paintBase(QPainter& painter, const QRectF& frame) {
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const platform::SystemColors colors(palette());
     const QPainterPath background = continuousRoundedRectPath(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14);
     painter.fillPath(background, colors.controlBackground());
     painter.fillPath(background, QColor::fromRgbF(0, 0, 0, 0.92f));
     painter.strokePath(background, QPen(platform::withOpacity(colors.label(), 0.1), 1));
 
-    const QRectF frame = frameRect();
     const QPainterPath frameShape = continuousRoundedRectPath(frame, 10);
-    painter.save();
     painter.setClipPath(frameShape);
-    if (player_) {
-        const QImage& picture = scaledFrame(frame.size().toSize());
-        if (picture.isNull()) painter.fillRect(frame, Qt::black);
-        else painter.drawImage(frame, picture);
-    } else {
+    if (!player_) {
         painter.fillPath(frameShape, QColor::fromRgbF(0, 0, 0, 0.65f));
         painter.setFont(platform::textStyleFont(platform::TextStyle::caption));
         painter.setPen(colors.secondaryLabel());
         painter.drawText(frame, Qt::AlignCenter, QStringLiteral("Video not ready"));
+        return;
     }
+    const QImage picture = platform::imageOfFrame(player_->currentFrame());
+    if (picture.isNull()) painter.fillRect(frame, Qt::black);
+    else painter.drawImage(frame, picture);
+}
+
+void CropControl::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPointF(), base());
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const QRectF frame = frameRect();
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The crop lies inside the frame; its rounded corners are covered by
+    // the base's backdrop, so a rectangular clip keeps the overlay cheap.
+    painter.setClipRect(frame);
     painter.translate(frame.topLeft());
     paintCropOverlay(painter, frame.size(), cropRect());
-    painter.restore();
 }
 
 void CropControl::mousePressEvent(QMouseEvent* event) {

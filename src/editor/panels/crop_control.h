@@ -49,9 +49,11 @@ private:
     void followPlayer();
     void dragTo(QPointF position);
     void showCursor(CropCursor cursor);
-    // The player's frame scaled to `size`, made again only when the frame or
-    // the size changes.
-    const QImage& scaledFrame(QSize size);
+    // Everything under the crop overlay (the plate, the backdrop and the
+    // video's frame), drawn again only when the frame, the size or the
+    // player changes: a drag repaints just the overlay over it.
+    const QImage& base();
+    void paintBase(QPainter& painter, const QRectF& frame);
 
     EditorViewModel& model_;
     std::shared_ptr<platform::MediaPlayer> player_;
@@ -59,9 +61,11 @@ private:
     CropDrag drag_;
     bool pressed_ = false;
     QPointF pressPoint_;  // frame points
-    QImage scaled_;
-    const void* scaledSource_ = nullptr;
-    double scaledTime_ = -1;
+    QImage base_;
+    const void* baseSource_ = nullptr;
+    double baseTime_ = -1;
+    QRectF baseFrame_;
+    bool baseHadPlayer_ = false;
 };
 
 }  // namespace kestrova
