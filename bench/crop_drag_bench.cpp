@@ -4,6 +4,7 @@
 // undo coalescing, the read-out) and is painted at once; the time per move
 // must stay under 2 ms.
 
+#include "bench_event_loop.h"
 #include "editor/model/editor_view_model.h"
 #include "editor/panels/crop_adjust_window.h"
 #include "editor/panels/crop_control.h"
@@ -56,12 +57,6 @@ std::filesystem::path fourKMovie(const QTemporaryDir& folder) {
     return file;
 }
 
-void spinUntil(const std::function<bool()>& done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 void BM_CropDragMovesOn4K(benchmark::State& state) {
     QTemporaryDir folder;
     const std::filesystem::path movie = fourKMovie(folder);
@@ -72,7 +67,7 @@ void BM_CropDragMovesOn4K(benchmark::State& state) {
     QUndoStack stack;
     model.setUndoManager(&stack);
     auto player = std::make_shared<platform::MediaPlayer>(movie, nullptr);
-    spinUntil([&] { return player->currentFrame().isValid(); });
+    bench::spinUntil([&] { return player->currentFrame().isValid(); }, 20);
     if (!player->currentFrame().isValid()) state.SkipWithError("the movie did not play");
     model.setupPlayer(player, player->duration());
     model.setVideoSize({kWidth, kHeight});
