@@ -4,6 +4,7 @@
 #include "editor/timeline/marker_title_editor.h"
 #include "editor/timeline/playhead_layer.h"
 #include "editor/timeline/timeline_click.h"
+#include "editor/timeline/timeline_clip_blocks.h"
 #include "editor/timeline/timeline_backdrop.h"
 #include "editor/timeline/timeline_block.h"
 #include "editor/timeline/timeline_content.h"
@@ -119,6 +120,7 @@ void SegmentTimeline::buildItems(TimelineItems& items) {
     const double width = contentWidth();
     addBackdropItems(width, items);
     addRulerItem(*this, items);
+    addClipBlockItems(*this, items);
     addSegmentBlockItems(*this, items);
     addAnnotationBlockItems(*this, items);
     addMarkerFlagItems(*this, items);

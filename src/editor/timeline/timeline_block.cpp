@@ -113,12 +113,7 @@ void paintBlock(const TimelinePaintContext& context, const TimelineBlockLook& lo
         shadow.opacity = 0.035;
         shadow.radius = 4;
     }
-    const QPainterPath body = continuousRoundedRectPath(rect, TimelineBlock::cornerRadius);
-    drawRoundedRectShadow(painter, rect, TimelineBlock::cornerRadius, shadow);
-    painter.fillPath(body, fill);
-    painter.setPen(outline);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(body);
+    paintBlockBody(painter, rect, fill, outline, shadow);
 
     const QColor grip = withOpacity(context.colors.label(), state.selected ? 0.28 : 0.16);
     const double gripHalf = gripBar.width() + gripGap / 2;
@@ -199,6 +194,16 @@ void edgeChanged(SegmentTimeline& timeline, const TimelineBlock& block, bool lef
 }
 
 }  // namespace
+
+void paintBlockBody(QPainter& painter, const QRectF& rect, const QColor& fill, const QPen& outline,
+                    const DropShadow& shadow) {
+    const QPainterPath body = continuousRoundedRectPath(rect, TimelineBlock::cornerRadius);
+    drawRoundedRectShadow(painter, rect, TimelineBlock::cornerRadius, shadow);
+    painter.fillPath(body, fill);
+    painter.setPen(outline);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(body);
+}
 
 QRectF TimelineBlock::rect(const SegmentTimeline& timeline) const {
     const TimeAxis axis = timeline.axis();

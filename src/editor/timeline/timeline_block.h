@@ -3,6 +3,7 @@
 #include "editor/timeline/timeline_block_look.h"
 #include "editor/timeline/timeline_item.h"
 
+#include <QPen>
 #include <QUuid>
 
 #include <functional>
@@ -11,6 +12,7 @@
 namespace kestrova {
 
 class SegmentTimeline;
+struct DropShadow;
 
 // One block of a lane: a segment or an annotation over its time span. Its
 // body selects on a click (through the timeline's click), moves on a drag
@@ -38,6 +40,10 @@ struct TimelineBlock {
     // The drawn block in the content: its left edge at the start's x.
     QRectF rect(const SegmentTimeline& timeline) const;
 };
+
+// A lane block's rounded body (radius 8) with its shadow, fill and outline.
+void paintBlockBody(QPainter& painter, const QRectF& rect, const QColor& fill, const QPen& outline,
+                    const DropShadow& shadow);
 
 // The block's items: the body and, above it, its two edge zones.
 void addTimelineBlockItems(SegmentTimeline& timeline, const TimelineBlock& block, TimelineItems& items);
