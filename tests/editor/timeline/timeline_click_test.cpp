@@ -11,15 +11,6 @@ using testing::SegmentTimelineTest;
 // x = 30 + 9.4 t on the 100 s timeline.
 double timeAtPoint(double x) { return (x - 30) / 9.4; }
 
-Annotation annotation(double start, double end, AnnotationType type = AnnotationType::text) {
-    Annotation a;
-    a.id = QUuid::createUuid();
-    a.type = type;
-    a.startTime = start;
-    a.endTime = end;
-    return a;
-}
-
 class TimelineClickTest : public SegmentTimelineTest {
 protected:
     void SetUp() override {
@@ -76,10 +67,10 @@ TEST_F(TimelineClickTest, InTheMarkerBandTheNearestMarkerWithinEightPointsIsSele
 }
 
 TEST_F(TimelineClickTest, InALaneTheShortestBlockHitIsSelected) {
-    const Annotation longer = annotation(40, 60);
-    const Annotation shorter = annotation(45, 50);
-    const Annotation tiny = annotation(80, 80.1);  // x 782 to about 783
-    const Annotation camera = annotation(10, 20, AnnotationType::camera);
+    const Annotation longer = testing::annotation(AnnotationType::text, 40, 60);
+    const Annotation shorter = testing::annotation(AnnotationType::text, 45, 50);
+    const Annotation tiny = testing::annotation(AnnotationType::text, 80, 80.1);  // x 782 to about 783
+    const Annotation camera = testing::annotation(AnnotationType::camera, 10, 20);
     v.annotations = {longer, shorter, tiny, camera};
     timeline->refresh();
 
