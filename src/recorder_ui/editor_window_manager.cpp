@@ -4,6 +4,7 @@
 #include "editor/panels/aspect_ratio_settings_view.h"
 #include "editor/panels/background_settings_view.h"
 #include "editor/panels/camera_settings_view.h"
+#include "editor/panels/sound_settings_view.h"
 #include "editor/window/editor_view.h"
 #include "platform/shell/window_activation.h"
 #include "platform/shell/window_undo_stack.h"
@@ -37,6 +38,7 @@ QWidget* EditorWindowManager::editorView(const std::filesystem::path& videoURL,
         panels.background = [](EditorViewModel& model) { return new BackgroundSettingsView(model); };
         panels.aspectRatio = [](EditorViewModel& model) { return new AspectRatioSettingsView(model); };
         panels.camera = [](EditorViewModel& model) { return new CameraSettingsView(model); };
+        panels.sound = [](EditorViewModel& model) { return new SoundSettingsView(model); };
         return new EditorSidebar(view, std::move(panels));
     };
     return new EditorView(videoURL, projectFolderURL, allowsInitialAutoZoom, std::move(services), std::move(areas));
