@@ -5,6 +5,7 @@
 #include "editor/panels/background_settings_view.h"
 #include "editor/panels/camera_settings_view.h"
 #include "editor/panels/device_frame_settings_view.h"
+#include "editor/panels/dual_video_settings_view.h"
 #include "editor/panels/sound_settings_view.h"
 #include "editor/window/editor_view.h"
 #include "platform/shell/window_activation.h"
@@ -40,6 +41,7 @@ QWidget* EditorWindowManager::editorView(const std::filesystem::path& videoURL,
         panels.aspectRatio = [](EditorViewModel& model) { return new AspectRatioSettingsView(model); };
         panels.camera = [](EditorViewModel& model) { return new CameraSettingsView(model); };
         panels.deviceFrame = [](EditorViewModel& model) { return new DeviceFrameSettingsView(model); };
+        panels.dualRecording = [](EditorViewModel& model) { return new DualVideoSettingsView(model); };
         panels.sound = [](EditorViewModel& model) { return new SoundSettingsView(model); };
         return new EditorSidebar(view, std::move(panels));
     };
