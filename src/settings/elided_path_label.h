@@ -1,30 +1,15 @@
 #pragma once
 
-#include <QString>
-#include <QWidget>
+#include "project_widgets/middle_elided_label.h"
 
 namespace kestrova {
 
-// A one-line text in the secondary colour that, when it does not fit, drops
-// characters from its middle, right-aligned; for folder paths in settings rows.
-class ElidedPathLabel : public QWidget {
+// A folder path of a settings row: right-aligned in the secondary colour,
+// elided in the middle when it does not fit.
+class ElidedPathLabel : public MiddleElidedLabel {
     Q_OBJECT
 public:
     explicit ElidedPathLabel(QWidget* parent = nullptr);
-
-    const QString& text() const { return text_; }
-    void setText(const QString& text);
-    // The text as it is drawn at the current width.
-    QString shownText() const;
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString text_;
 };
 
 }  // namespace kestrova

@@ -1,7 +1,7 @@
 #include "editor/inspectors/double_slider.h"
 #include "editor/model/editor_test_support.h"
 #include "editor/model/editor_view_model.h"
-#include "editor/panels/middle_elided_label.h"
+#include "project_widgets/middle_elided_label.h"
 #include "editor/panels/sound_choice_button.h"
 #include "editor/panels/sound_settings_view.h"
 #include "editor/panels/status_badge.h"

@@ -5,12 +5,13 @@
 
 namespace kestrova {
 
-// One line of text, left-aligned, that drops characters from its middle when
-// it does not fit (a file name keeps its start and its extension).
+// One line of text in the palette's text colour that drops characters from
+// its middle when it does not fit, so a file name keeps its start and its
+// extension and a path its first and last folders.
 class MiddleElidedLabel : public QWidget {
     Q_OBJECT
 public:
-    explicit MiddleElidedLabel(QWidget* parent = nullptr);
+    explicit MiddleElidedLabel(Qt::Alignment alignment = Qt::AlignLeft, QWidget* parent = nullptr);
 
     const QString& text() const { return text_; }
     void setText(const QString& text);
@@ -24,6 +25,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    Qt::Alignment alignment_;
     QString text_;
 };
 
