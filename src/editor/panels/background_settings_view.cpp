@@ -7,12 +7,9 @@
 #include "editor/inspectors/segmented.h"
 #include "editor/model/editor_view_model.h"
 #include "editor/panels/swatch_tile.h"
-#include "platform/image/image_file.h"
 #include "platform/style/symbol_icons.h"
 #include "rendering/wallpapers.h"
 
-#include <QFileDialog>
-#include <QImageReader>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -29,17 +26,6 @@ constexpr int kTileSide = 60;
 constexpr double kGridSpacing = 8;
 constexpr int kImageAreaMaximumHeight = 200;
 const QString kCustomWallpaper = QStringLiteral("custom");
-
-std::optional<std::filesystem::path> runImageFileDialog(QWidget* parent) {
-    QStringList patterns;
-    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
-        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    }
-    const QString chosen = QFileDialog::getOpenFileName(parent, QString(), QString(),
-                                                        QStringLiteral("Images (%1)").arg(patterns.join(u' ')));
-    if (chosen.isEmpty()) return std::nullopt;
-    return std::filesystem::path(chosen.toStdString());
-}
 
 // A picture drawn stretched over the whole tile, scaled again only when the
 // picture or the tile's size changes.
@@ -175,12 +161,10 @@ std::vector<SwatchTile*> BackgroundSettingsView::imageTiles() const {
 }
 
 void BackgroundSettingsView::chooseCustomImage() {
-    const std::optional<std::filesystem::path> file = chooser_(window());
-    if (!file) return;
-    QImage image = platform::readImageFileInside(*file, file->parent_path());
-    if (image.isNull()) return;
+    std::optional<ChosenImage> chosen = chooseImage(chooser_, window());
+    if (!chosen) return;
     EditorViewModel& m = model();
-    m.setCustomImage(std::move(image));
+    m.setCustomImage(std::move(chosen->image));
     panel_edit::choose(m, QStringLiteral("Wallpaper"), [&m] { m.setSelectedWallpaper(kCustomWallpaper); });
     panel_edit::choose(m, QStringLiteral("Background Type"), [&m] { m.setBackgroundType(BackgroundType::image); });
     customTile_->update();

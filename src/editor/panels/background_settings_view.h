@@ -1,11 +1,10 @@
 #pragma once
 
 #include "editor/inspectors/editor_panel.h"
+#include "project_widgets/image_file_chooser.h"
 
 #include <QImage>
 
-#include <filesystem>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -30,9 +29,6 @@ class SwatchTile;
 class BackgroundSettingsView : public EditorPanel {
     Q_OBJECT
 public:
-    // Asks the user for one picture file; none when cancelled.
-    using ImageFileChooser = std::function<std::optional<std::filesystem::path>(QWidget* parent)>;
-
     explicit BackgroundSettingsView(EditorViewModel& model, QWidget* parent = nullptr);
 
     // Tests answer for the user here.
