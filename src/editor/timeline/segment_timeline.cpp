@@ -12,6 +12,8 @@
 #include "editor/timeline/timeline_layout.h"
 #include "editor/timeline/timeline_ruler.h"
 #include "editor/timeline/timeline_snapping.h"
+#include "editor/timeline/trim_handles.h"
+#include "editor/timeline/trimmed_range_overlay.h"
 
 #include <QEasingCurve>
 #include <QResizeEvent>
@@ -75,12 +77,14 @@ double SegmentTimeline::contentWidth() const { return viewport()->width() * bind
 TimeAxis SegmentTimeline::axis() const { return TimeAxis{bindings_.duration(), contentWidth()}; }
 
 double SegmentTimeline::snapTime(std::optional<QUuid> excludingSegmentID, std::optional<QUuid> excludingAnnotationID,
-                                 double time) {
+                                 double time, std::optional<TrimHandleSelection> excludingTrim) {
     SnapLandmarks landmarks;
     landmarks.enabled = bindings_.snappingEnabled();
     landmarks.duration = bindings_.duration();
-    landmarks.headTrim = bindings_.headTrim();
-    landmarks.tailTrim = bindings_.tailTrim();
+    // A trim point being dragged would otherwise hold itself in place: a
+    // slow drag never gets out of its own reach. 0 offers no trim landmark.
+    landmarks.headTrim = excludingTrim == TrimHandleSelection::head ? 0 : bindings_.headTrim();
+    landmarks.tailTrim = excludingTrim == TrimHandleSelection::tail ? 0 : bindings_.tailTrim();
     landmarks.segments = &bindings_.segments();
     landmarks.annotations = &bindings_.annotations();
     landmarks.markers = &bindings_.markers();
@@ -124,6 +128,8 @@ void SegmentTimeline::buildItems(TimelineItems& items) {
     addSegmentBlockItems(*this, items);
     addAnnotationBlockItems(*this, items);
     addMarkerFlagItems(*this, items);
+    addTrimmedRangeOverlayItem(*this, items);
+    addTrimHandleItems(*this, items);
     addSnapGuideItem(*this, items);
     items.push_back(playheadItem(*this));
 }

@@ -43,10 +43,10 @@ public:
     MarkerTitleEditor* markerTitleEditor() const { return titleEditor_; }
 
     // Snaps a dragged time onto the timeline's landmarks (ignoring the
-    // dragged segment's or annotation's own) and shows the snap guide where
-    // it landed.
+    // dragged segment's or annotation's own, or the dragged trim point) and
+    // shows the snap guide where it landed.
     double snapTime(std::optional<QUuid> excludingSegmentID, std::optional<QUuid> excludingAnnotationID,
-                    double time);
+                    double time, std::optional<TrimHandleSelection> excludingTrim = std::nullopt);
 
     // Something the timeline shows changed (an input or its own state): it
     // lays its content out for the zoom, makes its items again and repaints.

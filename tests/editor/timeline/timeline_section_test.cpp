@@ -267,6 +267,18 @@ TEST_F(TimelineSectionTest, UndoAfterAMarkerDragPutsTheMarkerBackWhereItWas) {
     EXPECT_DOUBLE_EQ(model.markers().front().time, moved);
 }
 
+TEST_F(TimelineSectionTest, ATrimHandleDragSetsTheModelsTrimWithoutAnUndoStep) {
+    const int steps = stack.count();
+    // The axis of 60 s over 1400: x = 30 + 1340 t / 60; the head handle spans 12 to 30.
+    QTest::mousePress(content(), Qt::LeftButton, {}, {21, 70});
+    QTest::mouseMove(content(), {40, 70});
+    QTest::mouseMove(content(), {250, 70});
+    QTest::mouseRelease(content(), Qt::LeftButton, {}, {250, 70});
+    EXPECT_NEAR(model.headTrim(), (259 - 30) * 60.0 / 1340, 1e-9);
+    EXPECT_DOUBLE_EQ(model.currentTime(), model.headTrim());
+    EXPECT_EQ(stack.count(), steps);
+}
+
 TEST_F(TimelineSectionTest, TheSectionWithEveryKindOfItem) {
     model.setTimelineClips({testing::clip(0, 30), testing::clip(30, 60)});
     model.setSegments({testing::segment(SegmentType::zoom, 5, 12), testing::segment(SegmentType::trim, 40, 44)});
