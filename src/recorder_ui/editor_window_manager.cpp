@@ -5,9 +5,11 @@
 #include "editor/panels/background_settings_view.h"
 #include "editor/panels/camera_settings_view.h"
 #include "editor/panels/device_frame_settings_view.h"
+#include "editor/panels/dual_video_preview_view.h"
 #include "editor/panels/dual_video_settings_view.h"
 #include "editor/panels/sound_settings_view.h"
 #include "editor/window/editor_view.h"
+#include "editor/window/preview_canvas.h"
 #include "platform/shell/window_activation.h"
 #include "platform/shell/window_undo_stack.h"
 #include "recorder_ui/editor_window.h"
@@ -35,6 +37,11 @@ QWidget* EditorWindowManager::editorView(const std::filesystem::path& videoURL,
     EditorView::Services services = EditorView::Services::system();
     services.openProjectLibrary = [] { ProjectLibraryWindowManager::shared().show(); };
     EditorAreas areas;
+    areas.canvas = [](EditorView& view) {
+        auto* canvas = new PreviewCanvas(view);
+        canvas->setDualVideoPreview(new DualVideoPreviewView(view, *canvas));
+        return canvas;
+    };
     areas.sidebar = [](EditorView& view) {
         EditorSidebar::StylePanels panels;
         panels.background = [](EditorViewModel& model) { return new BackgroundSettingsView(model); };

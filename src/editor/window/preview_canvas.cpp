@@ -81,6 +81,7 @@ void PreviewCanvas::build() {
     PreviewFrame frame = PreviewFrame::make(model_, canvas, playerLayer_);
     const ExportSettings& settings = *frame.state.settings;
     layout_ = kestrova::videoLayout(settings, frame.state.sourceSize, canvas);
+    videoCornerRadius_ = kestrova::videoCornerRadius(settings);
 
     loadingIndicator_->setGeometry(rect());
     loadingIndicator_->setVisible(frame.loading);
@@ -88,6 +89,7 @@ void PreviewCanvas::build() {
         const bool dual = settings.dualVideoSettings && settings.deviceFrameType == DeviceFrameType::none;
         dualVideoPreview_->setGeometry(layout_.videoRect.toAlignedRect());
         dualVideoPreview_->setVisible(dual && !frame.loading);
+        dualVideoPreview_->update();
     }
     focusPointEditor_->capture(model_.selectedSegment(), layout_.videoRect);
     // The editing aids follow at once; the picture when it is drawn.

@@ -42,6 +42,8 @@ public:
 
     // The video rectangle R and the source frame F of the last build.
     const ExportVideoLayout& videoLayout() const { return layout_; }
+    // The corner radius of R at the last build.
+    double videoCornerRadius() const { return videoCornerRadius_; }
     const PlayerLayerContainerView& playerLayer() const { return playerLayer_; }
     FocusPointEditor* focusPointEditor() const { return focusPointEditor_; }
     // The latest picture drawn; null before the first.
@@ -52,7 +54,8 @@ public:
 
     // The dual-recording preview, laid over R while the canvas shows the two
     // videos of a dual recording (under the focus-point editor); the canvas
-    // owns it. Its picture lies beneath it in the canvas's own.
+    // owns it and repaints it with every build. Its picture lies beneath it
+    // in the canvas's own.
     void setDualVideoPreview(QWidget* preview);
 
 signals:
@@ -75,6 +78,7 @@ private:
     EditorViewModel& model_;
     PlayerLayerContainerView playerLayer_;
     ExportVideoLayout layout_;
+    double videoCornerRadius_ = 0;
     QImage picture_;
     CoalescedCall* rebuild_;
     PreviewRenderQueue* renderQueue_;

@@ -46,8 +46,9 @@ void paintPicture(QPainter& painter, const QImage& image, const QRectF& rect, co
 
 }  // namespace
 
-void ExportFrameView::paintDualVideo(QPainter& painter, const DualVideoSettings& dual, const QRectF& window) const {
-    const DualVideoArrangement arrangement = arrangeDualVideo(dual, window.size(), videoCornerRadius(settings_));
+void ExportFrameView::paintDualVideo(QPainter& painter, const DualVideoSettings& dual, const QRectF& window,
+                                     double paneRadius) const {
+    const DualVideoArrangement arrangement = arrangeDualVideo(dual, window.size(), paneRadius);
     painter.save();
     painter.translate(window.topLeft());
     for (const DualVideoPane& pane : arrangement.panes)

@@ -224,7 +224,9 @@ void ExportFrameView::paintScreenContent(QPainter& painter, ScreenForm form, con
         deviceFrame(layout).paint(painter, screenBounds(form, layout).topLeft(), screenContent);
         return;
     }
-    case ScreenForm::dualVideo: paintDualVideo(painter, *settings_.dualVideoSettings, layout.videoRect); return;
+    case ScreenForm::dualVideo:
+        paintDualVideo(painter, *settings_.dualVideoSettings, layout.videoRect, videoCornerRadius(settings_));
+        return;
     }
 }
 

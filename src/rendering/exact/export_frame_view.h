@@ -53,6 +53,13 @@ public:
     // video loads.
     void paintBackground(QPainter& painter) const;
 
+    // The two videos of a dual recording (the state's video and secondary
+    // pictures) arranged by `dual` in `window`, full-size panes rounded by
+    // `paneRadius`. The frame draws them so in its video window; the editor's
+    // dual preview draws them alone, with the settings of the moment.
+    void paintDualVideo(QPainter& painter, const DualVideoSettings& dual, const QRectF& window,
+                        double paneRadius) const;
+
     // The video in the output frame.
     ExportVideoLayout layout() const;
     // Output pixels per point of the editor's preview canvas.
@@ -114,7 +121,6 @@ private:
     void paintAnnotations(QPainter& painter) const;
 
     // Dual video (export_frame_dual_video.cpp).
-    void paintDualVideo(QPainter& painter, const DualVideoSettings& dual, const QRectF& window) const;
     void paintIosPane(QPainter& painter, const DualVideoSettings& dual, const QRectF& rect, double radius) const;
     void paintDualPane(QPainter& painter, const DualVideoSettings& dual, DualVideoSource source, const QRectF& rect,
                        double radius) const;
