@@ -65,7 +65,10 @@ PreviewCanvas::~PreviewCanvas() = default;
 void PreviewCanvas::setDualVideoPreview(QWidget* preview) {
     delete dualVideoPreview_.data();
     dualVideoPreview_ = preview;
-    if (preview) preview->setParent(this);
+    if (preview) {
+        preview->setParent(this);
+        preview->stackUnder(focusPointEditor_);
+    }
     rebuild_->schedule();
 }
 
