@@ -2,13 +2,14 @@
 // wide) with 1,000 segment and annotation blocks and 200 markers: one repaint
 // of the viewport (items made afresh), one scroll step with the strip it
 // exposes painted, one scrub event (the seek itself left out), one snapping
-// call, and one block drag event with the edit stored and the viewport
-// repainted. Each must stay well under a 60 Hz frame (16 ms).
+// call, and one block or trim handle drag event with the edit stored and
+// the viewport repainted. Each must stay well under a 60 Hz frame (16 ms).
 
 #include "editor/timeline/segment_timeline.h"
 #include "editor/timeline/timeline_content.h"
 #include "editor/timeline/timeline_layout.h"
 #include "editor/timeline/timeline_values.h"
+#include "editor/timeline/trim_handles.h"
 #include "project/annotation.h"
 #include "project/edit_segment.h"
 #include "project/timeline_clip.h"
@@ -133,23 +134,41 @@ void SnapTime(benchmark::State& state) {
 }
 BENCHMARK(SnapTime)->Unit(benchmark::kMicrosecond);
 
-void BlockDragEvent(benchmark::State& state) {
-    Fixture f;
+// One drag event per iteration: a press at `at` in the segment lane, then
+// moves of 12 to 311 pt to the right, each with the viewport repainted.
+void dragAcrossTheView(benchmark::State& state, Fixture& f, double at) {
     TimelineContent* content = f.timeline->content();
     TimelineGestureDispatcher& dispatcher = content->dispatcher();
-    // The segment at 3600 s, in the middle of the viewport, pressed in its body.
-    const EditSegment& segment = f.v.segments[250];
-    const double x = f.timeline->axis().xPosition((segment.startTime + segment.endTime) / 2);
     const double y = TimelineLayout::segmentLaneTop + 21;
-    dispatcher.press({x, y});
+    dispatcher.press({at, y});
     int step = 0;
     for (auto _ : state) {
-        dispatcher.move({x + 12 + (step++ % 300), y});
+        dispatcher.move({at + 12 + (step++ % 300), y});
         content->repaint(content->visibleRect().toAlignedRect());
     }
-    dispatcher.release({x, y});
+    dispatcher.release({at, y});
+}
+
+void BlockDragEvent(benchmark::State& state) {
+    Fixture f;
+    // The segment at 3600 s, in the middle of the viewport, pressed in its body.
+    const EditSegment& segment = f.v.segments[250];
+    dragAcrossTheView(state, f, f.timeline->axis().xPosition((segment.startTime + segment.endTime) / 2));
     if (f.v.segments[250].startTime == 3600) state.SkipWithError("the block never moved");
 }
 BENCHMARK(BlockDragEvent)->Unit(benchmark::kMillisecond);
+
+void TrimDragEvent(benchmark::State& state) {
+    Fixture f;
+    // A head trim just left of the playhead, so that its handle is in view;
+    // the drag shows the overlay with both badges and snaps.
+    const double headTrim = kDuration / 2 - 10;
+    f.v.headTrim = headTrim;
+    f.v.tailTrim = kDuration - 60;
+    f.timeline->refresh();
+    dragAcrossTheView(state, f, f.timeline->axis().xPosition(headTrim) - TrimHandleGeometry::width / 2);
+    if (f.v.headTrim == headTrim) state.SkipWithError("the head trim never moved");
+}
+BENCHMARK(TrimDragEvent)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -21,21 +21,9 @@ constexpr double laneRadius = 8;
 constexpr double laneEndGap = 6;
 constexpr double snapGuideZ = 145;
 
-// Shapes as long as the content are cut this far beyond the visible part:
-// the cut ends, their rounding and their shadow stay out of sight, and the
-// work stays that of the viewport at any zoom.
-constexpr double cutMargin = 40;
-
-QRectF visiblePart(const QRectF& rect, const QRectF& visible) {
-    QRectF part = rect;
-    part.setLeft(std::max(rect.left(), visible.left() - cutMargin));
-    part.setRight(std::min(rect.right(), visible.right() + cutMargin));
-    return part;
-}
-
 void paintCard(const TimelinePaintContext& context, double width) {
-    const QRectF card = visiblePart(QRectF(0, TimelineLayout::rulerHeight, width, TimelineLayout::cardHeight),
-                                    context.visible);
+    const QRectF card =
+        context.visiblePart(QRectF(0, TimelineLayout::rulerHeight, width, TimelineLayout::cardHeight));
     if (card.width() <= 0) return;
     DropShadow shadow;
     shadow.opacity = 0.06;
@@ -52,8 +40,8 @@ void paintCard(const TimelinePaintContext& context, double width) {
 void paintLane(const TimelinePaintContext& context, double width, double top, const QColor& tint, double fill,
                double stroke) {
     const double laneWidth = std::max(width - 2 * laneEndGap, 0.0);
-    const QRectF lane = visiblePart(QRectF(width / 2 - laneWidth / 2, top, laneWidth, TimelineLayout::laneHeight),
-                                    context.visible);
+    const QRectF lane =
+        context.visiblePart(QRectF(width / 2 - laneWidth / 2, top, laneWidth, TimelineLayout::laneHeight));
     if (lane.width() <= 0) return;
     const QPainterPath path = continuousRoundedRectPath(lane, laneRadius);
     context.painter.fillPath(path, withOpacity(tint, fill));
@@ -68,7 +56,7 @@ void paintSeparators(const TimelinePaintContext& context, double width) {
     for (double laneTop :
          {TimelineLayout::segmentLaneTop, TimelineLayout::annotationLaneTop, TimelineLayout::cameraLaneTop}) {
         const QRectF line(0, laneTop - 2.5, width, 1);
-        context.painter.fillRect(visiblePart(line, context.visible), color);
+        context.painter.fillRect(context.visiblePart(line), color);
     }
 }
 

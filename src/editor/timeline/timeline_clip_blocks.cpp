@@ -45,7 +45,8 @@ void paintClip(const TimelinePaintContext& context, const QRectF& rect, ClipStat
                                   : QPen(withOpacity(base, state.hovered ? 0.28 : 0.16), 1);
     outline.setCapStyle(Qt::FlatCap);
     outline.setJoinStyle(Qt::MiterJoin);
-    paintBlockBody(painter, rect, fill, outline, shadow);
+    // A clip may be as long as the content: only its part in view is drawn.
+    paintBlockBody(painter, context.visiblePart(rect), fill, outline, shadow);
     if (speed.isEmpty()) return;
     const QFont font = platform::systemFont(10, QFont::DemiBold, true);
     const QFontMetricsF metrics(font);

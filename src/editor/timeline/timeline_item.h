@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -23,6 +24,17 @@ struct TimelinePaintContext {
     QPainter& painter;
     const platform::SystemColors& colors;
     QRectF visible;
+
+    // A long shape's part that can show: `rect` cut to the visible part and
+    // 40 pt beyond it to either side, so its rounded ends and shadow stay
+    // out of sight. A shape of 500,000 pt then costs no more than the view.
+    QRectF visiblePart(const QRectF& rect) const {
+        constexpr double cutMargin = 40;
+        QRectF part = rect;
+        part.setLeft(std::max(rect.left(), visible.left() - cutMargin));
+        part.setRight(std::min(rect.right(), visible.right() + cutMargin));
+        return part;
+    }
 };
 
 // A pointer drag, in content coordinates: where it was pressed and where the
