@@ -3,22 +3,42 @@
 #include "platform/image/image_file.h"
 #include "project/annotation.h"
 
-#include <map>
+#include <system_error>
 
 namespace kestrova {
 
-void loadAnnotationImages(std::vector<Annotation>& annotations, const std::filesystem::path& packageFolder) {
-    std::map<std::filesystem::path, QImage> decoded;
+namespace fs = std::filesystem;
+
+void AnnotationImageCache::fill(std::vector<Annotation>& annotations,
+                                const std::optional<fs::path>& packageFolder) {
+    std::map<fs::path, Entry> kept;
     for (Annotation& annotation : annotations) {
         if (annotation.image || !annotation.imagePath) continue;
-        auto found = decoded.find(*annotation.imagePath);
-        if (found == decoded.end()) {
-            found = decoded.emplace(*annotation.imagePath,
-                                    platform::readImageFileInside(*annotation.imagePath, packageFolder))
-                        .first;
+        const fs::path& file = *annotation.imagePath;
+        auto found = kept.find(file);
+        if (found == kept.end()) {
+            std::error_code error;
+            const fs::file_time_type modified = fs::last_write_time(file, error);
+            if (error) continue;  // gone: nothing to read, nothing to keep
+            auto cached = entries_.find(file);
+            if (cached == entries_.end() || cached->second.modified != modified ||
+                cached->second.packageFolder != packageFolder) {
+                ++decodeCount_;
+                Entry entry{modified, packageFolder,
+                            packageFolder ? platform::readImageFileInside(file, *packageFolder)
+                                          : platform::readImageFile(file)};
+                found = kept.emplace(file, std::move(entry)).first;
+            } else {
+                found = kept.emplace(file, std::move(cached->second)).first;
+            }
         }
-        if (!found->second.isNull()) annotation.image = found->second;
+        if (!found->second.image.isNull()) annotation.image = found->second.image;
     }
+    entries_ = std::move(kept);
+}
+
+void loadAnnotationImages(std::vector<Annotation>& annotations, const fs::path& packageFolder) {
+    AnnotationImageCache().fill(annotations, packageFolder);
 }
 
 }  // namespace kestrova

@@ -2,42 +2,95 @@
 #include "overlays/brand_watermark_view.h"
 #include "overlays/overlay_pixels.h"
 #include "overlays/privacy_mask_view.h"
+#include "project/annotation.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace kestrova {
 namespace {
 
-// Half of a 100 × 50 outline from the top-left corner: down the left edge and
-// along the bottom, to the bottom-right corner; the right and top edges stay
-// bare.
+std::vector<QPointF> pointsOf(const QPainterPath& path) {
+    std::vector<QPointF> points;
+    for (int i = 0; i < path.elementCount(); ++i) points.emplace_back(path.elementAt(i));
+    return points;
+}
+
+// The outline is drawn on from the top-left corner down the left edge, along
+// the bottom, up the right edge and back along the top.
 TEST(AnimatedRectangle, DrawsOnFromTheTopLeftCornerDownward) {
-    const QRectF frame(10, 10, 100, 50);
-    const QPainterPath half = AnimatedRectangle{0.5, Qt::red, 4}.path(frame);
-    EXPECT_NEAR(half.length(), 150, 1e-9);
-    EXPECT_EQ(half.currentPosition(), QPointF(110, 60));
+    const QRectF frame(0, 0, 100, 50);
+    EXPECT_EQ(pointsOf(AnimatedRectangle{0.25, Qt::red, 4}.path(frame)),
+              (std::vector<QPointF>{{0, 0}, {0, 50}, {25, 50}}));
+    EXPECT_EQ(pointsOf(AnimatedRectangle{0.75, Qt::red, 4}.path(frame.translated(10, 10))),
+              (std::vector<QPointF>{{10, 10}, {10, 60}, {110, 60}, {110, 10}, {85, 10}}));
     EXPECT_TRUE((AnimatedRectangle{0, Qt::red, 4}.path(frame).isEmpty()));
 
+    const QRectF placed(10, 10, 100, 50);
     const QImage image = testing::paintedImage({120, 70}, [&](QPainter& p) {
-        AnimatedRectangle{0.5, Qt::red, 4}.paint(p, frame);
+        AnimatedRectangle{0.5, Qt::red, 4}.paint(p, placed);
     });
     EXPECT_GT(qAlpha(image.pixel(10, 35)), 200) << "left edge";
     EXPECT_GT(qAlpha(image.pixel(60, 60)), 200) << "bottom edge";
     EXPECT_EQ(qAlpha(image.pixel(110, 35)), 0) << "right edge";
     EXPECT_EQ(qAlpha(image.pixel(60, 10)), 0) << "top edge";
+}
 
-    // The rounded outline: straight edges less the corners plus four
-    // quarter circles, drawn on by the same share of its length (the
-    // measure of a drawn arc's curves is off by a few hundredths).
-    const AnimatedRoundedRectangle rounded{0.25, Qt::red, 4, 12};
-    const double perimeter = 2 * (100 + 50) - 8 * 12 + 2 * M_PI * 12;
-    EXPECT_NEAR(rounded.path(frame).length(), perimeter / 4, 0.1);
-    EXPECT_NEAR((AnimatedRoundedRectangle{1, Qt::red, 4, 12}.path(frame).length()), perimeter, 0.2);
-    EXPECT_NEAR((AnimatedRoundedRectangle{0.3, Qt::red, 4, 0}.path(frame).length()), 0.3 * 300, 1e-9);
+// The rounded outline starts at the lower end of the top-left corner; its
+// corners are polylines of about 8 degrees a segment, at least two.
+TEST(AnimatedRoundedRectangle, CornersArePolylinesFromTheLeftEdge) {
+    const QRectF frame(0, 0, 100, 50);
+    const double r = 12, straightW = 100 - 2 * r, straightH = 50 - 2 * r;
+    const double perimeter = 2 * M_PI * r + 2 * (straightW + straightH);
+
+    // The whole outline: a move, then per side a straight line and a
+    // corner of 11 segments (90 / 8 = 11.25), closing on its start.
+    const QPainterPath whole = AnimatedRoundedRectangle{1, Qt::red, 4, r}.path(frame);
+    ASSERT_EQ(whole.elementCount(), 1 + 4 * (1 + 11));
+    EXPECT_EQ(QPointF(whole.elementAt(0)), QPointF(0, 12));
+    EXPECT_EQ(QPointF(whole.elementAt(1)), QPointF(0, 38));
+    EXPECT_NEAR(whole.elementAt(12).x, 12, 1e-9) << "the bottom-left corner ends on the bottom edge";
+    EXPECT_NEAR(whole.elementAt(12).y, 50, 1e-9);
+    EXPECT_NEAR(whole.currentPosition().x(), 0, 1e-9);
+    EXPECT_NEAR(whole.currentPosition().y(), 12, 1e-9);
+    EXPECT_NEAR(whole.length(), perimeter, 0.2) << "polyline corners, about the arcs' length";
+    // A short piece of the first corner: two segments.
+    EXPECT_EQ((AnimatedRoundedRectangle{(straightH + 1) / perimeter, Qt::red, 4, r}.path(frame).elementCount()), 2 + 2);
+    EXPECT_TRUE((AnimatedRoundedRectangle{0, Qt::red, 4, r}.path(frame).isEmpty()));
+
+    // A radius of 12 in a 20-point-wide frame is held to 10: the left edge
+    // runs from 10 to 90.
+    const QPainterPath narrow = AnimatedRoundedRectangle{0.1, Qt::red, 4, 12}.path(QRectF(0, 0, 20, 100));
+    EXPECT_EQ(QPointF(narrow.elementAt(0)), QPointF(0, 10));
+
+    // Without a radius it is the plain rectangle.
+    for (double progress : {0.1, 0.4, 0.9}) {
+        EXPECT_EQ(pointsOf(AnimatedRoundedRectangle{progress, Qt::red, 4, 0}.path(frame)),
+                  pointsOf(AnimatedRectangle{progress, Qt::red, 4}.path(frame)))
+            << progress;
+    }
+}
+
+// A focus box draws on over its duration from its start; a duration of 0 or
+// less draws it whole at once after the start.
+TEST(DrawBoxProgress, GrowsOverTheDrawDuration) {
+    struct Case {
+        double duration, t, progress;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const Case c : {Case{2, 9, 0}, Case{2, 11, 0.5}, Case{2, 12, 1}, Case{2, 30, 1}, Case{0, 9, 0},
+                         Case{0, 10, 0}, Case{0, 10.01, 1}, Case{-1, 9, 0}, Case{-1, 11, 1}, Case{nan, 11, 1},
+                         Case{2, nan, 0}}) {
+        Annotation a;
+        a.type = AnnotationType::drawBox;
+        a.startTime = 10;
+        a.drawAnimationDuration = c.duration;
+        EXPECT_DOUBLE_EQ(drawBoxProgress(a, c.t), c.progress) << c.duration << " at " << c.t;
+    }
 }
 
 TEST(PrivacyMaskView, TileShadesAndTheirFills) {

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -57,6 +58,44 @@ TEST(AnnotationImages, DecodedOnceFromRegularFilesInsideThePackage) {
     EXPECT_EQ(annotations[1].image->cacheKey(), annotations[0].image->cacheKey()) << "one decoding for one file";
     for (size_t i = 2; i < 7; ++i) EXPECT_FALSE(annotations[i].image) << annotations[i].imagePath->string();
     EXPECT_EQ(annotations[7].image->cacheKey(), held.cacheKey()) << "a held picture is kept";
+}
+
+// The preview builds frames many times a second: each file is decoded once
+// while it is unchanged, again once rewritten, and without a package any
+// regular file the user chose is read (a pipe is not).
+TEST(AnnotationImageCache, DecodesAFileOncePerModification) {
+    QTemporaryDir root;
+    const fs::path file = fs::path(root.path().toStdString()) / "mask.png";
+    const fs::path pipe = fs::path(root.path().toStdString()) / "pipe.png";
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(QString::fromStdString(file.string())));
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+
+    AnnotationImageCache cache;
+    const auto build = [&] {
+        std::vector<Annotation> annotations = {naming(file), naming(file), naming(pipe)};
+        cache.fill(annotations, std::nullopt);
+        return annotations;
+    };
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<Annotation> frame = build();
+        ASSERT_TRUE(frame[0].image);
+        EXPECT_EQ(frame[0].image->pixelColor(1, 1), QColor(Qt::green));
+        EXPECT_FALSE(frame[2].image);
+    }
+    EXPECT_EQ(cache.decodeCount(), 2) << "the picture and the pipe, once each";
+
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(QString::fromStdString(file.string())));
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(1));
+    EXPECT_EQ(build()[0].image->pixelColor(1, 1), QColor(Qt::blue));
+    EXPECT_EQ(cache.decodeCount(), 3);
+
+    // Within a package only its own files are read.
+    std::vector<Annotation> inPackage = {naming(file)};
+    cache.fill(inPackage, fs::path(root.path().toStdString()) / "other.kestrova");
+    EXPECT_FALSE(inPackage[0].image);
 }
 
 }  // namespace

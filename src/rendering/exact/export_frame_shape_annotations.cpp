@@ -73,9 +73,7 @@ AnnotationPicture overlayAnnotationPicture(const Annotation& a, double s, QSizeF
 }
 
 AnnotationPicture drawBoxAnnotationPicture(const Annotation& a, double s, double t) {
-    const double elapsed = t - a.startTime;
-    const double duration = a.drawAnimationDuration >= 0.0001 ? a.drawAnimationDuration : 0.0001;
-    const double progress = std::clamp(elapsed / duration, 0.0, 1.0);
+    const double progress = drawBoxProgress(a, t);
     const double width = a.drawBoxWidth * s;
     const QColor color = a.drawBoxColor;
     const bool rounded = a.drawBoxStyle == DrawBoxStyle::roundedRect;
