@@ -5,26 +5,83 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kestrova {
 
-TextLines::TextLines(const QString& text, const QFont& font, const QPaintDevice& device, int maximumLines)
+namespace {
+
+// One line of a wrapped text: its characters (with the spaces it ends on)
+// and what follows it to the text's end, its line breaks as spaces.
+struct WrappedLine {
+    QString text;
+    QString rest;
+};
+
+// `paragraphs` broken into lines no wider than `width`.
+std::vector<WrappedLine> wrapped(const QStringList& paragraphs, const QFont& font, const QPaintDevice& device,
+                                 double width) {
+    std::vector<WrappedLine> lines;
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        const QString& paragraph = paragraphs[i];
+        const QString following = QStringList(paragraphs.mid(i + 1)).join(QChar(u' '));
+        const auto add = [&](qsizetype start, qsizetype length) {
+            const QString rest = paragraph.mid(start) + (following.isEmpty() ? QString() : u' ' + following);
+            lines.push_back({paragraph.mid(start, length), rest});
+        };
+        if (paragraph.isEmpty() || !std::isfinite(width)) {
+            add(0, paragraph.size());
+            continue;
+        }
+        QTextLayout layout(paragraph, font, &device);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(width, 0.0));
+            add(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+QString withoutTrailingSpaces(QString line) {
+    while (!line.isEmpty() && line.back().isSpace()) line.chop(1);
+    return line;
+}
+
+}  // namespace
+
+TextLines::TextLines(const QString& text, const QFont& font, const QPaintDevice& device, int maximumLines,
+                     double maximumWidth)
     : font_(font) {
     static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|[\\r\\n\\x{2028}\\x{2029}]"));
-    lines_ = text.split(lineBreak);
-    const int limit = std::max(maximumLines, 1);
-    if (lines_.size() > limit) {
-        lines_.resize(limit);
-        lines_.back() += QChar(0x2026);
-    }
     const QFontMetricsF metrics(font_, &device);
+    std::vector<WrappedLine> lines = wrapped(text.split(lineBreak), font_, device, maximumWidth);
+    const size_t limit = size_t(std::max(maximumLines, 1));
+    if (lines.size() > limit) {
+        // The last line shows what fits of the rest; when all of it would
+        // fit (only line breaks were cut) it still ends with an ellipsis.
+        const WrappedLine& last = lines[limit - 1];
+        const double width = std::isfinite(maximumWidth) ? std::max(maximumWidth, 0.0) : 1e7;
+        QString shown = metrics.elidedText(last.rest, Qt::ElideRight, width);
+        if (shown == last.rest) {
+            shown = metrics.elidedText(withoutTrailingSpaces(last.text) + QChar(0x2026), Qt::ElideRight, width);
+        }
+        lines.resize(limit);
+        lines.back().text = shown;
+    }
     ascent_ = metrics.ascent();
     lineHeight_ = metrics.height();
     double width = 0;
-    for (const QString& line : lines_) {
-        widths_.push_back(metrics.horizontalAdvance(line));
+    for (const WrappedLine& line : lines) {
+        lines_ << withoutTrailingSpaces(line.text);
+        widths_.push_back(metrics.horizontalAdvance(lines_.back()));
         width = std::max(width, widths_.back());
     }
     size_ = QSizeF(width, lineHeight_ * double(lines_.size()));

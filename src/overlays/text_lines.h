@@ -7,18 +7,27 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
+
 class QPainter;
 class QPaintDevice;
 
 namespace kestrova {
 
-// A few lines of plain text in one font, laid out at their natural width for
-// one device: the text's own line breaks start new lines, and a text with
-// more lines than allowed ends its last one with an ellipsis. Drawn glyph for
-// glyph, never read as markup, so "<img src=...>" shows as typed.
+// A few lines of plain text in one font, laid out for one device: the text's
+// own line breaks start new lines, and a line wider than `maximumWidth` wraps
+// at a word (within a word when one alone is too wide). A text with more
+// lines than allowed keeps what fits of the rest on its last line and ends it
+// with an ellipsis. Without a maximum width every line keeps its natural
+// width. Drawn glyph for glyph, never read as markup, so "<img src=...>"
+// shows as typed.
 class TextLines {
 public:
-    TextLines(const QString& text, const QFont& font, const QPaintDevice& device, int maximumLines = 1);
+    static constexpr int noLineLimit = std::numeric_limits<int>::max();
+    static constexpr double noWidthLimit = std::numeric_limits<double>::infinity();
+
+    TextLines(const QString& text, const QFont& font, const QPaintDevice& device, int maximumLines = 1,
+              double maximumWidth = noWidthLimit);
 
     QSizeF size() const { return size_; }
     // The first line's baseline below the block's top.

@@ -181,6 +181,7 @@ TEST(BrandWatermarkView, ShownTexts) {
         {"  made by  ", "Acme", "made by", "Acme"},
         {"", "Recorded with  Acme Tools ", "RECORDED WITH", "Acme Tools"},
         {"", "RECORDED WITH acme", "RECORDED WITH", "acme"},
+        {"", "recorded with Foo", "RECORDED WITH", "Foo"},
         {"", "Tools recorded with Acme", "RECORDED WITH", "Tools recorded with Acme"},
         {"", "Recorded with ", "RECORDED WITH", "Recorded with"},
     };

@@ -32,23 +32,31 @@ struct AnnotationPicture {
     std::function<void(QPainter&, const QRectF&)> paint;
 };
 
-// Text in its style (export_frame_text_annotation.cpp); `s` is output pixels
-// per preview point.
-AnnotationPicture textAnnotationPicture(const Annotation& a, double s, const QPaintDevice& device);
+// Where an annotation is drawn: in an exported frame, or on the editor's
+// canvas, there either shown or being edited (the selected one).
+enum class AnnotationDrawing { exported, onCanvas, edited };
 
-// An overlay's outline, or its picture at most 30 % of the frame
-// (export_frame_shape_annotations.cpp).
-AnnotationPicture overlayAnnotationPicture(const Annotation& a, double s, QSizeF outputSize);
+// Text in its style (export_frame_text_annotation.cpp); `s` is output pixels
+// per preview point. Its lines wrap, are cut or (a step's number) shrink to
+// fit the frame's `width`, as far as each style allows.
+AnnotationPicture textAnnotationPicture(const Annotation& a, double s, double width, const QPaintDevice& device);
+
+// An overlay's outline, or its picture at most 30 % of the frame, outlined in
+// yellow while edited (export_frame_shape_annotations.cpp).
+AnnotationPicture overlayAnnotationPicture(const Annotation& a, double s, QSizeF outputSize,
+                                           AnnotationDrawing drawing);
 // A focus box drawn on over its draw animation, at `t`.
 AnnotationPicture drawBoxAnnotationPicture(const Annotation& a, double s, double t);
 AnnotationPicture privacyMaskAnnotationPicture(const Annotation& a, double s);
 
 // The keys a keystroke badge shows at `t` (export_frame_keystroke_annotation.cpp).
 std::vector<QString> keystrokeKeys(const Annotation& a, double t, const KeyboardTrackData* keyboardTrack);
-// The badge of `keys`; none when an automatic badge has no keys.
+// The badge of `keys`, with a dashed yellow border while edited. Without
+// keys an automatic badge draws nothing; a custom one draws its empty badge
+// in an export, nothing on the canvas, and the key "..." while edited.
 std::optional<AnnotationPicture> keystrokeAnnotationPicture(const Annotation& a, double s,
-                                                            const std::vector<QString>& keys,
-                                                            const QPaintDevice& device);
+                                                            std::vector<QString> keys, const QPaintDevice& device,
+                                                            AnnotationDrawing drawing);
 
 // A spotlight: everything but a circle of `radius` about `centre` darkened,
 // over a frame of `outputSize` (export_frame_shape_annotations.cpp).

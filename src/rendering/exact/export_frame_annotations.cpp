@@ -77,13 +77,15 @@ void ExportFrameView::paintAnnotation(QPainter& painter, const Annotation& annot
                               cameraFrame);
         return;
     }
-    case AnnotationType::text: picture = textAnnotationPicture(a, s, device); break;
-    case AnnotationType::overlay: picture = overlayAnnotationPicture(a, s, frame_.outputSize); break;
+    case AnnotationType::text: picture = textAnnotationPicture(a, s, frame_.outputSize.width(), device); break;
+    case AnnotationType::overlay:
+        picture = overlayAnnotationPicture(a, s, frame_.outputSize, AnnotationDrawing::exported);
+        break;
     case AnnotationType::drawBox: picture = drawBoxAnnotationPicture(a, s, t); break;
     case AnnotationType::privacyMask: picture = privacyMaskAnnotationPicture(a, s); break;
     case AnnotationType::keystroke: {
         const KeyboardTrackData* keyboard = settings_.keyboardTrackData ? &*settings_.keyboardTrackData : nullptr;
-        picture = keystrokeAnnotationPicture(a, s, keystrokeKeys(a, t, keyboard), device);
+        picture = keystrokeAnnotationPicture(a, s, keystrokeKeys(a, t, keyboard), device, AnnotationDrawing::exported);
         break;
     }
     }

@@ -5,6 +5,7 @@
 #include "overlays/drop_shadow.h"
 #include "overlays/text_lines.h"
 #include "project/annotation.h"
+#include "project/named_colors.h"
 #include "records/keyboard_track_data.h"
 #include "rendering/exact/annotation_pictures.h"
 #include "rendering/keystroke_palette.h"
@@ -24,9 +25,14 @@ std::vector<QString> keystrokeKeys(const Annotation& a, double t, const Keyboard
 }
 
 std::optional<AnnotationPicture> keystrokeAnnotationPicture(const Annotation& a, double s,
-                                                            const std::vector<QString>& keys,
-                                                            const QPaintDevice& device) {
-    if (keys.empty() && a.keystrokeMode == KeystrokeMode::automatic) return std::nullopt;
+                                                            std::vector<QString> keys, const QPaintDevice& device,
+                                                            AnnotationDrawing drawing) {
+    if (keys.empty()) {
+        if (a.keystrokeMode == KeystrokeMode::automatic || drawing == AnnotationDrawing::onCanvas) return std::nullopt;
+        // The user edits a custom badge without keys on a stand-in key.
+        if (drawing == AnnotationDrawing::edited) keys = {QStringLiteral("...")};
+    }
+    const bool edited = drawing == AnnotationDrawing::edited;
     const KeystrokePalette colors = keystrokePalette(a.keyStyle);
     const double size = a.keySize * 0.5 * s;
     const QFont separatorFont = systemFont(size, QFont::Bold, FontDesign::standard, device);
@@ -38,7 +44,7 @@ std::optional<AnnotationPicture> keystrokeAnnotationPicture(const Annotation& a,
         double padding;
     };
     std::vector<Piece> pieces;
-    QSizeF content;
+    QSizeF content(0, 0);
     const auto add = [&](Piece piece) {
         content.rwidth() += piece.text.size().width() + 2 * piece.padding;
         content.rheight() = std::max(content.height(), piece.text.size().height());
@@ -61,6 +67,18 @@ std::optional<AnnotationPicture> keystrokeAnnotationPicture(const Annotation& a,
                                      const double y = r.center().y() - piece.text.size().height() / 2;
                                      piece.text.paint(p, {x + piece.padding, y}, piece.color);
                                      x += piece.text.size().width() + 2 * piece.padding;
+                                 }
+                                 if (edited) {
+                                     // Dashes of 4 and gaps of 4 along the inside of the edge.
+                                     const double width = 2 * s;
+                                     QPen pen(named_colors::withOpacity(named_colors::yellow(), 0.8), width);
+                                     pen.setDashPattern({4 * s / width, 4 * s / width});
+                                     pen.setCapStyle(Qt::FlatCap);
+                                     p.setPen(pen);
+                                     p.setBrush(Qt::NoBrush);
+                                     const double inset = width / 2;
+                                     p.drawPath(continuousRoundedRectPath(r.adjusted(inset, inset, -inset, -inset),
+                                                                          12 * s - inset));
                                  }
                              }};
 }

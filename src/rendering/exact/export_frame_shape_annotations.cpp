@@ -4,6 +4,7 @@
 #include "overlays/continuous_rounded_rect.h"
 #include "overlays/privacy_mask_view.h"
 #include "project/annotation.h"
+#include "project/named_colors.h"
 #include "rendering/exact/annotation_pictures.h"
 
 #include <QPainter>
@@ -44,10 +45,11 @@ void strokeOutline(QPainter& painter, const QPainterPath& path, const QColor& co
 
 }  // namespace
 
-AnnotationPicture overlayAnnotationPicture(const Annotation& a, double s, QSizeF outputSize) {
+AnnotationPicture overlayAnnotationPicture(const Annotation& a, double s, QSizeF outputSize,
+                                           AnnotationDrawing drawing) {
     const double lineWidth = a.overlayStrokeWidth * s;
     const OverlayShapeStyle style = a.overlayStyle;
-    const QColor color = a.overlayColor;
+    const QColor color = drawing == AnnotationDrawing::edited ? named_colors::yellow() : a.overlayColor;
     if (a.image && !a.image->isNull()) {
         const QImage image = *a.image;
         const QSizeF box = outputSize * kOverlayImageShare;

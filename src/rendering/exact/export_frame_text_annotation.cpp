@@ -55,7 +55,7 @@ RowItem symbolItem(QString name, double side, QColor color) {
 
 // Items left to right, centred vertically, `spacing` apart.
 RowItem row(std::vector<RowItem> items, double spacing) {
-    QSizeF size;
+    QSizeF size(0, 0);
     for (const RowItem& item : items) {
         size.rwidth() += item.size.width();
         size.rheight() = std::max(size.height(), item.size.height());
@@ -105,8 +105,24 @@ AnnotationPicture boxed(RowItem content, Box box) {
             }};
 }
 
-AnnotationPicture highlight(const Annotation& a, double s, double F, const QPaintDevice& device) {
-    const TextLines text(a.text, systemFont(F, QFont::Medium, FontDesign::standard, device), device);
+// The step's number on one line within `width`: shrunk as far as 0.6 of its
+// size to fit, then cut.
+TextLines stepText(const QString& text, double F, double width, const QPaintDevice& device) {
+    const auto font = [&](double size) { return systemFont(size, QFont::ExtraBold, FontDesign::rounded, device); };
+    double size = F;
+    // Glyph widths follow the size only nearly in proportion: a second look
+    // settles the last fraction of a pixel.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const double natural = TextLines(text, font(size), device).size().width();
+        if (natural <= width || size <= 0.6 * F) break;
+        size = std::max(size * width / natural, 0.6 * F);
+    }
+    return TextLines(text, font(size), device, 1, width);
+}
+
+AnnotationPicture highlight(const Annotation& a, double s, double F, double width, const QPaintDevice& device) {
+    const TextLines text(a.text, systemFont(F, QFont::Medium, FontDesign::standard, device), device,
+                         TextLines::noLineLimit, width - 12 * s);
     const QSizeF size(text.size().width() + 12 * s, text.size().height() + 4 * s);
     const QColor background = a.backgroundColor;
     const QColor textColor = a.textColor;
@@ -135,7 +151,7 @@ AnnotationPicture branding(const Annotation& a, double s, double F, const QPaint
 
 }  // namespace
 
-AnnotationPicture textAnnotationPicture(const Annotation& a, double s, const QPaintDevice& device) {
+AnnotationPicture textAnnotationPicture(const Annotation& a, double s, double width, const QPaintDevice& device) {
     const double F = a.fontSize * s;
     const QColor text = a.textColor;
     const auto font = [&](double size, QFont::Weight weight, FontDesign design = FontDesign::standard) {
@@ -150,7 +166,7 @@ AnnotationPicture textAnnotationPicture(const Annotation& a, double s, const QPa
         box.radius = 10 * s;
         box.shadow = {Qt::black, 0.28, 10 * s, {0, 4 * s}};
         return boxed(row({filledItem({4 * s, std::max(24 * s, 1.05 * F)}, 2 * s, faded(text, 0.86)),
-                          textItem(TextLines(a.text, font(F, QFont::DemiBold), device, 2), text)},
+                          textItem(TextLines(a.text, font(F, QFont::DemiBold), device, 2, width - 52 * s), text)},
                          12 * s),
                      box);
     }
@@ -160,8 +176,9 @@ AnnotationPicture textAnnotationPicture(const Annotation& a, double s, const QPa
         box.paddingV = 8 * s;
         box.radius.reset();
         box.shadow = {Qt::black, 0.22, 7 * s, {0, 3 * s}};
-        return boxed(row({circleItem(std::max(6 * s, 0.28 * F), faded(text, 0.88)),
-                          textItem(TextLines(a.text, font(F, QFont::DemiBold), device), text)},
+        const double dot = std::max(6 * s, 0.28 * F);
+        return boxed(row({circleItem(dot, faded(text, 0.88)),
+                          textItem(TextLines(a.text, font(F, QFont::DemiBold), device, 1, width - 37 * s - dot), text)},
                          9 * s),
                      box);
     }
@@ -169,7 +186,8 @@ AnnotationPicture textAnnotationPicture(const Annotation& a, double s, const QPa
         const Box box{16 * s, 10 * s, 8 * s, QColor::fromRgbF(0.1f, 0.1f, 0.12f), {Qt::black, 0.3, 8 * s, {0, 3 * s}},
                       QColor::fromRgbF(1, 1, 1, 0.16f), s, {}};
         return boxed(row({symbolItem(QStringLiteral("terminal.fill"), 0.72 * F, faded(text, 0.72)),
-                          textItem(TextLines(a.text, font(0.9 * F, QFont::DemiBold, FontDesign::monospaced), device),
+                          textItem(TextLines(a.text, font(0.9 * F, QFont::DemiBold, FontDesign::monospaced), device,
+                                             1, width - 42 * s - 0.72 * F),
                                    text)},
                          10 * s),
                      box);
@@ -187,7 +205,8 @@ AnnotationPicture textAnnotationPicture(const Annotation& a, double s, const QPa
                          symbol.moveCenter(r.center());
                          platform::SymbolIcons::draw(p, u"exclamationmark", symbol, text);
                      }};
-        return boxed(row({std::move(mark), textItem(TextLines(a.text, font(F, QFont::DemiBold), device, 2), text)},
+        return boxed(row({std::move(mark),
+                          textItem(TextLines(a.text, font(F, QFont::DemiBold), device, 2, width - 42 * s - badge), text)},
                          10 * s),
                      box);
     }
@@ -196,9 +215,9 @@ AnnotationPicture textAnnotationPicture(const Annotation& a, double s, const QPa
                 QColor::fromRgbF(1, 1, 1, 0.28f), s, {}};
         const double least = std::max(34 * s, 1.45 * F);
         box.minimumSize = {least, least};
-        return boxed(textItem(TextLines(a.text, font(F, QFont::ExtraBold, FontDesign::rounded), device), text), box);
+        return boxed(textItem(stepText(a.text, F, width - 0.72 * F, device), text), box);
     }
-    case TextAnnotationStyle::highlight: return highlight(a, s, F, device);
+    case TextAnnotationStyle::highlight: return highlight(a, s, F, width, device);
     case TextAnnotationStyle::branding: return branding(a, s, F, device);
     }
     return {};
