@@ -252,11 +252,14 @@ TEST(ExportFrameAnnotations, CameraPlacementOffsetAndFade) {
     EXPECT_COLOR(raised, 960, 540 + 140, kVideo) << "uncovered below";
     camera.annotation.cameraOffsetY = 0;
 
-    // 0.09 s after its end: half faded, at 97 % about the frame's centre.
-    const QImage fading = camera.render(10.09);
-    EXPECT_COLOR(fading, 960, 600, blend(Qt::blue, kVideo, 0.5));
-    EXPECT_COLOR(fading, 960 + 197, 600, kVideo) << "0.97 of 200";
-    EXPECT_COLOR(fading, 960 + 190, 600, blend(Qt::blue, kVideo, 0.5));
+    // 0.09 s after its start and after its end: half faded, at 97 % about
+    // the frame's centre.
+    for (const double t : {0.09, 10.09}) {
+        const QImage fading = camera.render(t);
+        EXPECT_COLOR(fading, 960, 600, blend(Qt::blue, kVideo, 0.5)) << t;
+        EXPECT_COLOR(fading, 960 + 197, 600, kVideo) << t << ": 0.97 of 200";
+        EXPECT_COLOR(fading, 960 + 190, 600, blend(Qt::blue, kVideo, 0.5)) << t;
+    }
     EXPECT_EQ(camera.render(10.18), rendered(frameAt(10.18, settingsWith({}))));
 
     // Without a picture: the shape in the system grey at 30 %.
@@ -271,6 +274,67 @@ TEST(ExportFrameAnnotations, CameraPlacementOffsetAndFade) {
     EXPECT_COLOR(corner, 1878, 1038, Qt::blue);
     EXPECT_COLOR(corner, 1474, 900, kVideo);
     EXPECT_COLOR(corner, 1884, 900, kBackground);
+}
+
+// The editor's stand-ins: the "No Video" card (black at 80 %, a white camera
+// symbol over grey text) for an overlay without a camera file, an empty frame
+// for one whose file gave no picture; the export keeps its grey one.
+TEST(ExportFrameAnnotations, CameraPlaceholdersOfTheEditor) {
+    CameraCase camera;
+    camera.annotation.cameraBorderWidth = 4;
+    camera.annotation.cameraBorderColor = Qt::green;
+    ExportFrameState frame = frameAt(5, settingsWith({camera.annotation}));
+    frame.editorCanvas = true;
+    const QImage card = rendered(frame);
+    // The frame is (760, 390, 400, 300); the symbol's 24-point square and,
+    // 8 below it, the caption sit in a column centred on it.
+    EXPECT_COLOR(card, 780, 410, blend(Qt::black, kVideo, 0.8));
+    EXPECT_COLOR(card, 760, 540, Qt::green) << "the border";
+    const auto count = [&](QRect area, QColor color, int tolerance) {
+        int found = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) found += near(card.pixelColor(x, y), color, tolerance);
+        return found;
+    };
+    const QRect symbol(948, 518, 24, 24);
+    const QRect caption(920, 550, 80, 16);
+    EXPECT_GT(count(symbol, Qt::white, 10), 40);
+    EXPECT_EQ(count(caption, Qt::white, 10), 0);
+    EXPECT_GT(count(caption, QColor(142, 142, 147), 20), 10);
+    EXPECT_EQ(count(symbol.translated(0, -40), Qt::white, 10) + count(caption.translated(0, 30), Qt::white, 10), 0)
+        << "nothing above the symbol or below the caption";
+
+    camera.annotation.cameraVideoURL = "camera.mp4";
+    frame.settings = std::make_shared<ExportSettings>(settingsWith({camera.annotation}));
+    const QImage empty = rendered(frame);
+    EXPECT_COLOR(empty, 960, 540, kVideo) << "no picture yet: the frame is empty";
+    EXPECT_COLOR(empty, 760, 540, Qt::green);
+    frame.editorCanvas = false;
+    EXPECT_COLOR(rendered(frame), 960, 540, blend(QColor(142, 142, 147), kVideo, 0.3));
+}
+
+// The picture is cut to the shape with soft edges: a circle 300 wide shows
+// partly covered pixels along its outline, and a picture moved by a whole
+// offset leaves its side of the frame empty rather than repeating.
+TEST(ExportFrameAnnotations, CameraShapeEdgesAndOffsets) {
+    CameraCase camera;
+    camera.annotation.cameraShape = CameraShapeStyle::circle;
+    const QImage circle = camera.render(5);
+    int partial = 0;
+    for (int x = 800; x < 960; ++x) {
+        const QColor c = circle.pixelColor(x, 450);
+        partial += !near(c, kVideo) && !near(c, Qt::red);
+    }
+    EXPECT_GE(partial, 1);
+    EXPECT_COLOR(circle, 815, 440, kVideo) << "outside the circle of radius 150";
+    EXPECT_COLOR(circle, 825, 500, Qt::red);
+
+    camera.annotation.cameraShape = CameraShapeStyle::rectangle;
+    camera.annotation.cameraOffsetX = 1;
+    const QImage moved = camera.render(5);
+    EXPECT_COLOR(moved, 770, 450, kVideo) << "the left half is empty";
+    EXPECT_COLOR(moved, 970, 450, Qt::red);
+    EXPECT_COLOR(moved, 1150, 650, Qt::blue);
 }
 
 // Text is drawn as typed: markup shows as its characters and loads nothing.

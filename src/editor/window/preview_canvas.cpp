@@ -8,6 +8,7 @@
 #include "editor/window/focus_point_editor.h"
 #include "editor/window/preview_frame.h"
 #include "editor/window/preview_render_queue.h"
+#include "editor/window/synced_camera_views.h"
 #include "platform/media/media_player.h"
 #include "rendering/export_settings.h"
 
@@ -50,6 +51,7 @@ PreviewCanvas::PreviewCanvas(EditorView& view, QWidget* parent)
       model_(view.viewModel()),
       rebuild_(new CoalescedCall([this] { build(); }, this)),
       renderQueue_(new PreviewRenderQueue(this)),
+      cameraViews_(std::make_unique<SyncedCameraViews>([this] { rebuild_->schedule(); })),
       focusPointEditor_(new FocusPointEditor(view.viewModel(), this)),
       loadingIndicator_(makeLoadingIndicator(this)) {
     setObjectName(QStringLiteral("previewCanvas"));
@@ -72,6 +74,10 @@ void PreviewCanvas::setDualVideoPreview(QWidget* preview) {
     rebuild_->schedule();
 }
 
+const SyncedCameraView* PreviewCanvas::cameraView(const QUuid& annotationID) const {
+    return cameraViews_->find(annotationID);
+}
+
 bool PreviewCanvas::isUpToDate() const {
     return !picture_.isNull() && !rebuild_->isScheduled() && !renderQueue_->isBusy();
 }
@@ -82,6 +88,8 @@ void PreviewCanvas::build() {
     CustomPlayerView{view_.player(), zoom, zoom > kPixelPreservingZoom}.update(playerLayer_, this);
     const QSizeF canvas(size());
     PreviewFrame frame = PreviewFrame::make(model_, canvas, playerLayer_);
+    cameraViews_->update(frame.state, model_.isPlaying());
+    frame.cameraFrames = cameraViews_->currentFrames();
     const ExportSettings& settings = *frame.state.settings;
     layout_ = kestrova::videoLayout(settings, frame.state.sourceSize, canvas);
     videoCornerRadius_ = kestrova::videoCornerRadius(settings);

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 namespace kestrova {
 
 namespace platform {
@@ -19,6 +21,8 @@ class EditorView;
 class EditorViewModel;
 class FocusPointEditor;
 class PreviewRenderQueue;
+class SyncedCameraView;
+class SyncedCameraViews;
 
 // The editor's preview canvas: the recording as the export renders it
 // (background, padding, crop, device frame or dual video, the zoom of the
@@ -58,6 +62,10 @@ public:
     // in the canvas's own.
     void setDualVideoPreview(QWidget* preview);
 
+    // The synced camera player of a camera overlay on the canvas; null for
+    // one not shown or without a camera file.
+    const SyncedCameraView* cameraView(const QUuid& annotationID) const;
+
 signals:
     // A new picture arrived and is shown.
     void pictureChanged();
@@ -82,6 +90,7 @@ private:
     QImage picture_;
     CoalescedCall* rebuild_;
     PreviewRenderQueue* renderQueue_;
+    std::unique_ptr<SyncedCameraViews> cameraViews_;
     FocusPointEditor* focusPointEditor_;
     QWidget* loadingIndicator_;
     QPointer<QWidget> dualVideoPreview_;

@@ -85,6 +85,7 @@ PreviewFrame PreviewFrame::make(const EditorViewModel& model, QSizeF canvas, con
         state.centerY = model.currentCenterY();
     }
     state.typingContentScale = typingContentScale(layout.videoRect.width());
+    state.editorCanvas = true;
     return frame;
 }
 
@@ -109,6 +110,7 @@ QImage PreviewFrame::render() const {
     } else if (!video.isNull()) {
         placePlayerPicture(frame, video, filters, contentsScale);
     }
+    for (const auto& [id, camera] : cameraFrames) frame.cameraFrames[id] = platform::imageOfFrame(camera);
     ExportFrameView(frame).paint(painter);
     return image;
 }

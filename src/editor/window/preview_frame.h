@@ -6,6 +6,9 @@
 
 #include <QImage>
 #include <QSizeF>
+#include <QUuid>
+
+#include <map>
 
 namespace kestrova {
 
@@ -24,6 +27,8 @@ struct PreviewFrame {
     platform::VideoFrame video;
     // The iPhone or iPad player's picture of a dual recording.
     platform::VideoFrame companion;
+    // The synced camera players' pictures, by camera annotation id.
+    std::map<QUuid, platform::VideoFrame> cameraFrames;
     PlayerLayerFilters filters;
     // Device pixels per point.
     double contentsScale = 1;

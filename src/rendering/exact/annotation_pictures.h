@@ -62,12 +62,20 @@ std::optional<AnnotationPicture> keystrokeAnnotationPicture(const Annotation& a,
 // over a frame of `outputSize` (export_frame_shape_annotations.cpp).
 void drawSpotlightDimming(QPainter& painter, QSizeF outputSize, QPointF centre, double radius, double dimming);
 
-// The camera overlay's rectangle in the output and its picture there, with
-// `frame` (the camera picture, or null for the placeholder)
+// What a camera overlay shows in its frame: the camera picture of the
+// moment, or without one a stand-in, the export's grey one or the editor's
+// (the "No Video" card for an overlay without a camera file, an empty frame
+// while its file gives no picture).
+struct CameraPicture {
+    const QImage* image = nullptr;
+    bool editorPlaceholders = false;
+};
+
+// The camera overlay's rectangle in the output and its picture there
 // (export_frame_camera_annotation.cpp).
 QRectF cameraAnnotationRect(const Annotation& a, double s, QSizeF outputSize, QPointF anchor);
 void paintCameraAnnotation(QPainter& painter, const Annotation& a, double s, QSizeF outputSize, const QRectF& rect,
-                           double fade, const QImage* frame);
+                           double fade, const CameraPicture& picture);
 
 }  // namespace exact_detail
 }  // namespace kestrova

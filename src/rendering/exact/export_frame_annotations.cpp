@@ -71,10 +71,11 @@ void ExportFrameView::paintAnnotation(QPainter& painter, const Annotation& annot
     }
     case AnnotationType::camera: {
         const auto found = frame_.cameraFrames.find(a.id);
-        const QImage* cameraFrame = found != frame_.cameraFrames.end() ? &found->second : nullptr;
+        const CameraPicture picture{found != frame_.cameraFrames.end() ? &found->second : nullptr,
+                                    frame_.editorCanvas};
         paintCameraAnnotation(painter, a, s, frame_.outputSize,
                               cameraAnnotationRect(a, s, frame_.outputSize, anchor), annotationFadeOpacity(a, t),
-                              cameraFrame);
+                              picture);
         return;
     }
     case AnnotationType::text: picture = textAnnotationPicture(a, s, frame_.outputSize.width(), device); break;

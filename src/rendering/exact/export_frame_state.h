@@ -49,6 +49,11 @@ struct ExportFrameState {
     // The camera picture of each visible camera annotation, by its id; one
     // without a picture is left out.
     std::map<QUuid, QImage> cameraFrames;
+    // Drawn for the editor's canvas rather than for an export: a camera
+    // annotation without a picture above shows the editor's stand-ins (the
+    // "No Video" card without a camera file, else an empty frame) instead of
+    // the export's grey one.
+    bool editorCanvas = false;
     bool showCursorOverlay = true;
     // The zoom of this frame: the level (1 is none) and its centre as
     // fractions of the video window, y down.

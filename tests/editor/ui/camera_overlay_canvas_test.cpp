@@ -1,0 +1,144 @@
+// Camera overlays on the real preview canvas: the camera movie played by the
+// canvas's synced camera player, in the frame each framing gives it, moved
+// by its offsets, and resting on its last picture past its end.
+
+#include "editor/window/preview_canvas.h"
+#include "editor/window/synced_camera_view.h"
+#include "editor_view_fixture.h"
+
+#include <QTest>
+
+namespace kestrova {
+namespace {
+
+using testing::waitUntil;
+
+class CameraOverlayCanvasTest : public testing::EditorViewTest {
+protected:
+    // A ten-second recording at 10 frames per second and a two-second camera
+    // movie at 30: at any time the two show frames of other colours.
+    void SetUp() override {
+        testing::GeneratedMovie screen;
+        screen.frameRate = 10;
+        screen.frames = 100;
+        EditorView& opened = open(recording("Screen.mp4", screen));
+        ASSERT_TRUE(loaded());
+        testing::GeneratedMovie face;
+        face.frameRate = 30;
+        face.frames = 60;
+        cameraMovie = recording("Face.mp4", face);
+        model = &opened.viewModel();
+        model->setBackgroundType(BackgroundType::none);
+        canvas = std::make_unique<PreviewCanvas>(opened);
+        canvas->resize(1000, 600);
+        canvas->show();
+    }
+
+    // A camera overlay over the whole recording, square, without border or
+    // shadow.
+    Annotation cameraOverlay(CameraDisplayMode mode) const {
+        Annotation camera = testing::annotation(AnnotationType::camera, 0, 10);
+        camera.cameraDisplayMode = mode;
+        camera.cameraShape = CameraShapeStyle::rectangle;
+        camera.cameraBorderWidth = 0;
+        camera.cameraShadowOpacity = 0;
+        camera.cameraVideoURL = cameraMovie;
+        camera.position = {0.5, 0.5};
+        camera.overlaySize = {200, 150};
+        return camera;
+    }
+
+    // Waits until the camera shows its frame `index` and the canvas has drawn it.
+    bool showsCameraFrame(const QUuid& id, int index) const {
+        return waitUntil([&] {
+            const SyncedCameraView* camera = canvas->cameraView(id);
+            return camera && camera->currentFrame().isValid() &&
+                   testing::frameIndexOf(camera->currentFrame()) == index && canvas->isUpToDate();
+        });
+    }
+
+    // Whether the picture shows the camera's current colour at `point`.
+    bool showsCamera(const QUuid& id, QPoint point) const {
+        const platform::VideoFrame& frame = canvas->cameraView(id)->currentFrame();
+        const uint8_t* centre =
+            frame.data() + size_t(frame.height() / 2) * size_t(frame.stride()) + 4 * size_t(frame.width() / 2);
+        const QColor shown = canvas->picture().pixelColor(point);
+        return std::abs(shown.red() - centre[2]) <= 6 && std::abs(shown.green() - centre[1]) <= 6 &&
+               std::abs(shown.blue() - centre[0]) <= 6;
+    }
+
+    std::filesystem::path cameraMovie;
+    EditorViewModel* model = nullptr;
+    std::unique_ptr<PreviewCanvas> canvas;
+};
+
+TEST_F(CameraOverlayCanvasTest, EachFramingPlacesTheCameraByItsRule) {
+    struct Case {
+        CameraDisplayMode mode;
+        QRect frame;
+    };
+    const Case cases[] = {
+        {CameraDisplayMode::halfLeft, {20, 412, 224, 168}},
+        {CameraDisplayMode::halfRight, {756, 412, 224, 168}},
+        {CameraDisplayMode::fullScreen, {212, 84, 576, 432}},
+        {CameraDisplayMode::pip, {400, 225, 200, 150}},
+    };
+    model->seek(1.0);
+    for (const Case& c : cases) {
+        const Annotation camera = cameraOverlay(c.mode);
+        model->setAnnotations({camera});
+        ASSERT_TRUE(showsCameraFrame(camera.id, 30)) << int(c.mode);
+        for (const QPoint corner : {c.frame.topLeft(), c.frame.topRight(), c.frame.bottomLeft(), c.frame.bottomRight()}) {
+            const QPoint inward(corner.x() == c.frame.left() ? 2 : -2, corner.y() == c.frame.top() ? 2 : -2);
+            EXPECT_TRUE(showsCamera(camera.id, corner + inward)) << int(c.mode) << " inside at " << corner.x() << ", "
+                                                                 << corner.y();
+            EXPECT_FALSE(showsCamera(camera.id, corner - 2 * inward))
+                << int(c.mode) << " outside at " << corner.x() << ", " << corner.y();
+        }
+    }
+    testing::saveScreenshot(canvas.get(), "camera_overlay_pip");
+}
+
+TEST_F(CameraOverlayCanvasTest, APositiveVerticalOffsetMovesThePictureUp) {
+    Annotation camera = cameraOverlay(CameraDisplayMode::pip);
+    camera.cameraOffsetY = 1;
+    model->setAnnotations({camera});
+    model->seek(0.5);
+    ASSERT_TRUE(showsCameraFrame(camera.id, 15));
+    // The 200 × 150 frame at (400, 225): the picture moved up by half of it.
+    EXPECT_TRUE(showsCamera(camera.id, {500, 240}));
+    EXPECT_TRUE(showsCamera(camera.id, {500, 295}));
+    EXPECT_FALSE(showsCamera(camera.id, {500, 305}));
+    EXPECT_FALSE(showsCamera(camera.id, {500, 365}));
+}
+
+TEST_F(CameraOverlayCanvasTest, TheCameraFollowsThePlayheadAndRestsOnItsEndWithoutSeeking) {
+    const Annotation camera = cameraOverlay(CameraDisplayMode::halfRight);
+    model->setAnnotations({camera});
+    model->seek(1.5);
+    ASSERT_TRUE(showsCameraFrame(camera.id, 45));
+
+    // Past the camera's end: its last picture, and then the canvas stays
+    // still (no seek on every build).
+    model->seek(5);
+    ASSERT_TRUE(showsCameraFrame(camera.id, 59));
+    int pictures = 0;
+    QObject::connect(canvas.get(), &PreviewCanvas::pictureChanged, [&] { ++pictures; });
+    EXPECT_FALSE(waitUntil([&] { return pictures > 0 || !canvas->isUpToDate(); }, std::chrono::milliseconds(300)));
+    EXPECT_DOUBLE_EQ(canvas->cameraView(camera.id)->player().currentTime(), 2.0);
+
+    // It plays and pauses with the editor.
+    model->seek(0.2);
+    model->play();
+    ASSERT_TRUE(waitUntil([&] { return canvas->cameraView(camera.id)->player().rate() == 1; }));
+    model->pause();
+    ASSERT_TRUE(waitUntil([&] { return canvas->cameraView(camera.id)->player().rate() == 0; }));
+
+    // Camera overlays switched off: the overlay and its player are gone.
+    model->setIncludeCameraOverlay(false);
+    ASSERT_TRUE(waitUntil([&] { return canvas->isUpToDate(); }));
+    EXPECT_EQ(canvas->cameraView(camera.id), nullptr);
+}
+
+}  // namespace
+}  // namespace kestrova
