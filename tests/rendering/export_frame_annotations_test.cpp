@@ -175,6 +175,13 @@ TEST(ExportFrameAnnotations, KeystrokeBadge) {
     const QImage empty = badgeAt(0, KeystrokeMode::custom, {});
     EXPECT_COLOR(empty, 960, 540, QColor(237, 237, 237));
     EXPECT_COLOR(empty, 960 - 20, 540, kVideo) << "32 px wide";
+
+    // On the editor's canvas an empty custom badge shows only while edited.
+    Annotation custom = shown(AnnotationType::keystroke);
+    custom.keystrokeMode = KeystrokeMode::custom;
+    ExportFrameState onCanvas = frameAt(5, settingsWith({custom}));
+    onCanvas.editorCanvas = true;
+    EXPECT_EQ(rendered(onCanvas), plain);
 }
 
 // A box 200 × 100 at the centre, 0.25 s into a 0.5 s draw animation: the left

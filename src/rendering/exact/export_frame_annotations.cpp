@@ -34,6 +34,7 @@ void ExportFrameView::paintAnnotation(QPainter& painter, const Annotation& annot
     const double s = previewToOutputScale();
     const QPointF anchor = previewPointToOutput(a.normalizedPosition());
     const QPaintDevice& device = *painter.device();
+    const AnnotationDrawing drawing = frame_.editorCanvas ? AnnotationDrawing::onCanvas : AnnotationDrawing::exported;
 
     std::optional<AnnotationPicture> picture;
     switch (a.type) {
@@ -80,13 +81,13 @@ void ExportFrameView::paintAnnotation(QPainter& painter, const Annotation& annot
     }
     case AnnotationType::text: picture = textAnnotationPicture(a, s, frame_.outputSize.width(), device); break;
     case AnnotationType::overlay:
-        picture = overlayAnnotationPicture(a, s, frame_.outputSize, AnnotationDrawing::exported);
+        picture = overlayAnnotationPicture(a, s, frame_.outputSize, drawing);
         break;
     case AnnotationType::drawBox: picture = drawBoxAnnotationPicture(a, s, t); break;
     case AnnotationType::privacyMask: picture = privacyMaskAnnotationPicture(a, s); break;
     case AnnotationType::keystroke: {
         const KeyboardTrackData* keyboard = settings_.keyboardTrackData ? &*settings_.keyboardTrackData : nullptr;
-        picture = keystrokeAnnotationPicture(a, s, keystrokeKeys(a, t, keyboard), device, AnnotationDrawing::exported);
+        picture = keystrokeAnnotationPicture(a, s, keystrokeKeys(a, t, keyboard), device, drawing);
         break;
     }
     }
