@@ -1,6 +1,8 @@
 #include "project/annotation.h"
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 
 namespace kestrova {
 
@@ -33,6 +35,25 @@ QPointF Annotation::normalizedPosition() const {
 QPointF Annotation::resolvedPosition(double canvasWidth, double canvasHeight) const {
     const QPointF anchor = normalizedPosition();
     return {canvasWidth * anchor.x(), canvasHeight * anchor.y()};
+}
+
+bool Annotation::hasFiniteNumbers() const {
+    const auto finite = [](std::initializer_list<double> values) {
+        return std::all_of(values.begin(), values.end(), [](double value) { return std::isfinite(value); });
+    };
+    const bool fields = finite({position.x(), position.y(), scale, rotation, animationDuration, arrowStart.x(),
+                                arrowStart.y(), arrowEnd.x(), arrowEnd.y(), fontSize, arrowWidth, overlayStrokeWidth,
+                                overlaySize.width(), overlaySize.height(), startTime, endTime, drawBoxWidth,
+                                drawBoxSize.width(), drawBoxSize.height(), drawAnimationDuration, privacyMaskOpacity,
+                                privacyMaskCornerRadius, keySize, cameraBorderWidth, cameraShadowOpacity, cameraScale,
+                                cameraOffsetX, cameraOffsetY, spotlightRadius, spotlightDimming});
+    return fields &&
+           std::all_of(cameraKeyframes.begin(), cameraKeyframes.end(),
+                       [&](const CameraKeyframe& k) {
+                           return finite({k.time, k.position.x(), k.position.y(), k.size.width(), k.size.height()});
+                       }) &&
+           std::all_of(spotlightKeyframes.begin(), spotlightKeyframes.end(),
+                       [&](const SpotlightKeyframe& k) { return finite({k.time, k.radius, k.dimming}); });
 }
 
 bool Annotation::isVisible(double t) const {

@@ -124,6 +124,10 @@ struct Annotation {
     // without keyframes.
     std::optional<CameraKeyframeValue> interpolatedCameraKeyframe(double t) const;
     std::optional<SpotlightKeyframeValue> interpolatedSpotlightKeyframe(double t) const;
+
+    // Every number it holds (keyframes too) is finite: a value that is not
+    // could not be written to project.json.
+    bool hasFiniteNumbers() const;
 };
 
 // The canvas point, normalised, at which a placement other than free puts an

@@ -344,6 +344,58 @@ TEST(ExportFrameAnnotations, CameraShapeEdgesAndOffsets) {
     EXPECT_COLOR(moved, 1150, 650, Qt::blue);
 }
 
+// The editor's canvas edits one annotation: it shows at any time, without its
+// entrance or exit, a camera whole and a spotlight at its own place.
+TEST(ExportFrameAnnotations, TheAnnotationBeingEditedShowsAsEdited) {
+    CameraCase camera;
+    camera.annotation.animationStyle = AnnotationAnimationStyle::rise;
+    Annotation text = shown(AnnotationType::text);
+    text.text = QStringLiteral("Edited");
+    text.startTime = 2;
+    text.endTime = 4;
+    Annotation spotlight = shown(AnnotationType::spotlight);
+    spotlight.position = {0.25, 0.25};
+    spotlight.spotlightRadius = 60;
+    spotlight.spotlightDimming = 0.5;
+    ExportFrameState frame = frameAt(10.09, settingsWith({spotlight, camera.annotation, text}));
+    frame.cameraFrames[camera.annotation.id] = camera.picture;
+    frame.cursorPosition = QPointF(0.75, 0.75);
+    frame.showCursorOverlay = false;
+    const auto shownIDs = [&](double t) {
+        frame.time = t;
+        std::vector<QUuid> ids;
+        for (const Annotation* a : ExportFrameView(frame).visibleAnnotations()) ids.push_back(a->id);
+        return ids;
+    };
+    // Spotlights first, then the others in their order; the 2-4 s text at 4
+    // but not at 4.01, the camera until 0.18 s past its end.
+    EXPECT_EQ(shownIDs(4), (std::vector<QUuid>{spotlight.id, camera.annotation.id, text.id}));
+    EXPECT_EQ(shownIDs(4.01), (std::vector<QUuid>{spotlight.id, camera.annotation.id}));
+    EXPECT_EQ(shownIDs(10.18), std::vector<QUuid>{camera.annotation.id});
+    frame.editingAnnotationID = text.id;
+    EXPECT_EQ(shownIDs(10.18), (std::vector<QUuid>{camera.annotation.id, text.id}));
+
+    // Half faded and at 97 % unless edited.
+    frame.time = 10.09;
+    frame.editingAnnotationID = std::nullopt;
+    EXPECT_COLOR(rendered(frame), 960 + 197, 600, kVideo);
+    frame.editingAnnotationID = camera.annotation.id;
+    const QImage editedCamera = rendered(frame);
+    EXPECT_COLOR(editedCamera, 960 + 197, 600, Qt::blue);
+    EXPECT_COLOR(editedCamera, 960, 600, Qt::blue);
+
+    // The spotlight's hole follows the pointer unless edited.
+    frame.time = 5;
+    frame.editingAnnotationID = std::nullopt;
+    const QImage following = rendered(frame);
+    EXPECT_COLOR(following, 480, 270, blend(Qt::black, kVideo, 0.5));
+    EXPECT_COLOR(following, 1440, 810, kVideo);
+    frame.editingAnnotationID = spotlight.id;
+    const QImage placed = rendered(frame);
+    EXPECT_COLOR(placed, 480, 270, kVideo);
+    EXPECT_COLOR(placed, 1440, 810, blend(Qt::black, kVideo, 0.5));
+}
+
 // Text is drawn as typed: markup shows as its characters and loads nothing.
 TEST(ExportFrameAnnotations, TextIsPlain) {
     QTemporaryDir folder;

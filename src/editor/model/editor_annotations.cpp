@@ -143,7 +143,7 @@ void EditorViewModel::deleteAnnotation() {
 
 void EditorViewModel::updateAnnotation(const Annotation& edited) {
     const auto index = editor_items::indexOf(state_.annotations, edited.id);
-    if (!index) return;
+    if (!index || !edited.hasFiniteNumbers()) return;
     const Annotation& stored = state_.annotations[*index];
     Annotation replacement = edited;
     // The playhead, held inside the annotation's span.

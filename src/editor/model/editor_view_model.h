@@ -321,7 +321,8 @@ public:
     // the edited copy. A camera overlay that has keyframes and was moved or
     // resized, or a spotlight with keyframes whose radius or dimming changed,
     // gets a keyframe at the playhead (held inside its span): it replaces a
-    // keyframe within 0.03 s, else it is added in time order.
+    // keyframe within 0.03 s, else it is added in time order. An edit holding
+    // a number that is not finite changes nothing.
     void updateAnnotation(const Annotation& edited);
     // "Edit Camera Keyframe", key "camera_kf:<keyframe id>".
     void updateCameraKeyframe(const QUuid& annotationID, const QUuid& keyframeID, KeyframeEasing easing);

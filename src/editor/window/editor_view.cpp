@@ -93,6 +93,12 @@ void dismiss(QPointer<Sheet>& presented) {
     }
 }
 
+EditorViewModel::Services modelServices(const EditorView::Services& services) {
+    EditorViewModel::Services model = EditorViewModel::Services::system();
+    if (services.clock) model.clock = services.clock;
+    return model;
+}
+
 }  // namespace
 
 EditorView::Services EditorView::Services::system() {
@@ -113,7 +119,7 @@ EditorView::EditorView(std::filesystem::path videoURL, std::optional<std::filesy
       projectFolderURL_(std::move(projectFolderURL)),
       allowsInitialAutoZoom_(allowsInitialAutoZoom),
       services_(std::move(services)),
-      viewModel_(std::make_unique<EditorViewModel>()),
+      viewModel_(std::make_unique<EditorViewModel>(modelServices(services_))),
       timelineZoom_(new TimelineZoomState(*viewModel_, this)),
       currentProjectFolderURL_(projectFolderURL_),
       currentProjectName_(initialProjectName(videoURL_)) {

@@ -38,6 +38,8 @@ class EditorViewModel;
 class PreviewArea;
 class SaveProjectSheet;
 class TimelineZoomState;
+struct Annotation;
+struct CanvasDrag;
 struct EditorProject;
 
 // The style sections of the sidebar.
@@ -77,6 +79,9 @@ public:
         std::function<void(const std::filesystem::path&)> revealFile;
         // The header's "Projects…" command; the application shell provides it.
         std::function<void()> openProjectLibrary;
+        // Seconds of a steady clock, for coalescing the model's undo steps;
+        // none takes the model's own.
+        std::function<double()> clock;
 
         static Services system();
     };
@@ -137,6 +142,32 @@ public:
     void setSidebarNavSelection(SidebarNavSection section);
     const std::optional<ArrowDragState>& activeArrowDragState() const { return activeArrowDragState_; }
     void setActiveArrowDragState(std::optional<ArrowDragState> state);
+
+    // Annotations edited on the preview canvas (editor_view_annotation_edits.cpp).
+    // The drags take the annotation as the canvas showed it when the drag
+    // began, the drag in canvas points and the canvas size W × H; each change
+    // is one updateAnnotation, so a drag makes an "Edit Annotation" step per
+    // quarter second. Positions are fractions of the canvas.
+    //
+    // Selects it; no undo step.
+    void selectAnnotation(const Annotation& annotation);
+    // A text, overlay or keystroke: its centre on the pointer, placed freely,
+    // unclamped (it may leave the canvas). The selection stays as it is.
+    void dragAnnotation(const Annotation& annotation, const CanvasDrag& drag, QSizeF canvas);
+    // A spotlight's handle: its centre on the pointer within the canvas,
+    // placed freely, and selected.
+    void dragSpotlight(const Annotation& annotation, const CanvasDrag& drag, QSizeF canvas);
+    // An arrow's start or end handle: that end on the pointer within the
+    // canvas. Ends a body move.
+    void dragArrowStart(const Annotation& annotation, const CanvasDrag& drag, QSizeF canvas);
+    void dragArrowEnd(const Annotation& annotation, const CanvasDrag& drag, QSizeF canvas);
+    // An arrow's middle handle: both ends moved by the drag from where they
+    // were when the move began (activeArrowDragState), each held within the
+    // canvas on its own, so moving back within the drag restores the arrow.
+    void dragArrowBody(const Annotation& annotation, const CanvasDrag& drag, QSizeF canvas);
+    void endArrowBodyDrag();
+    // The privacy mask's box let go: stored as it left it, placed freely.
+    void commitPrivacyMaskUpdate(const Annotation& annotation);
 
     // Width over height of the canvas for the model's aspect choice.
     std::optional<double> canvasAspectRatio() const;

@@ -1,6 +1,7 @@
 #include "editor/window/preview_canvas.h"
 
 #include "editor/model/editor_view_model.h"
+#include "editor/window/canvas_annotation_regions.h"
 #include "editor/window/canvas_caption.h"
 #include "editor/window/coalesced_call.h"
 #include "editor/window/custom_player_view.h"
@@ -12,9 +13,12 @@
 #include "platform/media/media_player.h"
 #include "rendering/export_settings.h"
 
+#include <QHelpEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace kestrova {
@@ -87,7 +91,7 @@ void PreviewCanvas::build() {
     const double zoom = model_.currentZoom();
     CustomPlayerView{view_.player(), zoom, zoom > kPixelPreservingZoom}.update(playerLayer_, this);
     const QSizeF canvas(size());
-    PreviewFrame frame = PreviewFrame::make(model_, canvas, playerLayer_);
+    PreviewFrame frame = PreviewFrame::make(model_, canvas, playerLayer_, interaction_.liveAnnotation());
     cameraViews_->update(frame.state, model_.isPlaying());
     frame.cameraFrames = cameraViews_->currentFrames();
     const ExportSettings& settings = *frame.state.settings;
@@ -103,6 +107,8 @@ void PreviewCanvas::build() {
         dualVideoPreview_->update();
     }
     focusPointEditor_->capture(model_.selectedSegment(), layout_.videoRect);
+    interaction_.setRegions(frame.loading ? std::vector<CanvasHitRegion>()
+                                          : annotationHitRegions(frame.state, view_, measure_));
     // The editing aids follow at once; the picture when it is drawn.
     update();
     if (!isVisible() || canvas.isEmpty()) return;
@@ -146,5 +152,49 @@ void PreviewCanvas::paintEvent(QPaintEvent*) {
 void PreviewCanvas::resizeEvent(QResizeEvent*) { rebuild_->schedule(); }
 
 void PreviewCanvas::showEvent(QShowEvent*) { rebuild_->schedule(); }
+
+void PreviewCanvas::hideEvent(QHideEvent*) { interaction_.cancel(); }
+
+void PreviewCanvas::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !interaction_.press(event->position())) {
+        event->ignore();
+        return;
+    }
+    rebuild_->schedule();
+}
+
+void PreviewCanvas::mouseMoveEvent(QMouseEvent* event) {
+    if (!interaction_.isPressed()) {
+        event->ignore();
+        return;
+    }
+    interaction_.move(event->position());
+    // A drag that keeps its annotation to itself until it ends shows it live.
+    rebuild_->schedule();
+}
+
+void PreviewCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !interaction_.isPressed()) {
+        event->ignore();
+        return;
+    }
+    interaction_.release(event->position());
+    rebuild_->schedule();
+}
+
+bool PreviewCanvas::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const CanvasHitRegion* region = interaction_.regionAt(help->pos());
+        if (region && !region->toolTip.isEmpty()) {
+            QToolTip::showText(help->globalPos(), region->toolTip, this);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
 
 }  // namespace kestrova

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/window/canvas_interaction.h"
 #include "editor/window/player_layer_container_view.h"
 #include "rendering/exact/export_frame_geometry.h"
 
@@ -28,9 +29,14 @@ class SyncedCameraViews;
 // (background, padding, crop, device frame or dual video, the zoom of the
 // moment, annotations, pointer, click effect and typing bubble), drawn by
 // the export's frame picture from the window's player and the model's
-// published state, and over it the editing aids: the focus-point editor of a
-// selected zoom segment and the zoom badge. Until the window has a player it
-// shows its background under a loading indicator.
+// published state, and over it the editing aids: the annotations' handles
+// and selection outlines (drawn into the picture), the focus-point editor of
+// a selected zoom segment and the zoom badge. Until the window has a player
+// it shows its background under a loading indicator.
+//
+// The annotations shown take the pointer: each build gives the canvas's
+// CanvasInteraction the hit regions of the frame it draws, and the mouse
+// events go there (selecting, moving, dragging handles).
 //
 // Every change of the model, the window or a player's picture rebuilds it,
 // once per pass of the event loop: the canvas reads the state into a
@@ -49,6 +55,7 @@ public:
     // The corner radius of R at the last build.
     double videoCornerRadius() const { return videoCornerRadius_; }
     const PlayerLayerContainerView& playerLayer() const { return playerLayer_; }
+    const CanvasInteraction& interaction() const { return interaction_; }
     FocusPointEditor* focusPointEditor() const { return focusPointEditor_; }
     // The latest picture drawn; null before the first.
     const QImage& picture() const { return picture_; }
@@ -74,6 +81,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void build();
@@ -94,6 +106,10 @@ private:
     FocusPointEditor* focusPointEditor_;
     QWidget* loadingIndicator_;
     QPointer<QWidget> dualVideoPreview_;
+    CanvasInteraction interaction_;
+    // Measures the annotations' texts for their hit regions, as the
+    // picture's painter does.
+    QImage measure_{1, 1, QImage::Format_ARGB32_Premultiplied};
     QPointer<platform::MediaPlayer> mainPlayer_;
     QPointer<platform::MediaPlayer> companionPlayer_;
     QMetaObject::Connection mainFrames_;

@@ -2,6 +2,7 @@
 
 #include "editor/model/editor_view_model.h"
 #include "editor/window/canvas_cursor_state.h"
+#include "editor/window/canvas_editing_aids.h"
 #include "editor/window/player_layer_container_view.h"
 #include "export/export_settings_factory.h"
 #include "platform/media/frame_image.h"
@@ -48,13 +49,30 @@ void placePlayerPicture(ExportFrameState& frame, const QImage& video, const Play
     frame.videoImageRegion = region;
 }
 
+// The annotations the canvas draws: the stored ones in their order, a camera
+// overlay only while they are on unless it is selected, `live` in place of
+// the one of its id.
+std::vector<Annotation> canvasAnnotations(const EditorViewModel& model, const std::optional<Annotation>& live) {
+    const std::optional<QUuid>& selected = model.selectedAnnotationID();
+    std::vector<Annotation> shown;
+    for (const Annotation& annotation : model.annotations()) {
+        if (annotation.type == AnnotationType::camera && !model.includeCameraOverlay() && annotation.id != selected)
+            continue;
+        shown.push_back(live && live->id == annotation.id ? *live : annotation);
+    }
+    return shown;
+}
+
 }  // namespace
 
 double typingContentScale(double videoWidth) { return std::clamp(videoWidth / 390, 0.85, 1.35); }
 
-PreviewFrame PreviewFrame::make(const EditorViewModel& model, QSizeF canvas, const PlayerLayerContainerView& layer) {
+PreviewFrame PreviewFrame::make(const EditorViewModel& model, QSizeF canvas, const PlayerLayerContainerView& layer,
+                                const std::optional<Annotation>& live) {
     PreviewFrame frame;
-    auto settings = std::make_shared<const ExportSettings>(makeExportSettings(model, canvas.width(), canvas.height()));
+    ExportSettings canvasSettings = makeExportSettings(model, canvas.width(), canvas.height());
+    canvasSettings.annotations = canvasAnnotations(model, live);
+    auto settings = std::make_shared<const ExportSettings>(std::move(canvasSettings));
     frame.loading = !layer.player();
     if (layer.player()) frame.video = layer.player()->currentFrame();
     if (showsDualVideo(*settings) && model.iosVideoPlayer()) frame.companion = model.iosVideoPlayer()->currentFrame();
@@ -86,6 +104,7 @@ PreviewFrame PreviewFrame::make(const EditorViewModel& model, QSizeF canvas, con
     }
     state.typingContentScale = typingContentScale(layout.videoRect.width());
     state.editorCanvas = true;
+    state.editingAnnotationID = model.selectedAnnotationID();
     return frame;
 }
 
@@ -112,6 +131,7 @@ QImage PreviewFrame::render() const {
     }
     for (const auto& [id, camera] : cameraFrames) frame.cameraFrames[id] = platform::imageOfFrame(camera);
     ExportFrameView(frame).paint(painter);
+    CanvasEditingAids(frame).paint(painter);
     return image;
 }
 

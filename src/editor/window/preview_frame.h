@@ -2,6 +2,7 @@
 
 #include "editor/window/player_layer_filters.h"
 #include "platform/media/frame.h"
+#include "project/annotation.h"
 #include "rendering/exact/export_frame_state.h"
 
 #include <QImage>
@@ -9,6 +10,8 @@
 #include <QUuid>
 
 #include <map>
+
+#include <optional>
 
 namespace kestrova {
 
@@ -37,13 +40,17 @@ struct PreviewFrame {
 
     // The model's state now, on a canvas of `canvas` points, with the
     // pictures of `layer`'s player and the model's iPhone or iPad player.
-    static PreviewFrame make(const EditorViewModel& model, QSizeF canvas, const PlayerLayerContainerView& layer);
+    // The selected annotation is the one being edited (shown even when camera
+    // overlays are off); `live` stands in for the stored annotation of its id
+    // (a box being dragged).
+    static PreviewFrame make(const EditorViewModel& model, QSizeF canvas, const PlayerLayerContainerView& layer,
+                             const std::optional<Annotation>& live = std::nullopt);
 
     // The canvas's pixels: its size times the contents scale, with that
     // device pixel ratio set. The main video is the layer's picture of the
     // part the canvas shows of it (cut, scaled and sharpened here), the
-    // videos of a dual recording are drawn whole. Null for an empty canvas.
-    // Any thread.
+    // videos of a dual recording are drawn whole; over the frame the editing
+    // aids. Null for an empty canvas. Any thread.
     QImage render() const;
 };
 

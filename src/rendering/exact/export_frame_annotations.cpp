@@ -27,16 +27,15 @@ bool isFinite(QSizeF size) { return std::isfinite(size.width()) && std::isfinite
 
 // The picture of one annotation in output pixels: the annotation as it stands
 // at the frame's time (its keyframes applied), anchored at its place relative
-// to the video window, its sizes carried over by previewToOutputScale().
+// to the video window, its sizes carried over by previewToOutputScale(). The
+// annotation being edited is drawn as it stands, without entrance or exit.
 void ExportFrameView::paintAnnotation(QPainter& painter, const Annotation& annotation) const {
     const double t = frame_.time;
     const Annotation a = annotationKeyframeState(annotation, t);
+    const bool editing = isEditing(a);
     const double s = previewToOutputScale();
-    const QPointF anchor = previewPointToOutput(a.normalizedPosition());
-    const QPaintDevice& device = *painter.device();
-    const AnnotationDrawing drawing = frame_.editorCanvas ? AnnotationDrawing::onCanvas : AnnotationDrawing::exported;
+    const double opacity = editing ? 1 : presentationEffect(a, t, kSlideDistance).opacity;
 
-    std::optional<AnnotationPicture> picture;
     switch (a.type) {
     case AnnotationType::arrow: {
         // Rendering has no reduce-motion setting of its own: arrows animate.
@@ -51,22 +50,17 @@ void ExportFrameView::paintAnnotation(QPainter& painter, const Annotation& annot
                                                  a.animationDuration,
                                                  a.text};
         painter.save();
-        painter.setOpacity(painter.opacity() * presentationEffect(a, t, kSlideDistance).opacity);
+        painter.setOpacity(painter.opacity() * opacity);
         arrow.paint(painter);
         painter.restore();
         return;
     }
     case AnnotationType::spotlight: {
-        // The spotlight follows the pointer when the frame has one.
-        const QPointF centre = frame_.cursorPosition
-                                   ? QPointF(frame_.cursorPosition->x() * frame_.outputSize.width(),
-                                             frame_.cursorPosition->y() * frame_.outputSize.height())
-                                   : anchor;
         const double radius = std::max(a.spotlightRadius * s, kMinimumSpotlightRadius);
         const double dimming = std::clamp(a.spotlightDimming, 0.0, kMaximumSpotlightDimming);
         painter.save();
-        painter.setOpacity(painter.opacity() * presentationEffect(a, t, kSlideDistance).opacity);
-        drawSpotlightDimming(painter, frame_.outputSize, centre, radius, dimming);
+        painter.setOpacity(painter.opacity() * opacity);
+        drawSpotlightDimming(painter, frame_.outputSize, spotlightCentre(a), radius, dimming);
         painter.restore();
         return;
     }
@@ -74,28 +68,64 @@ void ExportFrameView::paintAnnotation(QPainter& painter, const Annotation& annot
         const auto found = frame_.cameraFrames.find(a.id);
         const CameraPicture picture{found != frame_.cameraFrames.end() ? &found->second : nullptr,
                                     frame_.editorCanvas};
-        paintCameraAnnotation(painter, a, s, frame_.outputSize,
-                              cameraAnnotationRect(a, s, frame_.outputSize, anchor), annotationFadeOpacity(a, t),
+        const QRectF rect = cameraAnnotationRect(a, s, frame_.outputSize, previewPointToOutput(a.normalizedPosition()));
+        paintCameraAnnotation(painter, a, s, frame_.outputSize, rect, editing ? 1 : annotationFadeOpacity(a, t),
                               picture);
         return;
     }
-    case AnnotationType::text: picture = textAnnotationPicture(a, s, frame_.outputSize.width(), device); break;
+    case AnnotationType::text:
     case AnnotationType::overlay:
-        picture = overlayAnnotationPicture(a, s, frame_.outputSize, drawing);
-        break;
-    case AnnotationType::drawBox: picture = drawBoxAnnotationPicture(a, s, t); break;
-    case AnnotationType::privacyMask: picture = privacyMaskAnnotationPicture(a, s); break;
-    case AnnotationType::keystroke: {
-        const KeyboardTrackData* keyboard = settings_.keyboardTrackData ? &*settings_.keyboardTrackData : nullptr;
-        picture = keystrokeAnnotationPicture(a, s, keystrokeKeys(a, t, keyboard), device, drawing);
-        break;
+    case AnnotationType::drawBox:
+    case AnnotationType::privacyMask:
+    case AnnotationType::keystroke: break;
     }
-    }
+    const std::optional<AnnotationPicture> picture = annotationPicture(a, *painter.device());
     if (!picture || !isFinite(picture->size)) return;
     QRectF placed(QPointF(), picture->size);
-    placed.moveCenter(anchor);
-    const AnnotationPresentationModifier modifier{a, t, false, kSlideDistance * s};
+    placed.moveCenter(previewPointToOutput(a.normalizedPosition()));
+    const AnnotationPresentationModifier modifier{a, t, editing, kSlideDistance * s};
     modifier.apply(painter, placed, picture->spread, [&](QPainter& target) { picture->paint(target, placed); });
+}
+
+std::optional<AnnotationPicture> ExportFrameView::annotationPicture(const Annotation& a,
+                                                                     const QPaintDevice& device) const {
+    const double s = previewToOutputScale();
+    const AnnotationDrawing drawing = isEditing(a)         ? AnnotationDrawing::edited
+                                      : frame_.editorCanvas ? AnnotationDrawing::onCanvas
+                                                            : AnnotationDrawing::exported;
+    switch (a.type) {
+    case AnnotationType::text: return textAnnotationPicture(a, s, frame_.outputSize.width(), device);
+    case AnnotationType::overlay: return overlayAnnotationPicture(a, s, frame_.outputSize, drawing);
+    case AnnotationType::drawBox: return drawBoxAnnotationPicture(a, s, frame_.time);
+    case AnnotationType::privacyMask: return privacyMaskAnnotationPicture(a, s);
+    case AnnotationType::keystroke: {
+        const KeyboardTrackData* keyboard = settings_.keyboardTrackData ? &*settings_.keyboardTrackData : nullptr;
+        return keystrokeAnnotationPicture(a, s, keystrokeKeys(a, frame_.time, keyboard), device, drawing);
+    }
+    case AnnotationType::arrow:
+    case AnnotationType::spotlight:
+    case AnnotationType::camera: break;
+    }
+    return std::nullopt;
+}
+
+std::optional<QRectF> ExportFrameView::annotationFrame(const Annotation& annotation, const QPaintDevice& device) const {
+    const Annotation a = annotationKeyframeState(annotation, frame_.time);
+    const QPointF anchor = previewPointToOutput(a.normalizedPosition());
+    if (a.type == AnnotationType::camera) return cameraAnnotationRect(a, previewToOutputScale(), frame_.outputSize, anchor);
+    const std::optional<AnnotationPicture> picture = annotationPicture(a, device);
+    if (!picture || !isFinite(picture->size)) return std::nullopt;
+    QRectF placed(QPointF(), picture->size);
+    placed.moveCenter(anchor);
+    return placed;
+}
+
+QPointF ExportFrameView::spotlightCentre(const Annotation& annotation) const {
+    if (frame_.cursorPosition && !isEditing(annotation)) {
+        return {frame_.cursorPosition->x() * frame_.outputSize.width(),
+                frame_.cursorPosition->y() * frame_.outputSize.height()};
+    }
+    return previewPointToOutput(annotation.normalizedPosition());
 }
 
 }  // namespace kestrova

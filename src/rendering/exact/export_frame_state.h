@@ -52,7 +52,7 @@ struct ExportFrameState {
     // Drawn for the editor's canvas rather than for an export: a camera
     // annotation without a picture above shows the editor's stand-ins (the
     // "No Video" card without a camera file, else an empty frame) instead of
-    // the export's grey one.
+    // the export's grey one, and an empty custom keystroke badge nothing.
     bool editorCanvas = false;
     bool showCursorOverlay = true;
     // The zoom of this frame: the level (1 is none) and its centre as
@@ -63,6 +63,11 @@ struct ExportFrameState {
     // The typing bubble's content scale; none draws it at the frame's scale
     // of preview points (the preview canvas sizes it by its video instead).
     std::optional<double> typingContentScale;
+    // The annotation being edited on the editor's canvas (the selected one);
+    // an export never sets it. It shows at any time, as edited: without its
+    // entrance and exit, a camera at full opacity and size, a spotlight at
+    // its stored place rather than on the pointer.
+    std::optional<QUuid> editingAnnotationID;
 };
 
 }  // namespace kestrova

@@ -98,11 +98,15 @@ std::vector<const Annotation*> ExportFrameView::visibleAnnotations() const {
     std::vector<const Annotation*> spotlights;
     std::vector<const Annotation*> others;
     for (const Annotation& annotation : settings_.annotations) {
-        if (!annotation.isVisible(frame_.time)) continue;
+        if (!annotation.isVisible(frame_.time) && !isEditing(annotation)) continue;
         (annotation.type == AnnotationType::spotlight ? spotlights : others).push_back(&annotation);
     }
     spotlights.insert(spotlights.end(), others.begin(), others.end());
     return spotlights;
+}
+
+bool ExportFrameView::isEditing(const Annotation& annotation) const {
+    return frame_.editingAnnotationID == annotation.id;
 }
 
 void ExportFrameView::paintComposedFrame(QPainter& painter) const {

@@ -11,10 +11,15 @@
 #include <optional>
 #include <vector>
 
+class QPaintDevice;
 class QPainter;
 class QPainterPath;
 
 namespace kestrova {
+
+namespace exact_detail {
+struct AnnotationPicture;
+}
 
 struct Annotation;
 struct DeviceFrameView;
@@ -70,8 +75,20 @@ public:
     // The annotations shown at the frame's time, back to front: every
     // spotlight (their dimming lies beneath the rest), then the others, each
     // group in the settings' order. A camera annotation stays 0.18 s past its
-    // end for its fade.
+    // end for its fade; the annotation being edited shows at any time.
     std::vector<const Annotation*> visibleAnnotations() const;
+    // The annotation is the one the editor's canvas is editing.
+    bool isEditing(const Annotation& annotation) const;
+    // Where an annotation's picture lies in output pixels at the frame's
+    // time, before its entrance or exit moves it: the text, overlay,
+    // keystroke, focus box, privacy mask or camera rectangle. None for arrows
+    // and spotlights (they span the frame) and for a picture that draws
+    // nothing. `device` measures the text, as the painter's would.
+    std::optional<QRectF> annotationFrame(const Annotation& annotation, const QPaintDevice& device) const;
+    // The centre of a spotlight's hole at the frame's time: on the pointer
+    // while the frame has one and the spotlight is not being edited, else at
+    // its placement.
+    QPointF spotlightCentre(const Annotation& annotation) const;
 
     // The composed frame (background, screen and annotations) for the liquid
     // lens cursor to magnify, `pixelScale` device pixels per frame pixel (the
@@ -127,6 +144,10 @@ private:
 
     // One annotation's picture (export_frame_annotations.cpp).
     void paintAnnotation(QPainter& painter, const Annotation& annotation) const;
+    // The picture of a text, overlay, focus box, privacy mask or keystroke
+    // annotation `keyed` (its keyframes applied), centred on its anchor.
+    std::optional<exact_detail::AnnotationPicture> annotationPicture(const Annotation& keyed,
+                                                                     const QPaintDevice& device) const;
 
     const ExportFrameState& frame_;
     const ExportSettings& settings_;

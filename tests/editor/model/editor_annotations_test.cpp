@@ -1,5 +1,8 @@
 #include "editor/model/editor_test_support.h"
 
+#include <functional>
+#include <limits>
+
 namespace kestrova {
 namespace {
 
@@ -163,6 +166,37 @@ TEST(EditorAnnotationsTest, MovingAKeyframedCameraOrSpotlightRecordsAKeyframeAtT
     m.updateAnnotation(plain);
     EXPECT_EQ(m.annotations()[1].cameraKeyframes.size(), 2u) << "the smallest move counts";
     f.expectNoStep([&] { m.updateAnnotation(annotation(AnnotationType::text, 0, 1)); }, "not in the list");
+}
+
+// A number that is not finite would be written to project.json as null:
+// such an edit changes nothing and registers no step.
+TEST(EditorAnnotationsTest, AnEditWithANumberThatIsNotFiniteIsRefused) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::pair<const char*, std::function<void(Annotation&)>> edits[] = {
+        {"position from a canvas 0 wide", [&](Annotation& a) { a.position = QPointF(inf, 0.5); }},
+        {"arrow end", [&](Annotation& a) { a.arrowEnd = QPointF(0.5, nan); }},
+        {"box size", [&](Annotation& a) { a.drawBoxSize = QSizeF(nan, 10); }},
+        {"end time", [&](Annotation& a) { a.endTime = inf; }},
+        {"camera keyframe", [&](Annotation& a) { a.cameraKeyframes = {cameraKey(nan)}; }},
+        {"spotlight keyframe",
+         [&](Annotation& a) {
+             a.spotlightKeyframes = {spotlightKey(1)};
+             a.spotlightKeyframes[0].dimming = nan;
+         }},
+    };
+    for (const auto& [what, edit] : edits) {
+        testing::CommandFixture f;
+        EditorViewModel& m = f.model;
+        const Annotation stored = annotation(AnnotationType::camera, 0, 2);
+        m.setAnnotations({stored});
+        Annotation edited = stored;
+        edit(edited);
+        f.expectNoStep([&] { m.updateAnnotation(edited); }, what);
+        EXPECT_EQ(m.annotations()[0].position, stored.position) << what;
+        EXPECT_EQ(m.annotations()[0].endTime, stored.endTime) << what;
+        EXPECT_TRUE(m.annotations()[0].hasFiniteNumbers()) << what;
+    }
 }
 
 TEST(EditorAnnotationsTest, EditsCoalescePerAnnotation) {

@@ -134,6 +134,7 @@ protected:
         services.fullscreen = fullscreen;
         services.revealFile = [this](const std::filesystem::path& item) { revealed.push_back(item); };
         services.openProjectLibrary = [this] { ++projectLibraryOpenings; };
+        services.clock = clock;
         return services;
     }
 
@@ -167,6 +168,8 @@ protected:
     FakeSavePanel savePanel;
     std::vector<std::filesystem::path> revealed;
     int projectLibraryOpenings = 0;
+    // The model's clock for undo coalescing; none keeps the steady clock.
+    std::function<double()> clock;
     QWidget* host = nullptr;
     EditorView* view = nullptr;
 };

@@ -1,0 +1,127 @@
+#include "editor/window/canvas_annotation_regions.h"
+
+#include "editor/window/canvas_handle.h"
+#include "editor/window/editor_view.h"
+#include "overlays/tutorial_arrow_annotation_shape.h"
+#include "rendering/exact/export_frame_view.h"
+
+#include <QPainterPathStroker>
+
+#include <algorithm>
+
+namespace kestrova {
+
+namespace {
+
+constexpr double kDragDistance = 10;
+// The least width of an arrow's line that a click finds.
+constexpr double kArrowHitWidth = 10;
+
+QPainterPath rectArea(const QRectF& rect) {
+    QPainterPath path;
+    path.addRect(rect);
+    return path;
+}
+
+std::shared_ptr<CanvasGestureActions> selectOnTap(EditorView& view, const Annotation& a) {
+    auto actions = std::make_shared<CanvasGestureActions>();
+    actions->onTap = [&view, a] { view.selectAnnotation(a); };
+    return actions;
+}
+
+// The arrow as drawn at the frame's time, its lines widened so that a
+// pointer finds them.
+QPainterPath arrowArea(const ExportFrameView& frameView, const Annotation& a, double time) {
+    const TutorialArrowAnnotationShape shape{false,
+                                             a.arrowStyle,
+                                             frameView.previewPointToOutput(a.arrowStart),
+                                             frameView.previewPointToOutput(a.arrowEnd),
+                                             a.arrowColor,
+                                             a.arrowWidth,
+                                             1,
+                                             std::max(time - a.startTime, 0.0),
+                                             a.animationDuration,
+                                             a.text};
+    QPainterPath area;
+    area.setFillRule(Qt::WindingFill);
+    for (const TutorialArrowElement& element : shape.elements()) {
+        if (element.lineWidth > 0) {
+            QPainterPathStroker stroker;
+            stroker.setWidth(std::max(element.lineWidth, kArrowHitWidth));
+            stroker.setCapStyle(Qt::RoundCap);
+            stroker.setJoinStyle(Qt::RoundJoin);
+            area.addPath(stroker.createStroke(element.path));
+        } else {
+            area.addPath(element.path);
+        }
+    }
+    return area;
+}
+
+// The regions of one annotation, bottom first.
+void addRegions(std::vector<CanvasHitRegion>& regions, const ExportFrameView& frameView,
+                const ExportFrameState& frame, EditorView& view, const QPaintDevice& measure, const Annotation& a) {
+    const QSizeF canvas = frame.outputSize;
+    const bool selected = frameView.isEditing(a);
+    const auto add = [&](QPainterPath area, std::shared_ptr<CanvasGestureHandler> handler, double minimumDistance,
+                         QString toolTip = {}) {
+        regions.push_back({a.id, std::move(area), minimumDistance, std::move(handler), std::move(toolTip)});
+    };
+    switch (a.type) {
+    case AnnotationType::text:
+    case AnnotationType::overlay:
+    case AnnotationType::keystroke: {
+        const std::optional<QRectF> shown = frameView.annotationFrame(a, measure);
+        if (!shown) return;
+        auto actions = a.type == AnnotationType::overlay ? std::make_shared<CanvasGestureActions>()
+                                                         : selectOnTap(view, a);
+        actions->onChange = [&view, a, canvas](const CanvasDrag& drag) { view.dragAnnotation(a, drag, canvas); };
+        add(rectArea(*shown), actions, kDragDistance);
+        return;
+    }
+    case AnnotationType::arrow: {
+        add(arrowArea(frameView, a, frame.time), selectOnTap(view, a), kDragDistance);
+        if (!selected) return;
+        const std::array<CanvasHandle, 3> handles = arrowHandles(
+            frameView.previewPointToOutput(a.arrowStart), frameView.previewPointToOutput(a.arrowEnd), a.arrowColor);
+        auto start = std::make_shared<CanvasGestureActions>();
+        start->onChange = [&view, a, canvas](const CanvasDrag& drag) { view.dragArrowStart(a, drag, canvas); };
+        auto end = std::make_shared<CanvasGestureActions>();
+        end->onChange = [&view, a, canvas](const CanvasDrag& drag) { view.dragArrowEnd(a, drag, canvas); };
+        auto body = std::make_shared<CanvasGestureActions>();
+        body->onChange = [&view, a, canvas](const CanvasDrag& drag) { view.dragArrowBody(a, drag, canvas); };
+        body->onEnd = [&view](const CanvasDrag&) { view.endArrowBodyDrag(); };
+        add(handles[arrowStartHandle].circle(), start, kDragDistance);
+        add(handles[arrowEndHandle].circle(), end, kDragDistance);
+        add(handles[arrowMoveHandle].circle(), body, kDragDistance, QStringLiteral("Drag to move arrow"));
+        return;
+    }
+    case AnnotationType::spotlight: {
+        auto actions = selectOnTap(view, a);
+        actions->onChange = [&view, a, canvas](const CanvasDrag& drag) { view.dragSpotlight(a, drag, canvas); };
+        add(spotlightHandle(frameView.spotlightCentre(a), selected).circle(), actions, 0);
+        return;
+    }
+    case AnnotationType::drawBox:
+    case AnnotationType::privacyMask:
+    case AnnotationType::camera: {
+        if (const std::optional<QRectF> shown = frameView.annotationFrame(a, measure))
+            add(rectArea(*shown), selectOnTap(view, a), kDragDistance);
+        return;
+    }
+    }
+}
+
+}  // namespace
+
+std::vector<CanvasHitRegion> annotationHitRegions(const ExportFrameState& frame, EditorView& view,
+                                                  const QPaintDevice& measure) {
+    const ExportFrameView frameView(frame);
+    std::vector<CanvasHitRegion> regions;
+    for (const Annotation* annotation : frameView.visibleAnnotations())
+        addRegions(regions, frameView, frame, view, measure, *annotation);
+    std::reverse(regions.begin(), regions.end());
+    return regions;
+}
+
+}  // namespace kestrova
