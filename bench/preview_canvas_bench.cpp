@@ -7,6 +7,11 @@
 // pictures are drawn on the canvas's workers, so the main thread only reads
 // the state and shows the last picture.
 //
+// The annotated playback plays the 1080p60 recording the same way under 20
+// annotations (picture masks, a camera overlay with its synced camera player,
+// texts, focus boxes and spotlights following the pointer); its budget is
+// 8 ms of main-thread time per tick ("ticks_over_8ms" counts the misses).
+//
 // Run it inside a display: ./scripts/test-session build/bench/preview_canvas_bench
 
 #include "bench_event_loop.h"
@@ -15,15 +20,19 @@
 #include "editor/window/preview_canvas.h"
 #include "platform/media/media_player.h"
 #include "platform/media/movie_writer.h"
+#include "project/annotation.h"
 #include "records/mouse_track_data.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -46,7 +55,7 @@ QPointF pointerAt(double time, QSize size) {
 // each frame differs the way a recording does.
 platform::VideoFrame screenFrame(int index, QSize size) {
     platform::VideoFrame frame = platform::VideoFrame::allocate(size.width(), size.height());
-    const int scale = size.height() / 1080;
+    const int scale = std::max(1, size.height() / 1080);
     for (int y = 0; y < size.height(); ++y) {
         auto* row = reinterpret_cast<uint32_t*>(frame.data() + size_t(y) * size_t(frame.stride()));
         const int line = (y / scale + index * 2) / 18;
@@ -65,6 +74,27 @@ struct Recording {
     std::filesystem::path movie;
 };
 
+// kSeconds of screenFrame pictures of `size` at `rate` frames per second.
+void writeMovie(const std::filesystem::path& path, QSize size, int rate) {
+    platform::MovieWriterSettings settings;
+    settings.path = path;
+    settings.width = size.width();
+    settings.height = size.height();
+    settings.frameRate = rate;
+    settings.bitrate = 20'000'000;
+    settings.dropWhenBusy = false;
+    platform::MovieWriter writer(settings);
+    writer.start();
+    writer.startSession(0);
+    const int frames = int(kSeconds * rate);
+    for (int i = 0; i < frames; ++i) {
+        platform::VideoFrame frame = screenFrame(i, size);
+        frame.setTime(double(i) / rate);
+        writer.appendVideo(frame);
+    }
+    writer.finish().waitForFinished();
+}
+
 // A kSeconds recording of `size` at 60 frames per second with its mouse
 // track beside it (a click every 1.5 s), made once per size.
 const Recording& recording(QSize size) {
@@ -73,19 +103,8 @@ const Recording& recording(QSize size) {
     if (r) return *r;
     r = std::make_unique<Recording>();
     r->movie = std::filesystem::path(r->folder.path().toStdString()) / "recording.mp4";
-    platform::MovieWriterSettings settings;
-    settings.path = r->movie;
-    settings.width = size.width();
-    settings.height = size.height();
-    settings.frameRate = kRate;
-    settings.bitrate = 20'000'000;
-    settings.dropWhenBusy = false;
-    platform::MovieWriter writer(settings);
-    writer.start();
-    writer.startSession(0);
+    writeMovie(r->movie, size, kRate);
     const int frames = int(kSeconds * kRate);
-    for (int i = 0; i < frames; ++i) writer.appendVideo(screenFrame(i, size));
-    writer.finish().waitForFinished();
 
     MouseTrackData mouse;
     mouse.frameWidth = size.width();
@@ -105,11 +124,11 @@ double percentile(std::vector<double> values, double fraction) {
     return values[std::min(values.size() - 1, size_t(fraction * double(values.size())))];
 }
 
-// Plays the whole recording of `state.range(0)` lines (1080 or 2160) with
-// the big arrow (range(1) = 0) or the liquid lens (1) on the canvas.
-void BM_PreviewCanvasPlayback(benchmark::State& state) {
-    const QSize source = state.range(0) == 2160 ? QSize(3840, 2160) : QSize(1920, 1080);
-    const std::filesystem::path movie = recording(source).movie;
+// The whole recording `movie` played on a fresh canvas at zoom 2 with the
+// big arrow and its ring, after `edit` changed the model; the counters of
+// every tick.
+void measurePlayback(benchmark::State& state, const std::filesystem::path& movie,
+                     const std::function<void(EditorView&)>& edit) {
     for (auto _ : state) {
         state.PauseTiming();
         // The window's own canvas area stays empty: the measured canvas is
@@ -135,8 +154,9 @@ void BM_PreviewCanvasPlayback(benchmark::State& state) {
         model.setSegments({zoom});
         model.setBackgroundType(BackgroundType::gradient);
         model.setBackgroundPadding(25);
-        model.setCursorStyle(state.range(1) ? CursorStyle::liquidLens : CursorStyle::bigArrow);
+        model.setCursorStyle(CursorStyle::bigArrow);
         model.setClickEffect(ClickEffect::ring);
+        edit(view);
         PreviewCanvas canvas(view);
         canvas.resize(kCanvas);
         canvas.show();
@@ -168,15 +188,121 @@ void BM_PreviewCanvasPlayback(benchmark::State& state) {
         player->removeTimeObserver(observer);
         state.counters["main_ms_median"] = percentile(tickMs, 0.5);
         state.counters["main_ms_p99"] = percentile(tickMs, 0.99);
+        state.counters["ticks_over_8ms"] =
+            double(std::count_if(tickMs.begin(), tickMs.end(), [](double ms) { return ms >= 8; }));
         state.counters["ticks"] = ticks;
         state.counters["pictures"] = pictures;
         state.counters["dropped_ticks"] = dropped;
         state.ResumeTiming();
     }
 }
+
+// Plays the whole recording of `state.range(0)` lines (1080 or 2160) with
+// the big arrow (range(1) = 0) or the liquid lens (1) on the canvas.
+void BM_PreviewCanvasPlayback(benchmark::State& state) {
+    const QSize source = state.range(0) == 2160 ? QSize(3840, 2160) : QSize(1920, 1080);
+    const bool lens = state.range(1) != 0;
+    measurePlayback(state, recording(source).movie, [lens](EditorView& view) {
+        if (lens) view.viewModel().setCursorStyle(CursorStyle::liquidLens);
+    });
+}
 BENCHMARK(BM_PreviewCanvasPlayback)
     ->ArgsProduct({{1080, 2160}, {0, 1}})
     ->ArgNames({"lines", "lens"})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+
+// What the annotated playback shows over the recording: a picture for the
+// masks and a 720p30 camera movie, made once.
+struct AnnotationMedia {
+    QTemporaryDir folder;
+    std::filesystem::path picture;
+    std::filesystem::path camera;
+};
+
+const AnnotationMedia& annotationMedia() {
+    static std::unique_ptr<AnnotationMedia> made;
+    if (made) return *made;
+    made = std::make_unique<AnnotationMedia>();
+    const std::filesystem::path folder(made->folder.path().toStdString());
+    made->picture = folder / "mask.png";
+    QImage picture(640, 480, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(30, 90, 160));
+    QPainter(&picture).fillRect(80, 60, 480, 360, QColor(240, 200, 60));
+    picture.save(QString::fromStdString(made->picture.string()));
+    made->camera = folder / "camera.mp4";
+    writeMovie(made->camera, {1280, 720}, 30);
+    return *made;
+}
+
+// 20 annotations over the whole recording: 4 picture masks, a camera
+// overlay, 10 texts in every style, 3 focus boxes and 2 spotlights.
+std::vector<Annotation> twentyAnnotations(const AnnotationMedia& media) {
+    std::vector<Annotation> annotations;
+    const auto add = [&](AnnotationType type, QPointF position) -> Annotation& {
+        Annotation a;
+        a.id = QUuid::createUuid();
+        a.type = type;
+        a.startTime = 0;
+        a.endTime = kSeconds;
+        a.placement = AnnotationPlacement::free;
+        a.position = position;
+        return annotations.emplace_back(std::move(a));
+    };
+    for (int i = 0; i < 4; ++i) {
+        Annotation& mask = add(AnnotationType::privacyMask, {0.15 + 0.2 * i, 0.2});
+        mask.privacyMaskStyle = PrivacyMaskStyle::image;
+        mask.imagePath = media.picture;
+        mask.overlaySize = {180, 120};
+    }
+    Annotation& camera = add(AnnotationType::camera, {0.85, 0.8});
+    camera.cameraDisplayMode = CameraDisplayMode::pip;
+    camera.cameraShape = CameraShapeStyle::circle;
+    camera.cameraBorderWidth = 4;
+    camera.cameraShadowOpacity = 0.3;
+    camera.cameraVideoURL = media.camera;
+    camera.overlaySize = {240, 180};
+    const TextAnnotationStyle styles[] = {TextAnnotationStyle::callout, TextAnnotationStyle::label,
+                                          TextAnnotationStyle::highlight, TextAnnotationStyle::code,
+                                          TextAnnotationStyle::tip, TextAnnotationStyle::step};
+    for (int i = 0; i < 10; ++i) {
+        Annotation& text = add(AnnotationType::text, {0.1 + 0.08 * i, 0.45 + 0.04 * (i % 3)});
+        text.textStyle = styles[i % std::size(styles)];
+        text.text = QStringLiteral("Step %1: open the settings").arg(i + 1);
+        text.fontSize = 18;
+    }
+    for (int i = 0; i < 3; ++i) {
+        Annotation& box = add(AnnotationType::drawBox, {0.25 + 0.25 * i, 0.7});
+        box.drawBoxStyle = DrawBoxStyle::roundedRect;
+        box.drawBoxSize = {220, 120};
+        box.drawAnimationDuration = 0.6;
+    }
+    for (int i = 0; i < 2; ++i) {
+        Annotation& spotlight = add(AnnotationType::spotlight, {0.3 + 0.4 * i, 0.5});
+        spotlight.spotlightRadius = 120;
+        spotlight.spotlightDimming = 0.4;
+    }
+    return annotations;
+}
+
+// The 1080p60 recording under 20 annotations, camera overlays on, in the
+// whole window (range(0) = 1) or with the window's timeline hidden (0), so
+// that the canvas's own share of the main thread shows.
+void BM_PreviewCanvasAnnotatedPlayback(benchmark::State& state) {
+    const AnnotationMedia& media = annotationMedia();
+    const bool timeline = state.range(0) != 0;
+    measurePlayback(state, recording({1920, 1080}).movie, [&](EditorView& view) {
+        view.viewModel().setAnnotations(twentyAnnotations(media));
+        view.viewModel().setIncludeCameraOverlay(true);
+        if (QWidget* shown = view.findChild<QWidget*>(QStringLiteral("segmentTimeline"))) shown->setVisible(timeline);
+    });
+}
+BENCHMARK(BM_PreviewCanvasAnnotatedPlayback)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("timeline")
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();

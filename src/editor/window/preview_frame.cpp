@@ -132,6 +132,10 @@ QImage PreviewFrame::render() const {
     for (const auto& [id, camera] : cameraFrames) frame.cameraFrames[id] = platform::imageOfFrame(camera);
     ExportFrameView(frame).paint(painter);
     CanvasEditingAids(frame).paint(painter);
+    painter.end();
+    // Opaque throughout: the canvas then copies it to the window rather than
+    // blending it pixel by pixel on every paint.
+    image.reinterpretAsFormat(QImage::Format_RGB32);
     return image;
 }
 
