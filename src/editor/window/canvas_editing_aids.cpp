@@ -15,6 +15,9 @@ namespace {
 constexpr double kPresentationDistance = 18;
 constexpr double kTextOutlineRadius = 8;
 constexpr double kTextOutlineWidth = 2;
+// A camera in a fixed framing: a line 2 wide inside its frame's edge.
+constexpr double kCameraOutlineRadius = 6;
+constexpr double kCameraOutlineWidth = 2;
 
 }  // namespace
 
@@ -41,6 +44,13 @@ void CanvasEditingAids::paint(QPainter& painter) const {
             if (const std::optional<QRectF> frame = view.annotationFrame(a, *painter.device())) {
                 painter.strokePath(continuousRoundedRectPath(*frame, kTextOutlineRadius),
                                    QPen(named_colors::yellow(), kTextOutlineWidth));
+            }
+        } else if (a.type == AnnotationType::camera && a.cameraDisplayMode != CameraDisplayMode::pip) {
+            if (const std::optional<QRectF> frame = view.annotationFrame(a, *painter.device())) {
+                const double inset = kCameraOutlineWidth / 2;
+                painter.strokePath(continuousRoundedRectPath(frame->adjusted(inset, inset, -inset, -inset),
+                                                             kCameraOutlineRadius - inset),
+                                   QPen(named_colors::yellow(), kCameraOutlineWidth));
             }
         }
     }

@@ -140,5 +140,37 @@ TEST_F(CameraOverlayCanvasTest, TheCameraFollowsThePlayheadAndRestsOnItsEndWitho
     EXPECT_EQ(canvas->cameraView(camera.id), nullptr);
 }
 
+// A camera in a fixed framing cannot be moved, but a click selects it: then
+// a yellow line 2 points wide runs inside its frame's edge.
+TEST_F(CameraOverlayCanvasTest, AClickSelectsAFixedCameraWhichThenShowsItsOutline) {
+    const Annotation camera = cameraOverlay(CameraDisplayMode::halfLeft);
+    model->setAnnotations({camera});
+    model->seek(1.0);
+    ASSERT_TRUE(showsCameraFrame(camera.id, 30));
+    const auto isYellow = [&](QPoint point) {
+        const QColor c = canvas->picture().pixelColor(point);
+        return std::abs(c.red() - 255) <= 3 && std::abs(c.green() - 204) <= 3 && c.blue() <= 3;
+    };
+    // The frame is (20, 412, 224, 168).
+    EXPECT_FALSE(isYellow({20, 500}));
+    EXPECT_TRUE(showsCamera(camera.id, {20, 500}));
+
+    QTest::mousePress(canvas.get(), Qt::LeftButton, {}, QPoint(100, 500));
+    QTest::mouseMove(canvas.get(), QPoint(160, 450));
+    QTest::mouseRelease(canvas.get(), Qt::LeftButton, {}, QPoint(160, 450));
+    EXPECT_FALSE(model->selectedAnnotationID()) << "a drag neither selects nor moves it";
+    QTest::mouseClick(canvas.get(), Qt::LeftButton, {}, QPoint(100, 500));
+    EXPECT_EQ(model->selectedAnnotationID(), camera.id);
+    EXPECT_EQ(model->annotations().front().position, camera.position);
+    ASSERT_TRUE(waitUntil([&] { return canvas->isUpToDate() && isYellow({20, 500}); }));
+    EXPECT_TRUE(isYellow({21, 500}));
+    EXPECT_TRUE(showsCamera(camera.id, {23, 500}));
+    EXPECT_TRUE(isYellow({120, 412}));
+    EXPECT_TRUE(isYellow({243, 500}));
+    EXPECT_TRUE(isYellow({120, 579}));
+    EXPECT_FALSE(isYellow({19, 500}));
+    testing::saveScreenshot(canvas.get(), "camera_overlay_fixed_selected");
+}
+
 }  // namespace
 }  // namespace kestrova
