@@ -357,7 +357,9 @@ TEST(ExportFrameAnnotations, TheAnnotationBeingEditedShowsAsEdited) {
     spotlight.position = {0.25, 0.25};
     spotlight.spotlightRadius = 60;
     spotlight.spotlightDimming = 0.5;
-    ExportFrameState frame = frameAt(10.09, settingsWith({spotlight, camera.annotation, text}));
+    Annotation arrow = shown(AnnotationType::arrow);
+    arrow.endTime = 4;
+    ExportFrameState frame = frameAt(10.09, settingsWith({arrow, spotlight, camera.annotation, text}));
     frame.cameraFrames[camera.annotation.id] = camera.picture;
     frame.cursorPosition = QPointF(0.75, 0.75);
     frame.showCursorOverlay = false;
@@ -369,7 +371,7 @@ TEST(ExportFrameAnnotations, TheAnnotationBeingEditedShowsAsEdited) {
     };
     // Spotlights first, then the others in their order; the 2-4 s text at 4
     // but not at 4.01, the camera until 0.18 s past its end.
-    EXPECT_EQ(shownIDs(4), (std::vector<QUuid>{spotlight.id, camera.annotation.id, text.id}));
+    EXPECT_EQ(shownIDs(4), (std::vector<QUuid>{spotlight.id, arrow.id, camera.annotation.id, text.id}));
     EXPECT_EQ(shownIDs(4.01), (std::vector<QUuid>{spotlight.id, camera.annotation.id}));
     EXPECT_EQ(shownIDs(10.18), std::vector<QUuid>{camera.annotation.id});
     frame.editingAnnotationID = text.id;

@@ -107,12 +107,24 @@ void PreviewCanvas::build() {
         dualVideoPreview_->update();
     }
     focusPointEditor_->capture(model_.selectedSegment(), layout_.videoRect);
-    interaction_.setRegions(frame.loading ? std::vector<CanvasHitRegion>()
-                                          : annotationHitRegions(frame.state, view_, measure_));
+    regionsFrame_ = frame.loading ? std::nullopt : std::optional<ExportFrameState>(frame.state);
+    regionsOutdated_ = true;
     // The editing aids follow at once; the picture when it is drawn.
     update();
     if (!isVisible() || canvas.isEmpty()) return;
     renderQueue_->submit(std::move(frame));
+}
+
+const CanvasInteraction& PreviewCanvas::interaction() {
+    updateRegions();
+    return interaction_;
+}
+
+void PreviewCanvas::updateRegions() {
+    if (!regionsOutdated_) return;
+    regionsOutdated_ = false;
+    interaction_.setRegions(regionsFrame_ ? annotationHitRegions(*regionsFrame_, view_, measure_)
+                                          : std::vector<CanvasHitRegion>());
 }
 
 void PreviewCanvas::followPlayers() {
@@ -156,6 +168,7 @@ void PreviewCanvas::showEvent(QShowEvent*) { rebuild_->schedule(); }
 void PreviewCanvas::hideEvent(QHideEvent*) { interaction_.cancel(); }
 
 void PreviewCanvas::mousePressEvent(QMouseEvent* event) {
+    updateRegions();
     if (event->button() != Qt::LeftButton || !interaction_.press(event->position())) {
         event->ignore();
         return;
@@ -185,6 +198,7 @@ void PreviewCanvas::mouseReleaseEvent(QMouseEvent* event) {
 bool PreviewCanvas::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
+        updateRegions();
         const CanvasHitRegion* region = interaction_.regionAt(help->pos());
         if (region && !region->toolTip.isEmpty()) {
             QToolTip::showText(help->globalPos(), region->toolTip, this);

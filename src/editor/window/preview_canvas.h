@@ -3,6 +3,7 @@
 #include "editor/window/canvas_interaction.h"
 #include "editor/window/player_layer_container_view.h"
 #include "rendering/exact/export_frame_geometry.h"
+#include "rendering/exact/export_frame_state.h"
 
 #include <QImage>
 #include <QMetaObject>
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace kestrova {
 
@@ -34,9 +36,10 @@ class SyncedCameraViews;
 // a selected zoom segment and the zoom badge. Until the window has a player
 // it shows its background under a loading indicator.
 //
-// The annotations shown take the pointer: each build gives the canvas's
-// CanvasInteraction the hit regions of the frame it draws, and the mouse
-// events go there (selecting, moving, dragging handles).
+// The annotations shown take the pointer: the canvas's CanvasInteraction
+// gets the hit regions of the frame last built (made when the pointer needs
+// them, not at every build of a playing preview), and the mouse events go
+// there (selecting, moving, dragging handles).
 //
 // Every change of the model, the window or a player's picture rebuilds it,
 // once per pass of the event loop: the canvas reads the state into a
@@ -55,7 +58,8 @@ public:
     // The corner radius of R at the last build.
     double videoCornerRadius() const { return videoCornerRadius_; }
     const PlayerLayerContainerView& playerLayer() const { return playerLayer_; }
-    const CanvasInteraction& interaction() const { return interaction_; }
+    // The pointer's interaction, its regions those of the last build.
+    const CanvasInteraction& interaction();
     FocusPointEditor* focusPointEditor() const { return focusPointEditor_; }
     // The latest picture drawn; null before the first.
     const QImage& picture() const { return picture_; }
@@ -93,6 +97,8 @@ private:
     void follow(QPointer<platform::MediaPlayer>& followed, QMetaObject::Connection& connection,
                 platform::MediaPlayer* player);
     void showPicture(const QImage& picture);
+    // Gives the interaction the regions of the last build, unless it has them.
+    void updateRegions();
 
     EditorView& view_;
     EditorViewModel& model_;
@@ -107,6 +113,9 @@ private:
     QWidget* loadingIndicator_;
     QPointer<QWidget> dualVideoPreview_;
     CanvasInteraction interaction_;
+    // The state of the last build, for its hit regions; none while loading.
+    std::optional<ExportFrameState> regionsFrame_;
+    bool regionsOutdated_ = false;
     // Measures the annotations' texts for their hit regions, as the
     // picture's painter does.
     QImage measure_{1, 1, QImage::Format_ARGB32_Premultiplied};
