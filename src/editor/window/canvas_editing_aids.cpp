@@ -13,11 +13,15 @@ namespace kestrova {
 namespace {
 
 constexpr double kPresentationDistance = 18;
+constexpr double kOutlineWidth = 2;
 constexpr double kTextOutlineRadius = 8;
-constexpr double kTextOutlineWidth = 2;
-// A camera in a fixed framing: a line 2 wide inside its frame's edge.
+constexpr double kOverlayOutlineRadius = 4;
+// A camera in a fixed framing: the line runs inside its frame's edge.
 constexpr double kCameraOutlineRadius = 6;
-constexpr double kCameraOutlineWidth = 2;
+
+void strokeOutline(QPainter& painter, const QRectF& rect, double radius, const QColor& color) {
+    painter.strokePath(continuousRoundedRectPath(rect, radius), QPen(color, kOutlineWidth));
+}
 
 }  // namespace
 
@@ -36,22 +40,33 @@ void CanvasEditingAids::paint(QPainter& painter) const {
             painter.restore();
         }
         if (!editing) continue;
-        if (a.type == AnnotationType::arrow) {
+        const QColor yellow = named_colors::yellow();
+        switch (a.type) {
+        case AnnotationType::arrow:
             for (const CanvasHandle& handle :
                  arrowHandles(view.previewPointToOutput(a.arrowStart), view.previewPointToOutput(a.arrowEnd), a.arrowColor))
                 handle.paint(painter);
-        } else if (a.type == AnnotationType::text) {
+            break;
+        case AnnotationType::text:
+            if (const std::optional<QRectF> frame = view.annotationFrame(a, *painter.device()))
+                strokeOutline(painter, *frame, kTextOutlineRadius, yellow);
+            break;
+        case AnnotationType::overlay:
+            if (const std::optional<QRectF> frame = view.annotationFrame(a, *painter.device()))
+                strokeOutline(painter, *frame, kOverlayOutlineRadius, named_colors::withOpacity(yellow, 0.5));
+            break;
+        case AnnotationType::camera:
+            if (a.cameraDisplayMode == CameraDisplayMode::pip) break;
             if (const std::optional<QRectF> frame = view.annotationFrame(a, *painter.device())) {
-                painter.strokePath(continuousRoundedRectPath(*frame, kTextOutlineRadius),
-                                   QPen(named_colors::yellow(), kTextOutlineWidth));
+                const double inset = kOutlineWidth / 2;
+                strokeOutline(painter, frame->adjusted(inset, inset, -inset, -inset), kCameraOutlineRadius - inset,
+                              yellow);
             }
-        } else if (a.type == AnnotationType::camera && a.cameraDisplayMode != CameraDisplayMode::pip) {
-            if (const std::optional<QRectF> frame = view.annotationFrame(a, *painter.device())) {
-                const double inset = kCameraOutlineWidth / 2;
-                painter.strokePath(continuousRoundedRectPath(frame->adjusted(inset, inset, -inset, -inset),
-                                                             kCameraOutlineRadius - inset),
-                                   QPen(named_colors::yellow(), kCameraOutlineWidth));
-            }
+            break;
+        case AnnotationType::drawBox:
+        case AnnotationType::privacyMask:
+        case AnnotationType::keystroke:
+        case AnnotationType::spotlight: break;
         }
     }
     painter.restore();

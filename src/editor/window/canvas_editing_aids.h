@@ -9,9 +9,10 @@ struct ExportFrameState;
 // What the editor's canvas draws over its frame picture to edit the
 // annotations, from the frame's state alone: the handle of every spotlight
 // shown, and for the annotation being edited its look of selection (a text's
-// yellow outline, an arrow's three handles, the yellow line inside the frame
-// of a camera in a fixed framing). Paint code in canvas points, any
-// thread; the canvas's hit regions take the handles from the same places.
+// yellow outline, an overlay's faint one, an arrow's three handles, the
+// yellow line inside the frame of a camera in a fixed framing). Paint code in
+// canvas points, any thread; the canvas's hit regions take the handles from
+// the same places.
 class CanvasEditingAids {
 public:
     explicit CanvasEditingAids(const ExportFrameState& frame) : frame_(frame) {}
