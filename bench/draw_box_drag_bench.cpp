@@ -65,7 +65,7 @@ std::filesystem::path recording(const QTemporaryDir& folder) {
 }
 
 // Fifty annotations over the whole recording, spread over the canvas; the
-// first is the focus box dragged, in the middle.
+// last (the topmost) is the focus box dragged, in the middle.
 std::vector<Annotation> annotations() {
     const AnnotationType kinds[] = {AnnotationType::text,      AnnotationType::arrow,       AnnotationType::overlay,
                                     AnnotationType::keystroke, AnnotationType::privacyMask, AnnotationType::drawBox,
@@ -74,10 +74,11 @@ std::vector<Annotation> annotations() {
     for (int i = 0; i < kAnnotations; ++i) {
         Annotation a;
         a.id = QUuid::createUuid();
-        a.type = i == 0 ? AnnotationType::drawBox : kinds[i % std::size(kinds)];
+        const bool dragged = i == kAnnotations - 1;
+        a.type = dragged ? AnnotationType::drawBox : kinds[i % std::size(kinds)];
         a.startTime = 0;
         a.endTime = 3;
-        a.position = i == 0 ? QPointF(0.5, 0.5) : QPointF(0.1 + 0.8 * ((i * 7) % 10) / 9.0, 0.1 + 0.8 * (i % 5) / 4.0);
+        a.position = dragged ? QPointF(0.5, 0.5) : QPointF(0.1 + 0.8 * ((i * 7) % 10) / 9.0, 0.1 + 0.8 * (i % 5) / 4.0);
         a.text = QStringLiteral("Step %1").arg(i);
         a.keys = {QStringLiteral("⌘"), QStringLiteral("C")};
         a.keystrokeMode = KeystrokeMode::custom;
@@ -128,7 +129,7 @@ void BM_DrawBoxDragAmongAnnotations(benchmark::State& state) {
     canvas.resize(kCanvas);
     canvas.show();
     spinUntil([&] { return canvas.isUpToDate(); });
-    const QUuid dragged = model.annotations().front().id;
+    const QUuid dragged = model.annotations().back().id;
     const QPoint centre(kCanvas.width() / 2, kCanvas.height() / 2);
     const auto boxPosition = [&] {
         for (const Annotation& a : model.annotations()) {

@@ -9,8 +9,7 @@ namespace kestrova {
 
 namespace fs = std::filesystem;
 
-void AnnotationImageCache::fill(std::vector<Annotation>& annotations,
-                                const std::optional<fs::path>& packageFolder) {
+void AnnotationImageCache::fill(std::vector<Annotation>& annotations) {
     std::map<fs::path, Entry> kept;
     for (Annotation& annotation : annotations) {
         if (annotation.image || !annotation.imagePath) continue;
@@ -22,11 +21,11 @@ void AnnotationImageCache::fill(std::vector<Annotation>& annotations,
             if (error) continue;  // gone: nothing to read, nothing to keep
             auto cached = entries_.find(file);
             if (cached == entries_.end() || cached->second.modified != modified ||
-                cached->second.packageFolder != packageFolder) {
+                cached->second.packageFolder != packageFolder_) {
                 ++decodeCount_;
-                Entry entry{modified, packageFolder,
-                            packageFolder ? platform::readImageFileInside(file, *packageFolder)
-                                          : platform::readImageFile(file)};
+                Entry entry{modified, packageFolder_,
+                            packageFolder_ ? platform::readImageFileInside(file, *packageFolder_)
+                                           : platform::readImageFile(file)};
                 found = kept.emplace(file, std::move(entry)).first;
             } else {
                 found = kept.emplace(file, std::move(cached->second)).first;
@@ -38,7 +37,7 @@ void AnnotationImageCache::fill(std::vector<Annotation>& annotations,
 }
 
 void loadAnnotationImages(std::vector<Annotation>& annotations, const fs::path& packageFolder) {
-    AnnotationImageCache().fill(annotations, packageFolder);
+    AnnotationImageCache(packageFolder).fill(annotations);
 }
 
 }  // namespace kestrova

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -25,7 +26,15 @@ struct Annotation;
 // files of the latest fill only.
 class AnnotationImageCache {
 public:
-    void fill(std::vector<Annotation>& annotations, const std::optional<std::filesystem::path>& packageFolder);
+    // The package the files must lie in; none reads any regular file (the
+    // pictures of a recording not yet saved, which the user chose).
+    explicit AnnotationImageCache(std::optional<std::filesystem::path> packageFolder = std::nullopt)
+        : packageFolder_(std::move(packageFolder)) {}
+
+    const std::optional<std::filesystem::path>& packageFolder() const { return packageFolder_; }
+    void setPackageFolder(std::optional<std::filesystem::path> folder) { packageFolder_ = std::move(folder); }
+
+    void fill(std::vector<Annotation>& annotations);
 
     // How many decodings the cache has made; for tests.
     int decodeCount() const { return decodeCount_; }
@@ -37,6 +46,7 @@ private:
         QImage image;  // null for a file that could not be read
     };
 
+    std::optional<std::filesystem::path> packageFolder_;
     std::map<std::filesystem::path, Entry> entries_;
     int decodeCount_ = 0;
 };

@@ -75,7 +75,7 @@ TEST(AnnotationImageCache, DecodesAFileOncePerModification) {
     AnnotationImageCache cache;
     const auto build = [&] {
         std::vector<Annotation> annotations = {naming(file), naming(file), naming(pipe)};
-        cache.fill(annotations, std::nullopt);
+        cache.fill(annotations);
         return annotations;
     };
     for (int i = 0; i < 3; ++i) {
@@ -94,7 +94,8 @@ TEST(AnnotationImageCache, DecodesAFileOncePerModification) {
 
     // Within a package only its own files are read.
     std::vector<Annotation> inPackage = {naming(file)};
-    cache.fill(inPackage, fs::path(root.path().toStdString()) / "other.kestrova");
+    cache.setPackageFolder(fs::path(root.path().toStdString()) / "other.kestrova");
+    cache.fill(inPackage);
     EXPECT_FALSE(inPackage[0].image);
 }
 

@@ -1,5 +1,7 @@
 #include "editor/window/canvas_annotation_regions.h"
 
+#include "editor/model/editor_view_model.h"
+#include "editor/window/canvas_box_handlers.h"
 #include "editor/window/canvas_handle.h"
 #include "editor/window/editor_view.h"
 #include "overlays/tutorial_arrow_annotation_shape.h"
@@ -14,6 +16,7 @@ namespace kestrova {
 namespace {
 
 constexpr double kDragDistance = 10;
+constexpr QSizeF kPrivacyMaskMinimumSize(32, 24);
 // The least width of an arrow's line that a click finds.
 constexpr double kArrowHitWidth = 10;
 
@@ -102,8 +105,20 @@ void addRegions(std::vector<CanvasHitRegion>& regions, const ExportFrameView& fr
         add(spotlightHandle(frameView.spotlightCentre(a), selected).circle(), actions, 0);
         return;
     }
-    case AnnotationType::drawBox:
-    case AnnotationType::privacyMask:
+    case AnnotationType::drawBox: {
+        auto box = std::make_shared<DrawBoxHandler>(
+            a, canvas, [&view](const Annotation& moved) { view.viewModel().updateAnnotation(moved); },
+            [&view, a] { view.selectAnnotation(a); });
+        add(box->area(), box, kDragDistance);
+        return;
+    }
+    case AnnotationType::privacyMask: {
+        auto box = std::make_shared<ResizableBoxHandler>(
+            a, canvas, kPrivacyMaskMinimumSize, [&view](const Annotation& edited) { view.commitPrivacyMaskUpdate(edited); },
+            [&view, a] { view.selectAnnotation(a); });
+        add(box->area(), box, kDragDistance);
+        return;
+    }
     case AnnotationType::camera: {
         if (const std::optional<QRectF> shown = frameView.annotationFrame(a, measure))
             add(rectArea(*shown), selectOnTap(view, a), kDragDistance);

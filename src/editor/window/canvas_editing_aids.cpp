@@ -1,6 +1,9 @@
 #include "editor/window/canvas_editing_aids.h"
 
+#include "editor/window/canvas_box_outlines.h"
 #include "editor/window/canvas_handle.h"
+#include "editor/window/draggable_resizeable_overlay.h"
+#include "editor/window/draw_box_draggable_overlay.h"
 #include "overlays/annotation_presentation.h"
 #include "overlays/continuous_rounded_rect.h"
 #include "project/named_colors.h"
@@ -64,7 +67,12 @@ void CanvasEditingAids::paint(QPainter& painter) const {
             }
             break;
         case AnnotationType::drawBox:
+            paintDrawBoxSelection(painter, DrawBoxDraggableOverlay::boxRect(a, frame_.outputSize));
+            break;
         case AnnotationType::privacyMask:
+            paintPrivacyMaskSelection(painter, DraggableResizeableOverlay::baseRect(a, frame_.outputSize),
+                                      a.privacyMaskCornerRadius);
+            break;
         case AnnotationType::keystroke:
         case AnnotationType::spotlight: break;
         }

@@ -31,6 +31,12 @@ QPointF DraggableResizeableOverlay::baseCenter(const Annotation& annotation, QSi
     return {annotation.position.x() * containerSize.width(), annotation.position.y() * containerSize.height()};
 }
 
+QRectF DraggableResizeableOverlay::baseRect(const Annotation& annotation, QSizeF containerSize) {
+    QRectF rect(QPointF(), annotation.overlaySize);
+    rect.moveCenter(baseCenter(annotation, containerSize));
+    return rect;
+}
+
 double DraggableResizeableOverlay::zoneDepth(QSizeF size) {
     return std::max(kZoneShare * std::min(size.width(), size.height()), kMinimumZoneDepth);
 }

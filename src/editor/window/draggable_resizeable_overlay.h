@@ -40,6 +40,8 @@ public:
 
     // The stored centre: `position` times the canvas size.
     static QPointF baseCenter(const Annotation& annotation, QSizeF containerSize);
+    // The stored rectangle: `overlaySize` about the stored centre.
+    static QRectF baseRect(const Annotation& annotation, QSizeF containerSize);
     // How deep the zones of a box of `size` are: 12 % of its shorter side,
     // at least 8 points.
     static double zoneDepth(QSizeF size);

@@ -91,7 +91,8 @@ void PreviewCanvas::build() {
     const double zoom = model_.currentZoom();
     CustomPlayerView{view_.player(), zoom, zoom > kPixelPreservingZoom}.update(playerLayer_, this);
     const QSizeF canvas(size());
-    PreviewFrame frame = PreviewFrame::make(model_, canvas, playerLayer_, interaction_.liveAnnotation());
+    pictures_.setPackageFolder(view_.currentProjectFolderURL());
+    PreviewFrame frame = PreviewFrame::make(model_, canvas, playerLayer_, interaction_.liveAnnotation(), &pictures_);
     cameraViews_->update(frame.state, model_.isPlaying());
     frame.cameraFrames = cameraViews_->currentFrames();
     const ExportSettings& settings = *frame.state.settings;

@@ -2,6 +2,7 @@
 
 #include "editor/window/canvas_interaction.h"
 #include "editor/window/player_layer_container_view.h"
+#include "rendering/annotation_images.h"
 #include "rendering/exact/export_frame_geometry.h"
 #include "rendering/exact/export_frame_state.h"
 
@@ -119,6 +120,8 @@ private:
     // Measures the annotations' texts for their hit regions, as the
     // picture's painter does.
     QImage measure_{1, 1, QImage::Format_ARGB32_Premultiplied};
+    // The pictures that annotations name but do not hold, decoded once.
+    AnnotationImageCache pictures_;
     QPointer<platform::MediaPlayer> mainPlayer_;
     QPointer<platform::MediaPlayer> companionPlayer_;
     QMetaObject::Connection mainFrames_;

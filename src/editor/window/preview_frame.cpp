@@ -7,6 +7,7 @@
 #include "export/export_settings_factory.h"
 #include "platform/media/frame_image.h"
 #include "platform/media/media_player.h"
+#include "rendering/annotation_images.h"
 #include "rendering/exact/export_frame_geometry.h"
 #include "rendering/exact/export_frame_view.h"
 
@@ -68,10 +69,11 @@ std::vector<Annotation> canvasAnnotations(const EditorViewModel& model, const st
 double typingContentScale(double videoWidth) { return std::clamp(videoWidth / 390, 0.85, 1.35); }
 
 PreviewFrame PreviewFrame::make(const EditorViewModel& model, QSizeF canvas, const PlayerLayerContainerView& layer,
-                                const std::optional<Annotation>& live) {
+                                const std::optional<Annotation>& live, AnnotationImageCache* pictures) {
     PreviewFrame frame;
     ExportSettings canvasSettings = makeExportSettings(model, canvas.width(), canvas.height());
     canvasSettings.annotations = canvasAnnotations(model, live);
+    if (pictures) pictures->fill(canvasSettings.annotations);
     auto settings = std::make_shared<const ExportSettings>(std::move(canvasSettings));
     frame.loading = !layer.player();
     if (layer.player()) frame.video = layer.player()->currentFrame();

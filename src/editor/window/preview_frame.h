@@ -15,6 +15,7 @@
 
 namespace kestrova {
 
+class AnnotationImageCache;
 class EditorViewModel;
 class PlayerLayerContainerView;
 
@@ -42,9 +43,12 @@ struct PreviewFrame {
     // pictures of `layer`'s player and the model's iPhone or iPad player.
     // The selected annotation is the one being edited (shown even when camera
     // overlays are off); `live` stands in for the stored annotation of its id
-    // (a box being dragged).
+    // (a box being dragged). `pictures` gives the annotations that name a
+    // picture file but hold none its decoded picture, here, so no worker
+    // reads a file.
     static PreviewFrame make(const EditorViewModel& model, QSizeF canvas, const PlayerLayerContainerView& layer,
-                             const std::optional<Annotation>& live = std::nullopt);
+                             const std::optional<Annotation>& live = std::nullopt,
+                             AnnotationImageCache* pictures = nullptr);
 
     // The canvas's pixels: its size times the contents scale, with that
     // device pixel ratio set. The main video is the layer's picture of the
