@@ -19,11 +19,7 @@ namespace kestrova::testing {
 inline constexpr QSize kCanvas(1000, 600);
 
 inline Annotation annotationOf(AnnotationType type, double start, double end) {
-    Annotation a;
-    a.id = QUuid::createUuid();
-    a.type = type;
-    a.startTime = start;
-    a.endTime = end;
+    Annotation a = annotation(type, start, end);
     a.animationStyle = AnnotationAnimationStyle::none;
     return a;
 }

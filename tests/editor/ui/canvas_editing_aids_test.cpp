@@ -1,6 +1,7 @@
 // The editing aids drawn over the canvas's picture, alone on black: the
 // handles' sizes and colours, the selected text's and overlay's outlines.
 
+#include "editor/model/editor_test_support.h"
 #include "editor/window/canvas_editing_aids.h"
 #include "rendering/exact/export_frame_view.h"
 #include "rendering/export_settings.h"
@@ -15,10 +16,7 @@ constexpr QSizeF kCanvas(400, 300);
 const QColor kYellow(255, 204, 0);
 
 Annotation shownAnnotation(AnnotationType type) {
-    Annotation a;
-    a.id = QUuid::createUuid();
-    a.type = type;
-    a.endTime = 10;
+    Annotation a = testing::annotation(type, 0, 10);
     a.animationStyle = AnnotationAnimationStyle::none;
     return a;
 }
