@@ -321,8 +321,9 @@ TEST(ExportFrameAnnotations, CameraPlaceholdersOfTheEditor) {
 }
 
 // The picture is cut to the shape with soft edges: a circle 300 wide shows
-// partly covered pixels along its outline, and a picture moved by a whole
-// offset leaves its side of the frame empty rather than repeating.
+// partly covered pixels along its outline. The shadow falls below, and a
+// picture moved by a whole offset leaves its side of the frame empty rather
+// than repeating.
 TEST(ExportFrameAnnotations, CameraShapeEdgesAndOffsets) {
     CameraCase camera;
     camera.annotation.cameraShape = CameraShapeStyle::circle;
@@ -336,7 +337,16 @@ TEST(ExportFrameAnnotations, CameraShapeEdgesAndOffsets) {
     EXPECT_COLOR(circle, 815, 440, kVideo) << "outside the circle of radius 150";
     EXPECT_COLOR(circle, 825, 500, Qt::red);
 
+    // Its shadow, blurred over 10 and cast 5 down: darker below the frame
+    // than above it, gone 20 away.
     camera.annotation.cameraShape = CameraShapeStyle::rectangle;
+    camera.annotation.cameraShadowOpacity = 1;
+    const QImage shadowed = camera.render(5);
+    EXPECT_LT(shadowed.pixelColor(960, 690 + 4).red() + 40, shadowed.pixelColor(960, 390 - 4).red());
+    EXPECT_LT(shadowed.pixelColor(960, 390 - 4).red(), kVideo.red());
+    EXPECT_COLOR(shadowed, 960, 690 + 5 + 20, kVideo);
+    camera.annotation.cameraShadowOpacity = 0;
+
     camera.annotation.cameraOffsetX = 1;
     const QImage moved = camera.render(5);
     EXPECT_COLOR(moved, 770, 450, kVideo) << "the left half is empty";
