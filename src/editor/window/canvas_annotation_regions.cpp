@@ -4,6 +4,7 @@
 #include "editor/window/canvas_box_handlers.h"
 #include "editor/window/canvas_handle.h"
 #include "editor/window/editor_view.h"
+#include "overlays/annotation_presentation.h"
 #include "overlays/tutorial_arrow_annotation_shape.h"
 #include "rendering/exact/export_frame_view.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 constexpr double kDragDistance = 10;
 constexpr QSizeF kPrivacyMaskMinimumSize(32, 24);
+constexpr QSizeF kCameraMinimumSize(50, 50);
 // The least width of an arrow's line that a click finds.
 constexpr double kArrowHitWidth = 10;
 
@@ -120,8 +122,18 @@ void addRegions(std::vector<CanvasHitRegion>& regions, const ExportFrameView& fr
         return;
     }
     case AnnotationType::camera: {
-        if (const std::optional<QRectF> shown = frameView.annotationFrame(a, measure))
+        if (a.cameraDisplayMode == CameraDisplayMode::pip) {
+            // The box edits the camera where it is shown now (its keyframes
+            // applied) and stores that as it is: the model keys a camera that
+            // has keyframes at the playhead.
+            auto box = std::make_shared<ResizableBoxHandler>(
+                annotationKeyframeState(a, frame.time), canvas, kCameraMinimumSize,
+                [&view](const Annotation& edited) { view.viewModel().updateAnnotation(edited); },
+                [&view, a] { view.selectAnnotation(a); });
+            add(box->area(), box, kDragDistance);
+        } else if (const std::optional<QRectF> shown = frameView.annotationFrame(a, measure)) {
             add(rectArea(*shown), selectOnTap(view, a), kDragDistance);
+        }
         return;
     }
     }

@@ -33,6 +33,8 @@ std::optional<Annotation> ResizableBoxHandler::liveAnnotation() const {
     if (!box_.isDragging()) return std::nullopt;
     Annotation live = box_.shown(annotation_, canvas_);
     live.placement = AnnotationPlacement::free;
+    // Shown where the box is: a camera's keyframes would place it elsewhere.
+    live.cameraKeyframes.clear();
     return live;
 }
 

@@ -24,7 +24,8 @@ public:
     void change(const CanvasDrag& drag) override;
     void end(const CanvasDrag& drag) override;
     void tap() override;
-    // The box as dragged, placed freely where it is shown.
+    // The box as dragged, placed freely where it is shown (without a
+    // camera's keyframes, which would place it elsewhere).
     std::optional<Annotation> liveAnnotation() const override;
 
 private:

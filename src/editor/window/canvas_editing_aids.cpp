@@ -58,14 +58,18 @@ void CanvasEditingAids::paint(QPainter& painter) const {
             if (const std::optional<QRectF> frame = view.annotationFrame(a, *painter.device()))
                 strokeOutline(painter, *frame, kOverlayOutlineRadius, named_colors::withOpacity(yellow, 0.5));
             break;
-        case AnnotationType::camera:
-            if (a.cameraDisplayMode == CameraDisplayMode::pip) break;
-            if (const std::optional<QRectF> frame = view.annotationFrame(a, *painter.device())) {
+        case AnnotationType::camera: {
+            const std::optional<QRectF> frame = view.annotationFrame(a, *painter.device());
+            if (!frame) break;
+            if (a.cameraDisplayMode == CameraDisplayMode::pip) {
+                paintResizableBoxOutline(painter, *frame);
+            } else {
                 const double inset = kOutlineWidth / 2;
                 strokeOutline(painter, frame->adjusted(inset, inset, -inset, -inset), kCameraOutlineRadius - inset,
                               yellow);
             }
             break;
+        }
         case AnnotationType::drawBox:
             paintDrawBoxSelection(painter, DrawBoxDraggableOverlay::boxRect(a, frame_.outputSize));
             break;

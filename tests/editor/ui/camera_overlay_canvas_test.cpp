@@ -6,7 +6,10 @@
 #include "editor/window/synced_camera_view.h"
 #include "editor_view_fixture.h"
 
+#include "platform/shell/window_undo_stack.h"
+
 #include <QTest>
+#include <QUndoStack>
 
 namespace kestrova {
 namespace {
@@ -15,6 +18,10 @@ using testing::waitUntil;
 
 class CameraOverlayCanvasTest : public testing::EditorViewTest {
 protected:
+    CameraOverlayCanvasTest() {
+        clock = [this] { return now; };
+    }
+
     // A ten-second recording at 10 frames per second and a two-second camera
     // movie at 30: at any time the two show frames of other colours.
     void SetUp() override {
@@ -67,6 +74,14 @@ protected:
                std::abs(shown.blue() - centre[0]) <= 6;
     }
 
+    // Whether the picture shows the selection's yellow at `point`.
+    bool isYellow(QPoint point) const {
+        const QColor c = canvas->picture().pixelColor(point);
+        return std::abs(c.red() - 255) <= 3 && std::abs(c.green() - 204) <= 3 && c.blue() <= 3;
+    }
+
+    // The undo steps' clock.
+    double now = 100;
     std::filesystem::path cameraMovie;
     EditorViewModel* model = nullptr;
     std::unique_ptr<PreviewCanvas> canvas;
@@ -147,10 +162,6 @@ TEST_F(CameraOverlayCanvasTest, AClickSelectsAFixedCameraWhichThenShowsItsOutlin
     model->setAnnotations({camera});
     model->seek(1.0);
     ASSERT_TRUE(showsCameraFrame(camera.id, 30));
-    const auto isYellow = [&](QPoint point) {
-        const QColor c = canvas->picture().pixelColor(point);
-        return std::abs(c.red() - 255) <= 3 && std::abs(c.green() - 204) <= 3 && c.blue() <= 3;
-    };
     // The frame is (20, 412, 224, 168).
     EXPECT_FALSE(isYellow({20, 500}));
     EXPECT_TRUE(showsCamera(camera.id, {20, 500}));
@@ -170,6 +181,70 @@ TEST_F(CameraOverlayCanvasTest, AClickSelectsAFixedCameraWhichThenShowsItsOutlin
     EXPECT_TRUE(isYellow({120, 579}));
     EXPECT_FALSE(isYellow({19, 500}));
     testing::saveScreenshot(canvas.get(), "camera_overlay_fixed_selected");
+}
+
+// A picture-in-picture camera is moved and resized on the canvas in one step
+// at the end of the drag, never below 50 × 50; with keyframes, the move is
+// keyed at the playhead.
+TEST_F(CameraOverlayCanvasTest, APictureInPictureCameraMovesAndResizesInOneStepKeyedAtThePlayhead) {
+    QUndoStack* undo = platform::windowUndoStack(host);
+    ASSERT_TRUE(waitUntil([&] { return model->undoManager() == undo; }));
+    Annotation camera = cameraOverlay(CameraDisplayMode::pip);
+    camera.cameraKeyframes = {
+        {QUuid::createUuid(), 1, {0.3, 0.5}, {200, 150}, KeyframeEasing::easeInOut},
+        {QUuid::createUuid(), 3, {0.7, 0.5}, {200, 150}, KeyframeEasing::easeInOut},
+    };
+    model->setAnnotations({camera});
+    model->seek(2);
+    ASSERT_TRUE(showsCameraFrame(camera.id, 59));
+    ASSERT_TRUE(waitUntil([&] { return std::abs(model->currentTime() - 2) < 1e-9 && canvas->isUpToDate(); }));
+    // Halfway between its keyframes: centred on the canvas.
+    EXPECT_TRUE(showsCamera(camera.id, {405, 300}));
+    EXPECT_FALSE(showsCamera(camera.id, {395, 300}));
+
+    const int steps = undo->count();
+    QTest::mousePress(canvas.get(), Qt::LeftButton, {}, QPoint(500, 300));
+    QTest::mouseMove(canvas.get(), QPoint(550, 330));
+    QTest::mouseMove(canvas.get(), QPoint(600, 360));
+    ASSERT_TRUE(waitUntil([&] { return canvas->isUpToDate(); }));
+    EXPECT_TRUE(showsCamera(camera.id, {505, 300})) << "the live box, at the pointer";
+    EXPECT_FALSE(showsCamera(camera.id, {495, 300}));
+    EXPECT_EQ(model->annotations().front().cameraKeyframes.size(), 2u) << "nothing written during the drag";
+    EXPECT_EQ(undo->count(), steps);
+    EXPECT_EQ(model->selectedAnnotationID(), camera.id) << "the drag selects it";
+    QTest::mouseRelease(canvas.get(), Qt::LeftButton, {}, QPoint(600, 360));
+
+    EXPECT_EQ(undo->count(), steps + 1);
+    EXPECT_EQ(undo->undoText(), "Edit Annotation");
+    const Annotation& moved = model->annotations().front();
+    ASSERT_EQ(moved.cameraKeyframes.size(), 3u);
+    const CameraKeyframe& keyed = moved.cameraKeyframes[1];
+    EXPECT_DOUBLE_EQ(keyed.time, 2);
+    EXPECT_NEAR(keyed.position.x(), 0.6, 1e-9);
+    EXPECT_NEAR(keyed.position.y(), 0.6, 1e-9);
+    EXPECT_EQ(keyed.size, QSizeF(200, 150));
+    EXPECT_EQ(moved.cameraKeyframes[0].time, 1);
+    EXPECT_EQ(moved.cameraKeyframes[2].time, 3);
+    ASSERT_TRUE(waitUntil([&] { return canvas->isUpToDate(); }));
+    EXPECT_TRUE(showsCamera(camera.id, {505, 300}));
+    // Selected: the box's yellow line along the inside of its edge.
+    EXPECT_TRUE(isYellow({500, 360}));
+    EXPECT_TRUE(isYellow({501, 360}));
+    EXPECT_FALSE(isYellow({499, 360}));
+
+    // The bottom-right corner dragged far up and left: 50 × 50, its top-left
+    // corner kept. The frame is now (500, 285, 200, 150).
+    now += 1;
+    QTest::mousePress(canvas.get(), Qt::LeftButton, {}, QPoint(698, 433));
+    QTest::mouseMove(canvas.get(), QPoint(650, 400));
+    QTest::mouseMove(canvas.get(), QPoint(300, 100));
+    QTest::mouseRelease(canvas.get(), Qt::LeftButton, {}, QPoint(300, 100));
+    EXPECT_EQ(undo->count(), steps + 2);
+    EXPECT_EQ(model->annotations().front().cameraKeyframes[1].size, QSizeF(50, 50));
+    EXPECT_NEAR(model->annotations().front().cameraKeyframes[1].position.x(), 0.525, 1e-9);
+    EXPECT_NEAR(model->annotations().front().cameraKeyframes[1].position.y(), 310 / 600.0, 1e-9);
+    ASSERT_TRUE(waitUntil([&] { return canvas->isUpToDate(); }));
+    testing::saveScreenshot(canvas.get(), "camera_overlay_pip_resized");
 }
 
 }  // namespace
