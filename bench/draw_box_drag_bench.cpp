@@ -5,8 +5,14 @@
 // (the model's step with its undo coalescing) and rebuilds the canvas (the
 // frame's state, its hit regions, the worker's picture shown when it
 // arrives). Per move: the main thread's CPU time, the whole drag's divided
-// by its moves ("main_ms_per_move", under 4 ms) and the 99th percentile of
-// each event's handling with its rebuild ("event_ms_p99").
+// by its moves ("main_ms_per_move", under 4 ms for the canvas) and the
+// 99th percentile of each event's handling with its rebuild
+// ("event_ms_p99").
+//
+// "window" 0 measures the canvas alone: the editor window the canvas
+// belongs to is hidden. With 1 the window is shown, so every write also
+// repaints its timeline, which redraws all its blocks on each change of the
+// model: that repaint, not the canvas, then takes most of the time.
 //
 // Run it inside a display: ./scripts/test-session build/bench/draw_box_drag_bench
 
@@ -128,6 +134,7 @@ void BM_DrawBoxDragAmongAnnotations(benchmark::State& state) {
     PreviewCanvas canvas(view);
     canvas.resize(kCanvas);
     canvas.show();
+    if (state.range(0) == 0) view.hide();
     spinUntil([&] { return canvas.isUpToDate(); });
     const QUuid dragged = model.annotations().back().id;
     const QPoint centre(kCanvas.width() / 2, kCanvas.height() / 2);
@@ -167,6 +174,12 @@ void BM_DrawBoxDragAmongAnnotations(benchmark::State& state) {
     }
     if (!moved) state.SkipWithError("the focus box was not dragged");
 }
-BENCHMARK(BM_DrawBoxDragAmongAnnotations)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_DrawBoxDragAmongAnnotations)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("window")
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 }  // namespace
