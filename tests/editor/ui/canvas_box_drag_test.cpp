@@ -5,9 +5,12 @@
 
 #include "annotation_canvas_fixture.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
 
 namespace kestrova {
@@ -162,6 +165,31 @@ TEST_F(AnnotationCanvasTest, SelectedBoxesShowTheirOutlines) {
     EXPECT_TRUE(isYellow(shownAt({651, 300})));
     EXPECT_TRUE(isRed(shownAt({660, 300})));
     testing::saveScreenshot(canvas.get(), "canvas_selected_privacy_mask");
+}
+
+// A mask's picture named only by its file is read when the canvas is built,
+// once per change of the file, and drawn.
+TEST_F(AnnotationCanvasTest, APrivacyMaskShowsThePictureItsFileHolds) {
+    QTemporaryDir folder;
+    const std::filesystem::path file = std::filesystem::path(folder.path().toStdString()) / "mask.png";
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(QString::fromStdString(file.string())));
+    Annotation mask = redMask({500, 300}, {200, 100});
+    mask.privacyMaskStyle = PrivacyMaskStyle::image;
+    mask.imagePath = file;
+    openWith({mask});
+    const auto isGreen = [](QColor c) { return c.green() > 200 && c.red() < 60 && c.blue() < 60; };
+    const auto isBlue = [](QColor c) { return c.blue() > 200 && c.red() < 60 && c.green() < 60; };
+    EXPECT_TRUE(isGreen(shownAt({500, 300})));
+
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(QString::fromStdString(file.string())));
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(1));
+    model->setCurrentTime(0.5);
+    ASSERT_TRUE(upToDate());
+    EXPECT_TRUE(isBlue(shownAt({500, 300}))) << "the changed file is read again";
+    EXPECT_FALSE(stored(0).image) << "the model keeps no picture it did not have";
 }
 
 }  // namespace
