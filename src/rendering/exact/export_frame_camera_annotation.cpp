@@ -2,10 +2,10 @@
 
 #include "overlays/continuous_rounded_rect.h"
 #include "overlays/drop_shadow.h"
-#include "project/annotation.h"
-#include "records/camera_overlay_frames.h"
 #include "platform/style/symbol_icons.h"
 #include "platform/style/text_styles.h"
+#include "project/annotation.h"
+#include "records/camera_overlay_frames.h"
 #include "rendering/exact/annotation_pictures.h"
 
 #include <QFontMetricsF>
@@ -21,7 +21,7 @@ namespace {
 
 const QColor kSystemGray = QColor::fromRgb(142, 142, 147);
 // The export's stand-in for a missing picture: the system grey at 30 %.
-const QColor kStandIn = QColor::fromRgb(142, 142, 147, int(0.3 * 255 + 0.5));
+constexpr double kStandInOpacity = 0.3;
 // The editor's card for a camera overlay without a camera file.
 constexpr double kCardOpacity = 0.8;
 constexpr double kCardSymbolSize = 24;
@@ -38,7 +38,7 @@ CameraContent cameraContent(const Annotation& a, const CameraPicture& picture) {
 double contentOpacity(CameraContent content) {
     switch (content) {
     case CameraContent::picture: return 1;
-    case CameraContent::standIn: return kStandIn.alphaF();
+    case CameraContent::standIn: return kStandInOpacity;
     case CameraContent::noVideoCard: return kCardOpacity;
     case CameraContent::empty: return 0;
     }
@@ -157,7 +157,12 @@ void paintCameraAnnotation(QPainter& painter, const Annotation& a, double s, QSi
 
     switch (content) {
     case CameraContent::picture: paintCameraPicture(painter, a, rect, shape, *picture.image); break;
-    case CameraContent::standIn: painter.fillPath(shape, kStandIn); break;
+    case CameraContent::standIn: {
+        QColor standIn = kSystemGray;
+        standIn.setAlphaF(kStandInOpacity);
+        painter.fillPath(shape, standIn);
+        break;
+    }
     case CameraContent::noVideoCard: paintNoVideoCard(painter, rect, shape, s); break;
     case CameraContent::empty: break;
     }
