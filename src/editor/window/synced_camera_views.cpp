@@ -13,35 +13,38 @@ SyncedCameraViews::SyncedCameraViews(std::function<void()> frameChanged) : frame
 SyncedCameraViews::~SyncedCameraViews() = default;
 
 void SyncedCameraViews::update(const ExportFrameState& frame, bool isPlaying) {
-    std::map<QUuid, std::unique_ptr<SyncedCameraView>> kept;
+    shown_.clear();
+    std::map<std::filesystem::path, std::unique_ptr<SyncedCameraView>> kept;
     for (const Annotation* annotation : ExportFrameView(frame).visibleAnnotations()) {
         if (annotation->type != AnnotationType::camera || !annotation->cameraVideoURL) continue;
-        auto found = views_.find(annotation->id);
-        std::unique_ptr<SyncedCameraView> view;
-        if (found != views_.end() && found->second->videoURL() == *annotation->cameraVideoURL) {
+        const std::filesystem::path& file = *annotation->cameraVideoURL;
+        shown_[annotation->id] = file;
+        if (kept.count(file)) continue;
+        std::unique_ptr<SyncedCameraView>& view = kept[file];
+        if (auto found = views_.find(file); found != views_.end()) {
             view = std::move(found->second);
         } else {
-            view = std::make_unique<SyncedCameraView>(*annotation->cameraVideoURL);
+            view = std::make_unique<SyncedCameraView>(file);
             QObject::connect(&view->player(), &platform::MediaPlayer::frameChanged, &view->player(),
                              [this] { frameChanged_(); });
         }
         view->update(frame.time, isPlaying);
-        kept[annotation->id] = std::move(view);
     }
     views_ = std::move(kept);
 }
 
 std::map<QUuid, platform::VideoFrame> SyncedCameraViews::currentFrames() const {
     std::map<QUuid, platform::VideoFrame> frames;
-    for (const auto& [id, view] : views_) {
-        if (view->currentFrame().isValid()) frames[id] = view->currentFrame();
+    for (const auto& [id, file] : shown_) {
+        const platform::VideoFrame& picture = views_.at(file)->currentFrame();
+        if (picture.isValid()) frames[id] = picture;
     }
     return frames;
 }
 
 const SyncedCameraView* SyncedCameraViews::find(const QUuid& annotationID) const {
-    const auto found = views_.find(annotationID);
-    return found != views_.end() ? found->second.get() : nullptr;
+    const auto found = shown_.find(annotationID);
+    return found != shown_.end() ? views_.at(found->second).get() : nullptr;
 }
 
 }  // namespace kestrova

@@ -5,6 +5,7 @@
 
 #include <QUuid>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,10 +14,12 @@ namespace kestrova {
 
 struct ExportFrameState;
 
-// The synced camera players of the camera overlays the preview canvas shows,
-// one per overlay with a camera file, by the annotation's id. An overlay gets
-// a new player when it comes onto the canvas (again) or its camera file
-// changes, and loses it when it leaves. Main thread only.
+// The synced camera players of the camera overlays the preview canvas shows:
+// one per camera file, shared by every overlay shown on it (all of them show
+// the file at the playhead), so that an overlay following another on the
+// same file goes on with its player rather than opening the file again. A
+// file gets a new player when an overlay on it comes onto the canvas after
+// none was shown, and loses it when the last one leaves. Main thread only.
 class SyncedCameraViews {
 public:
     // `frameChanged` runs whenever one of the players shows another picture.
@@ -27,8 +30,8 @@ public:
     // each in step with the frame's time and the editor's play state.
     void update(const ExportFrameState& frame, bool isPlaying);
 
-    // The pictures of the players, by annotation id; a player without one is
-    // left out.
+    // The pictures of the shown overlays, by annotation id; an overlay whose
+    // player has none is left out.
     std::map<QUuid, platform::VideoFrame> currentFrames() const;
 
     // The player of an overlay; null for one not shown or without a file.
@@ -36,7 +39,9 @@ public:
 
 private:
     std::function<void()> frameChanged_;
-    std::map<QUuid, std::unique_ptr<SyncedCameraView>> views_;
+    std::map<std::filesystem::path, std::unique_ptr<SyncedCameraView>> views_;
+    // The camera file of each overlay shown.
+    std::map<QUuid, std::filesystem::path> shown_;
 };
 
 }  // namespace kestrova

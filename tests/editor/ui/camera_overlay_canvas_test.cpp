@@ -55,12 +55,16 @@ protected:
         return camera;
     }
 
-    // Waits until the camera shows its frame `index` and the canvas has drawn it.
+    // Waits until the camera shows its frame `index`, the editor's player
+    // stands where the model's playhead is, and the canvas has drawn both.
     bool showsCameraFrame(const QUuid& id, int index) const {
         return waitUntil([&] {
             const SyncedCameraView* camera = canvas->cameraView(id);
             return camera && camera->currentFrame().isValid() &&
-                   testing::frameIndexOf(camera->currentFrame()) == index && canvas->isUpToDate();
+                   testing::frameIndexOf(camera->currentFrame()) == index &&
+                   std::abs(view->player()->currentTime() - model->currentTime()) < 1e-6 &&
+                   std::abs(view->player()->currentFrame().time() - std::min(model->currentTime(), 9.9)) < 0.11 &&
+                   canvas->isUpToDate();
         });
     }
 
@@ -153,6 +157,31 @@ TEST_F(CameraOverlayCanvasTest, TheCameraFollowsThePlayheadAndRestsOnItsEndWitho
     model->setIncludeCameraOverlay(false);
     ASSERT_TRUE(waitUntil([&] { return canvas->isUpToDate(); }));
     EXPECT_EQ(canvas->cameraView(camera.id), nullptr);
+}
+
+// Overlays one after the other on the same camera file share its player:
+// the next goes on with it instead of opening the file again.
+TEST_F(CameraOverlayCanvasTest, OverlaysOnOneFileShareItsPlayer) {
+    Annotation first = cameraOverlay(CameraDisplayMode::halfLeft);
+    first.endTime = 1;
+    Annotation second = cameraOverlay(CameraDisplayMode::halfRight);
+    second.startTime = 1;
+    model->setAnnotations({first, second});
+    model->seek(0.5);
+    ASSERT_TRUE(showsCameraFrame(first.id, 15));
+    const SyncedCameraView* player = canvas->cameraView(first.id);
+    EXPECT_EQ(canvas->cameraView(second.id), nullptr);
+
+    model->seek(1.1);
+    ASSERT_TRUE(showsCameraFrame(second.id, 33));
+    EXPECT_EQ(canvas->cameraView(first.id), player) << "the first still fades out";
+    EXPECT_EQ(canvas->cameraView(second.id), player);
+    model->seek(1.5);
+    ASSERT_TRUE(showsCameraFrame(second.id, 45));
+    EXPECT_EQ(canvas->cameraView(first.id), nullptr);
+    EXPECT_EQ(canvas->cameraView(second.id), player);
+    EXPECT_TRUE(showsCamera(second.id, {868, 496}));
+    EXPECT_FALSE(showsCamera(second.id, {132, 496}));
 }
 
 // A camera in a fixed framing cannot be moved, but a click selects it: then
