@@ -65,7 +65,7 @@ SegmentTimeline::SegmentTimeline(SegmentTimelineBindings bindings, QWidget* pare
     connect(&readout_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         readoutPresence_ = value.toDouble();
         // The playhead item is made with the presence it shows.
-        content_->invalidate();
+        content_->replaceItem(playheadItem(*this));
     });
     layoutContent();
 }
@@ -99,6 +99,12 @@ void SegmentTimeline::refresh() {
     layoutContent();
     followScrubbing();
     titleEditor_->follow();
+    TimelineShownInputs shown = TimelineShownInputs::of(*this);
+    if (shown == shown_) {
+        content_->replaceItem(playheadItem(*this));
+        return;
+    }
+    shown_ = std::move(shown);
     content_->invalidate();
 }
 

@@ -3,6 +3,7 @@
 #include "editor/timeline/time_axis.h"
 #include "editor/timeline/timeline_bindings.h"
 #include "editor/timeline/timeline_item.h"
+#include "editor/timeline/timeline_shown_inputs.h"
 #include "editor/timeline/timeline_view_state.h"
 
 #include <QScrollArea>
@@ -48,8 +49,9 @@ public:
     double snapTime(std::optional<QUuid> excludingSegmentID, std::optional<QUuid> excludingAnnotationID,
                     double time, std::optional<TrimHandleSelection> excludingTrim = std::nullopt);
 
-    // Something the timeline shows changed (an input or its own state): it
-    // lays its content out for the zoom, makes its items again and repaints.
+    // An input or the timeline's own state may have changed: it lays its
+    // content out for the zoom and, when what its items show changed, makes
+    // them again and repaints; else only the playhead follows the time.
     void refresh();
 
     // The scrub drag: seeks to the time under the pointer at every change of
@@ -74,6 +76,8 @@ private:
 
     SegmentTimelineBindings bindings_;
     SegmentTimelineState state_;
+    // What the items were last made from.
+    std::optional<TimelineShownInputs> shown_;
     TimelineContent* content_;
     MarkerTitleEditor* titleEditor_;
     QVariantAnimation readout_;

@@ -1,5 +1,6 @@
 #include "editor/timeline/timeline_block.h"
 
+#include "editor/model/editor_item_lookup.h"
 #include "editor/timeline/segment_timeline.h"
 #include "editor/timeline/timeline_click.h"
 #include "editor/timeline/timeline_content.h"
@@ -299,11 +300,15 @@ void addAnnotationBlockItems(SegmentTimeline& timeline, TimelineItems& items) {
         block.z = block.selected ? selectedAnnotationBlockZ : annotationBlockZ;
         block.look = annotationBlockLook(annotation);
         block.isSegment = false;
-        block.onResize = [&b, annotation](std::optional<double> start, std::optional<double> end) {
-            Annotation moved = annotation;
-            if (start) moved.startTime = *start;
-            if (end) moved.endTime = *end;
-            if (b.onUpdateAnnotation) b.onUpdateAnnotation(moved);
+        // The annotation as it is at the edit: the block is not made again
+        // for changes it does not show (a move on the canvas), which the
+        // edit must keep.
+        block.onResize = [&b, id = annotation.id](std::optional<double> start, std::optional<double> end) {
+            std::optional<Annotation> moved = editor_items::find(b.annotations(), id);
+            if (!moved || !b.onUpdateAnnotation) return;
+            if (start) moved->startTime = *start;
+            if (end) moved->endTime = *end;
+            b.onUpdateAnnotation(*moved);
         };
         addTimelineBlockItems(timeline, block, items);
     }

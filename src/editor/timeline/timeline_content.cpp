@@ -30,6 +30,20 @@ void TimelineContent::invalidate() {
     update();
 }
 
+void TimelineContent::replaceItem(TimelineItem item) {
+    // Items made again at the next paint show the change anyway.
+    if (!itemsValid_) return;
+    const auto old = std::find_if(items_.begin(), items_.end(),
+                                  [&item](const TimelineItem& made) { return made.id == item.id; });
+    if (old == items_.end() || old->z != item.z) {
+        invalidate();
+        return;
+    }
+    update(old->bounds.toAlignedRect());
+    update(item.bounds.toAlignedRect());
+    *old = std::move(item);
+}
+
 const TimelineItems& TimelineContent::items() {
     if (!itemsValid_) {
         items_.clear();
@@ -48,13 +62,16 @@ QRectF TimelineContent::visibleRect() const {
 
 void TimelineContent::paintEvent(QPaintEvent* event) {
     const QRectF exposed = event->rect();
+    const QRegion& region = event->region();
     QPainter painter(this);
     painter.setClipRect(exposed);
     painter.setRenderHint(QPainter::Antialiasing);
     const platform::SystemColors colors(palette());
     const TimelinePaintContext context{painter, colors, visibleRect()};
     for (const TimelineItem& item : items()) {
-        if (!item.paint || !item.bounds.intersects(exposed)) continue;
+        if (!item.paint || !item.bounds.intersects(exposed) || !region.intersects(item.bounds.toAlignedRect())) {
+            continue;
+        }
         painter.save();
         item.paint(context);
         painter.restore();

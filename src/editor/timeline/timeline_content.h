@@ -26,6 +26,10 @@ public:
     // The inputs changed: the items are made again when next needed, and
     // the content repaints.
     void invalidate();
+    // One item changed and nothing else did: the item made with its id is
+    // replaced, keeping its place in the stacking order, and only where it
+    // was and where it is now repaints.
+    void replaceItem(TimelineItem item);
     // The items in stacking order, topmost last.
     const TimelineItems& items();
     TimelineGestureDispatcher& dispatcher() { return *dispatcher_; }

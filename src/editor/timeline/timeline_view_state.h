@@ -15,6 +15,8 @@ namespace kestrova {
 struct BlockMoveLatch {
     double startTime = 0;
     double endTime = 0;
+
+    bool operator==(const BlockMoveLatch&) const = default;
 };
 
 // The timeline's own state, which coordinates its drags, the marker title
@@ -44,6 +46,8 @@ struct SegmentTimelineState {
     bool isDraggingItem() const {
         return draggingMarkerID || isDraggingSegment || isDraggingHeadTrim || isDraggingTailTrim;
     }
+
+    bool operator==(const SegmentTimelineState&) const = default;
 };
 
 }  // namespace kestrova

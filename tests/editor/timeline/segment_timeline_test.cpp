@@ -9,6 +9,9 @@
 #include "platform/style/system_colors.h"
 #include "support/test_environment.h"
 
+#include <QApplication>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
@@ -21,6 +24,16 @@ namespace {
 
 using testing::SegmentTimelineTest;
 using testing::waitUntil;
+
+// The part of a widget painted while it is watched.
+struct PaintedRegion : QObject {
+    QRegion region;
+    explicit PaintedRegion(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
 
 TEST_F(SegmentTimelineTest, ADragOnEmptySpaceSeeksPastFourPointsAtEveryMoveButNotOnRelease) {
     const int y = 70;  // the segment lane, empty here
@@ -107,6 +120,75 @@ TEST_F(SegmentTimelineTest, ThePlayheadIsARedLineOverTheCardWithItsHeadOnTheCard
     v.currentTime = 250;
     timeline->refresh();
     EXPECT_TRUE(isRed(picture(), 969, 107));
+}
+
+TEST_F(SegmentTimelineTest, WhatTheScreenShowsFollowsEveryChangeAndOnlyThoseRepaint) {
+    Annotation text;
+    text.id = QUuid::createUuid();
+    text.type = AnnotationType::text;
+    text.text = QStringLiteral("Intro");
+    text.startTime = 44;  // x 444 to 566 in the annotation lane, under the playhead
+    text.endTime = 57;
+    v.annotations = {text};
+    v.currentTime = 50;  // x 500
+    timeline->refresh();
+    // What the window system shows, against the content painted whole now.
+    const auto onScreen = [this] {
+        QApplication::processEvents();
+        const QPoint origin = content()->mapToGlobal(QPoint(0, 0));
+        return timeline->screen()
+            ->grabWindow(0, origin.x(), origin.y(), content()->width(), content()->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto expectShownWhole = [&](const char* step) {
+        EXPECT_EQ(onScreen(), picture().convertToFormat(QImage::Format_RGB32)) << step;
+    };
+    ASSERT_TRUE(waitUntil([&] { return isRed(onScreen(), 500, 60); }));
+    const QImage before = onScreen();
+
+    // Playing: 60 ticks a second for a second, the playhead moving 9.4 pt;
+    // only its path paints again.
+    {
+        PaintedRegion painted(content());
+        for (int tick = 1; tick <= 60; ++tick) {
+            v.currentTime = 50 + tick / 60.0;
+            timeline->refresh();
+            QApplication::processEvents();
+        }
+        const QRect paintedBounds = painted.region.boundingRect();
+        EXPECT_FALSE(paintedBounds.isEmpty());
+        EXPECT_TRUE(QRect(490, 0, 30, content()->height()).contains(paintedBounds))
+            << paintedBounds.x() << " " << paintedBounds.width();
+    }
+    const QImage played = onScreen();
+    EXPECT_TRUE(isRed(played, 509, 60));
+    EXPECT_FALSE(isRed(played, 500, 60));
+    expectShownWhole("after playing");
+
+    // A seek far away leaves no trace where the playhead was.
+    v.currentTime = 60;  // x 594
+    timeline->refresh();
+    const QImage sought = onScreen();
+    EXPECT_TRUE(isRed(sought, 594, 60));
+    EXPECT_FALSE(isRed(sought, 509, 60));
+    expectShownWhole("after a seek");
+
+    // An annotation moved on the canvas changes nothing here.
+    v.annotations[0].position = QPointF(0.8, 0.2);
+    timeline->refresh();
+    EXPECT_EQ(onScreen(), sought);
+
+    // Its text edited and its end moved show in its block.
+    v.annotations[0].text = QStringLiteral("Welcome to the tour");
+    timeline->refresh();
+    const QImage retitled = onScreen();
+    EXPECT_NE(retitled.copy(444, 99, 50, 32), sought.copy(444, 99, 50, 32));
+    expectShownWhole("after the text edit");
+    v.annotations[0].endTime = 70;  // x 688
+    timeline->refresh();
+    EXPECT_NE(onScreen().copy(600, 99, 80, 32), retitled.copy(600, 99, 80, 32));
+    expectShownWhole("after the end moved");
 }
 
 TEST_F(SegmentTimelineTest, TheReadoutEasesInWhileScrubbingAndStaysInsideTheContent) {

@@ -285,5 +285,31 @@ TEST_F(SegmentTimelineTest, AnnotationBlocksSelectOnAClickAndReportTheirNewTimes
     testing::saveScreenshot(timeline.get(), "timeline_annotation_blocks");
 }
 
+TEST_F(SegmentTimelineTest, ABlockEditKeepsWhatChangedInTheAnnotationSinceTheBlockWasMade) {
+    Annotation arrow;
+    arrow.id = QUuid::createUuid();
+    arrow.type = AnnotationType::arrow;
+    arrow.startTime = 40;  // x 406 to 500 in the annotation lane
+    arrow.endTime = 50;
+    v.annotations = {arrow};
+    timeline->refresh();
+    // The pointer rests on its right edge while the arrow is moved on the
+    // canvas: nothing the block shows changes.
+    moveTo({497, 115});
+    v.annotations[0].arrowStart = QPointF(0.7, 0.3);
+    v.annotations[0].arrowEnd = QPointF(0.9, 0.4);
+    timeline->refresh();
+
+    // The edge then moves the block's end; the move on the canvas stays.
+    press({497, 115});
+    moveTo({520, 115});
+    moveTo({594, 115});
+    release({594, 115});
+    ASSERT_FALSE(annotationUpdates.empty());
+    EXPECT_EQ(annotationUpdates.back().endTime, 60);
+    EXPECT_EQ(annotationUpdates.back().arrowStart, QPointF(0.7, 0.3));
+    EXPECT_EQ(annotationUpdates.back().arrowEnd, QPointF(0.9, 0.4));
+}
+
 }  // namespace
 }  // namespace kestrova
