@@ -4,6 +4,12 @@
 // exposes painted, one scrub event (the seek itself left out), one snapping
 // call, and one block or trim handle drag event with the edit stored and
 // the viewport repainted. Each must stay well under a 60 Hz frame (16 ms).
+//
+// And the editor's own case: a 1-minute recording with 50 annotation blocks
+// in a 1200 pt wide view, refreshed at every change of the editor's model
+// and repainted as the window would. A tick of playback moves only the
+// playhead; an annotation moved on the preview canvas changes nothing the
+// timeline shows. Both are per change, painting included.
 
 #include "editor/timeline/segment_timeline.h"
 #include "editor/timeline/timeline_content.h"
@@ -170,5 +176,69 @@ void TrimDragEvent(benchmark::State& state) {
     if (f.v.headTrim == headTrim) state.SkipWithError("the head trim never moved");
 }
 BENCHMARK(TrimDragEvent)->Unit(benchmark::kMillisecond);
+
+struct EditorSizedFixture {
+    SegmentTimelineValues v;
+    std::unique_ptr<SegmentTimeline> timeline;
+
+    EditorSizedFixture() {
+        v.duration = 60;
+        v.currentTime = 1;
+        const AnnotationType kinds[] = {AnnotationType::text, AnnotationType::arrow, AnnotationType::privacyMask,
+                                        AnnotationType::spotlight, AnnotationType::camera};
+        for (int i = 0; i < 50; ++i) {
+            Annotation annotation;
+            annotation.id = QUuid::createUuid();
+            annotation.type = kinds[i % std::size(kinds)];
+            annotation.text = QStringLiteral("Step %1").arg(i);
+            annotation.startTime = i % 25 * 2.4;
+            annotation.endTime = annotation.startTime + 2;
+            v.annotations.push_back(annotation);
+        }
+        for (int i = 0; i < 6; ++i) {
+            EditSegment segment;
+            segment.id = QUuid::createUuid();
+            segment.startTime = i * 10 + 1;
+            segment.endTime = segment.startTime + 4;
+            v.segments.push_back(segment);
+        }
+        TimelineClip whole;
+        whole.id = QUuid::createUuid();
+        whole.endTime = v.duration;
+        v.timelineClips.push_back(whole);
+        timeline = std::make_unique<SegmentTimeline>(v.bindings());
+        timeline->resize(1200, TimelineLayout::viewHeight);
+        timeline->show();
+        QApplication::processEvents();
+    }
+
+    // The model published a change: the timeline refreshes and the window
+    // paints.
+    void changed() {
+        timeline->refresh();
+        QApplication::processEvents();
+    }
+};
+
+void EditorPlaybackTick(benchmark::State& state) {
+    EditorSizedFixture f;
+    int tick = 0;
+    for (auto _ : state) {
+        f.v.currentTime = 1 + (tick++ % 3000) / 60.0;
+        f.changed();
+    }
+}
+BENCHMARK(EditorPlaybackTick)->Unit(benchmark::kMillisecond);
+
+void EditorAnnotationMovedOnCanvas(benchmark::State& state) {
+    EditorSizedFixture f;
+    Annotation& moved = f.v.annotations[7];
+    int step = 0;
+    for (auto _ : state) {
+        moved.position = QPointF(0.2 + (step++ % 100) / 200.0, 0.5);
+        f.changed();
+    }
+}
+BENCHMARK(EditorAnnotationMovedOnCanvas)->Unit(benchmark::kMillisecond);
 
 }  // namespace
