@@ -7,6 +7,8 @@
 #include "editor/timeline/timeline_layout.h"
 #include "overlays/continuous_rounded_rect.h"
 #include "overlays/drop_shadow.h"
+#include "overlays/picture_cache.h"
+#include "overlays/picture_placement.h"
 #include "platform/style/symbol_icons.h"
 #include "platform/style/system_colors.h"
 #include "platform/style/text_styles.h"
@@ -15,6 +17,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <string>
 
 namespace kestrova {
 
@@ -126,6 +129,41 @@ void paintBlock(const TimelinePaintContext& context, const TimelineBlockLook& lo
     paintContentRow(painter, look, rect, width, content, context.colors);
 }
 
+// What a block's painting may touch beyond its rectangle: its shadow.
+constexpr QMarginsF blockPaintMargins{8, 8, 8, 10};
+
+// A block is painted from a kept picture of it: shaping its label and
+// drawing its symbol cost far more than compositing the picture, and the
+// playhead passes over a block at every tick of playback.
+void paintKeptBlock(const TimelinePaintContext& context, const TimelineBlockLook& look, const QRectF& rect,
+                    double width, BlockState state) {
+    QPainter& painter = context.painter;
+    const PicturePlacement placement(painter, rect.topLeft());
+    const platform::SystemColors& colors = context.colors;
+    const std::string kind =
+        (QStringLiteral("timeline-block ") + look.symbol + QChar(0x1f) + look.label).toStdString();
+    const QByteArray key = placement.key(
+        kind, {rect.width(), rect.height(), width, double(state.selected), double(state.hovered),
+               double(look.color(colors).rgba()), double(colors.blue().rgba()), double(colors.label().rgba()),
+               double(look.symbolSize), double(look.labelSize), look.symbolFrom, look.labelFrom,
+               look.restingOutlineOpacity, double(look.autoBadge)});
+    const QRectF local(QPointF(), rect.size());
+    const auto draw = [&](QPainter& target, const QRectF& at) {
+        paintBlock(TimelinePaintContext{target, colors, context.visible}, look, at, width, state);
+    };
+    const auto picture = PictureCache::shared().picture(key, [&] {
+        return placement.render(local + blockPaintMargins, QRectF(), [&](QPainter& target) {
+            target.setRenderHint(QPainter::Antialiasing);
+            draw(target, local);
+        });
+    });
+    if (picture) {
+        picture->draw(painter, placement.offset());
+    } else {
+        draw(painter, rect);
+    }
+}
+
 // Blocks are made only where the viewport shows them (or nearly): the
 // pointer reaches no other, and a dragged block stays under the pointer.
 // The widest a block grows beyond its span is 30 pt, its shadow 8 more.
@@ -223,9 +261,9 @@ void addTimelineBlockItems(SegmentTimeline& timeline, const TimelineBlock& block
     TimelineItem body;
     body.id = QStringLiteral("block:") + id;
     body.z = block.z;
-    body.bounds = rect.adjusted(-8, -8, 8, 10);
+    body.bounds = rect + blockPaintMargins;
     body.paint = [look = block.look, rect, width, state](const TimelinePaintContext& context) {
-        paintBlock(context, look, rect, width, state);
+        paintKeptBlock(context, look, rect, width, state);
     };
     body.hitShape = continuousRoundedRectPath(rect, TimelineBlock::cornerRadius);
     body.toolTip = blockToolTip;
