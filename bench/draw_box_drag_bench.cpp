@@ -11,8 +11,12 @@
 //
 // "window" 0 measures the canvas alone: the editor window the canvas
 // belongs to is hidden. With 1 the window is shown, so every write also
-// repaints its timeline, which redraws all its blocks on each change of the
-// model: that repaint, not the canvas, then takes most of the time.
+// refreshes its timeline and the rest of the window.
+//
+// Figures on the 8-core development machine (main_ms_per_move): window 0
+// 2.2 ms; window 1 22.3 ms while the timeline made and painted all its
+// blocks at every change of the model, 7.3 ms once it repainted only what
+// changed, 4.0 ms with its blocks painted from kept pictures.
 //
 // Run it inside a display: ./scripts/test-session build/bench/draw_box_drag_bench
 

@@ -17,6 +17,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 namespace kestrova {
@@ -132,37 +133,66 @@ void paintBlock(const TimelinePaintContext& context, const TimelineBlockLook& lo
 // What a block's painting may touch beyond its rectangle: its shadow.
 constexpr QMarginsF blockPaintMargins{8, 8, 8, 10};
 
-// A block is painted from a kept picture of it: shaping its label and
-// drawing its symbol cost far more than compositing the picture, and the
-// playhead passes over a block at every tick of playback.
-void paintKeptBlock(const TimelinePaintContext& context, const TimelineBlockLook& look, const QRectF& rect,
-                    double width, BlockState state) {
-    QPainter& painter = context.painter;
-    const PicturePlacement placement(painter, rect.topLeft());
-    const platform::SystemColors& colors = context.colors;
-    const std::string kind =
-        (QStringLiteral("timeline-block ") + look.symbol + QChar(0x1f) + look.label).toStdString();
-    const QByteArray key = placement.key(
-        kind, {rect.width(), rect.height(), width, double(state.selected), double(state.hovered),
-               double(look.color(colors).rgba()), double(colors.blue().rgba()), double(colors.label().rgba()),
-               double(look.symbolSize), double(look.labelSize), look.symbolFrom, look.labelFrom,
-               look.restingOutlineOpacity, double(look.autoBadge)});
-    const QRectF local(QPointF(), rect.size());
-    const auto draw = [&](QPainter& target, const QRectF& at) {
-        paintBlock(TimelinePaintContext{target, colors, context.visible}, look, at, width, state);
-    };
-    const auto picture = PictureCache::shared().picture(key, [&] {
-        return placement.render(local + blockPaintMargins, QRectF(), [&](QPainter& target) {
-            target.setRenderHint(QPainter::Antialiasing);
-            draw(target, local);
-        });
-    });
-    if (picture) {
-        picture->draw(painter, placement.offset());
-    } else {
-        draw(painter, rect);
+// A block painted from a kept picture of it: shaping its label and drawing
+// its symbol cost far more than compositing the picture, and the playhead
+// passes over a block at every tick of playback. The item holds on to the
+// picture while it paints at the same place in the same colours.
+class KeptBlockPicture {
+public:
+    KeptBlockPicture(const TimelineBlockLook& look, const QRectF& rect, double width, BlockState state)
+        : look_(look), rect_(rect), width_(width), state_(state) {}
+
+    void paint(const TimelinePaintContext& context) {
+        QPainter& painter = context.painter;
+        const Colors colors{look_.color(context.colors), context.colors.blue(), context.colors.label()};
+        if (!picture_ || painter.deviceTransform() != madeFor_ || colors != madeIn_) {
+            madeFor_ = painter.deviceTransform();
+            madeIn_ = colors;
+            const PicturePlacement placement(painter, rect_.topLeft());
+            offset_ = placement.offset();
+            picture_ = PictureCache::shared().picture(key(placement, colors), [&] {
+                const QRectF local(QPointF(), rect_.size());
+                return placement.render(local + blockPaintMargins, QRectF(), [&](QPainter& target) {
+                    target.setRenderHint(QPainter::Antialiasing);
+                    paintBlock(TimelinePaintContext{target, context.colors, context.visible}, look_, local, width_,
+                               state_);
+                });
+            });
+        }
+        if (picture_) {
+            picture_->draw(painter, offset_);
+        } else {
+            paintBlock(context, look_, rect_, width_, state_);
+        }
     }
-}
+
+private:
+    struct Colors {
+        QColor look;
+        QColor selection;
+        QColor label;
+        bool operator==(const Colors&) const = default;
+    };
+
+    QByteArray key(const PicturePlacement& placement, const Colors& colors) const {
+        const std::string kind =
+            (QStringLiteral("timeline-block ") + look_.symbol + QChar(0x1f) + look_.label).toStdString();
+        return placement.key(kind, {rect_.width(), rect_.height(), width_, double(state_.selected),
+                                    double(state_.hovered), double(colors.look.rgba()),
+                                    double(colors.selection.rgba()), double(colors.label.rgba()),
+                                    double(look_.symbolSize), double(look_.labelSize), look_.symbolFrom,
+                                    look_.labelFrom, look_.restingOutlineOpacity, double(look_.autoBadge)});
+    }
+
+    TimelineBlockLook look_;
+    QRectF rect_;
+    double width_;
+    BlockState state_;
+    QTransform madeFor_;
+    Colors madeIn_;
+    QPoint offset_;
+    std::shared_ptr<const CachedPicture> picture_;
+};
 
 // Blocks are made only where the viewport shows them (or nearly): the
 // pointer reaches no other, and a dragged block stays under the pointer.
@@ -262,9 +292,8 @@ void addTimelineBlockItems(SegmentTimeline& timeline, const TimelineBlock& block
     body.id = QStringLiteral("block:") + id;
     body.z = block.z;
     body.bounds = rect + blockPaintMargins;
-    body.paint = [look = block.look, rect, width, state](const TimelinePaintContext& context) {
-        paintKeptBlock(context, look, rect, width, state);
-    };
+    body.paint = [picture = std::make_shared<KeptBlockPicture>(block.look, rect, width, state)](
+                     const TimelinePaintContext& context) { picture->paint(context); };
     body.hitShape = continuousRoundedRectPath(rect, TimelineBlock::cornerRadius);
     body.toolTip = blockToolTip;
     body.onHover = [&timeline, blockID = block.id](bool hovered) {
