@@ -15,8 +15,9 @@
 //
 // Figures on the 8-core development machine (main_ms_per_move): window 0
 // 2.2 ms; window 1 22.3 ms while the timeline made and painted all its
-// blocks at every change of the model, 7.3 ms once it repainted only what
-// changed, 4.0 ms with its blocks painted from kept pictures.
+// blocks at every change of the model, 7.3 ms once it repainted only the
+// playhead's strips, 4.0 ms with its blocks painted from kept pictures,
+// 2.5 ms now that a change it does not show paints nothing.
 //
 // Run it inside a display: ./scripts/test-session build/bench/draw_box_drag_bench
 

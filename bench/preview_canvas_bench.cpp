@@ -13,8 +13,8 @@
 // 8 ms of main-thread time per tick ("ticks_over_8ms" counts the misses).
 // On the 8-core development machine, with the timeline shown: 11.9 ms per
 // tick (531 of 533 over 8 ms) while the timeline made and painted all its
-// blocks at every tick; 5.6 ms (about 60 of 620 over) now that it repaints
-// only the playhead's strips from kept block pictures. Without it: 4.6 ms.
+// blocks at every tick; 5.3 ms (40 of 607 over) now that it repaints only
+// the playhead's strips from kept block pictures. Without it: 4.6 ms.
 //
 // Run it inside a display: ./scripts/test-session build/bench/preview_canvas_bench
 

@@ -11,8 +11,8 @@
 // playhead; an annotation moved on the preview canvas changes nothing the
 // timeline shows. Both are per change, painting included. On the 8-core
 // development machine both took 19 ms while every change made and painted
-// all the blocks again, and take about 0.5 ms now that only the playhead's
-// strips repaint.
+// all the blocks again; now a tick takes about 0.5 ms (only the playhead's
+// strips repaint) and the canvas move 3 µs (nothing repaints).
 
 #include "editor/timeline/segment_timeline.h"
 #include "editor/timeline/timeline_content.h"

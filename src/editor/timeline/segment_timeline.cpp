@@ -65,7 +65,7 @@ SegmentTimeline::SegmentTimeline(SegmentTimelineBindings bindings, QWidget* pare
     connect(&readout_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         readoutPresence_ = value.toDouble();
         // The playhead item is made with the presence it shows.
-        content_->replaceItem(playheadItem(*this));
+        followPlayhead();
     });
     layoutContent();
 }
@@ -101,7 +101,7 @@ void SegmentTimeline::refresh() {
     titleEditor_->follow();
     TimelineShownInputs shown = TimelineShownInputs::of(*this);
     if (shown == shown_) {
-        content_->replaceItem(playheadItem(*this));
+        if (bindings_.currentTime() != playheadTime_) followPlayhead();
         return;
     }
     shown_ = std::move(shown);
@@ -138,6 +138,12 @@ void SegmentTimeline::buildItems(TimelineItems& items) {
     addTrimHandleItems(*this, items);
     addSnapGuideItem(*this, items);
     items.push_back(playheadItem(*this));
+    playheadTime_ = bindings_.currentTime();
+}
+
+void SegmentTimeline::followPlayhead() {
+    content_->replaceItem(playheadItem(*this));
+    playheadTime_ = bindings_.currentTime();
 }
 
 void SegmentTimeline::scrubChanged(const TimelineDrag& drag) {

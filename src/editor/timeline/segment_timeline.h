@@ -51,7 +51,8 @@ public:
 
     // An input or the timeline's own state may have changed: it lays its
     // content out for the zoom and, when what its items show changed, makes
-    // them again and repaints; else only the playhead follows the time.
+    // them again and repaints; else only the playhead follows the time, when
+    // it moved.
     void refresh();
 
     // The scrub drag: seeks to the time under the pointer at every change of
@@ -73,6 +74,8 @@ private:
     void buildItems(TimelineItems& items);
     void layoutContent();
     void followScrubbing();
+    // Only the playhead changed: its item alone is made again.
+    void followPlayhead();
 
     SegmentTimelineBindings bindings_;
     SegmentTimelineState state_;
@@ -82,6 +85,8 @@ private:
     MarkerTitleEditor* titleEditor_;
     QVariantAnimation readout_;
     double readoutPresence_ = 0;
+    // The time the playhead item shows.
+    double playheadTime_ = 0;
     bool readoutShown_ = false;
 };
 

@@ -174,10 +174,14 @@ TEST_F(SegmentTimelineTest, WhatTheScreenShowsFollowsEveryChangeAndOnlyThoseRepa
     EXPECT_FALSE(isRed(sought, 509, 60));
     expectShownWhole("after a seek");
 
-    // An annotation moved on the canvas changes nothing here.
-    v.annotations[0].position = QPointF(0.8, 0.2);
-    timeline->refresh();
-    EXPECT_EQ(onScreen(), sought);
+    // An annotation moved on the canvas changes nothing here: nothing paints.
+    {
+        PaintedRegion painted(content());
+        v.annotations[0].position = QPointF(0.8, 0.2);
+        timeline->refresh();
+        EXPECT_EQ(onScreen(), sought);
+        EXPECT_TRUE(painted.region.isEmpty());
+    }
 
     // Its text edited and its end moved show in its block.
     v.annotations[0].text = QStringLiteral("Welcome to the tour");
