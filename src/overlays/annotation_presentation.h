@@ -33,6 +33,10 @@ double annotationFadeOpacity(const Annotation& annotation, double t);
 // within the annotation's span. Others come back unchanged.
 Annotation annotationKeyframeState(Annotation annotation, double t);
 
+// How far rise and slide entrances travel on the editor's canvas, in its
+// points (an export scales it with the rest of the annotation).
+constexpr double kAnnotationPresentationDistance = 18;
+
 // The entrance and exit at t by the animation style, the progress easing in
 // and out over the annotation's ramp. `distance` is how far rise and slide
 // travel (points of the drawing); pop travels a fixed 4. Cameras are never

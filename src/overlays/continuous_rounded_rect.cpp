@@ -93,4 +93,9 @@ QPainterPath continuousRoundedRectPath(const QRectF& rect, double radius) {
     return path;
 }
 
+QPainterPath continuousRoundedRectInsideBorderPath(const QRectF& rect, double radius, double lineWidth) {
+    const double inset = lineWidth / 2;
+    return continuousRoundedRectPath(rect.adjusted(inset, inset, -inset, -inset), std::max(radius - inset, 0.0));
+}
+
 }  // namespace kestrova

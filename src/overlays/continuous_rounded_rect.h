@@ -15,4 +15,9 @@ namespace kestrova {
 // The path runs clockwise on screen (y down) from the top edge and is closed.
 QPainterPath continuousRoundedRectPath(const QRectF& rect, double radius);
 
+// The path that a line `lineWidth` wide strokes along the inside of that
+// rounded rectangle's border: the rectangle inset by half the width, its
+// corners by as much.
+QPainterPath continuousRoundedRectInsideBorderPath(const QRectF& rect, double radius, double lineWidth);
+
 }  // namespace kestrova

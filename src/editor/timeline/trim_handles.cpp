@@ -49,10 +49,8 @@ void paintHandle(const TimelinePaintContext& context, TrimHandleSelection end, c
                      selected ? withOpacity(orange, 0.14) : withOpacity(label, 0.045));
     // The border lies inside the chip's edge.
     const double borderWidth = selected ? 2 : 1;
-    const double inset = borderWidth / 2;
-    painter.setPen(QPen(selected ? withOpacity(orange, 0.86) : withOpacity(label, 0.14), borderWidth));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(continuousRoundedRectPath(rect.adjusted(inset, inset, -inset, -inset), radius - inset));
+    painter.strokePath(continuousRoundedRectInsideBorderPath(rect, radius, borderWidth),
+                       QPen(selected ? withOpacity(orange, 0.86) : withOpacity(label, 0.14), borderWidth));
     painter.restore();
 
     // The grip keeps 8 pt from the top and bottom, the inner line 16 (scaled

@@ -6,8 +6,6 @@
 #include <QPainter>
 #include <QPen>
 
-#include <algorithm>
-
 namespace kestrova {
 
 namespace {
@@ -19,15 +17,10 @@ constexpr double kDrawBoxOutlineWidth = 1;
 constexpr double kDrawBoxOutlineDash = 4;
 constexpr double kDrawBoxOutlineOutset = 4;
 
-// A line of `width` along the inside of a rounded rectangle's border: the
-// shape inset by half the width, its corners by as much.
 void strokeInside(QPainter& painter, const QRectF& rect, double radius, const QPen& pen) {
-    const double inset = pen.widthF() / 2;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(pen);
-    painter.drawPath(continuousRoundedRectPath(rect.adjusted(inset, inset, -inset, -inset), std::max(radius - inset, 0.0)));
+    painter.strokePath(continuousRoundedRectInsideBorderPath(rect, radius, pen.widthF()), pen);
     painter.restore();
 }
 

@@ -15,7 +15,6 @@ namespace kestrova {
 
 namespace {
 
-constexpr double kPresentationDistance = 18;
 constexpr double kOutlineWidth = 2;
 constexpr double kTextOutlineRadius = 8;
 constexpr double kOverlayOutlineRadius = 4;
@@ -38,7 +37,7 @@ void CanvasEditingAids::paint(QPainter& painter) const {
         if (a.type == AnnotationType::spotlight) {
             // The handle belongs to the spotlight: it fades in and out with it.
             painter.save();
-            if (!editing) painter.setOpacity(presentationEffect(a, frame_.time, kPresentationDistance).opacity);
+            if (!editing) painter.setOpacity(presentationEffect(a, frame_.time, kAnnotationPresentationDistance).opacity);
             spotlightHandle(view.spotlightCentre(a), editing).paint(painter);
             painter.restore();
         }
@@ -64,9 +63,8 @@ void CanvasEditingAids::paint(QPainter& painter) const {
             if (a.cameraDisplayMode == CameraDisplayMode::pip) {
                 paintResizableBoxOutline(painter, *frame);
             } else {
-                const double inset = kOutlineWidth / 2;
-                strokeOutline(painter, frame->adjusted(inset, inset, -inset, -inset), kCameraOutlineRadius - inset,
-                              yellow);
+                painter.strokePath(continuousRoundedRectInsideBorderPath(*frame, kCameraOutlineRadius, kOutlineWidth),
+                                   QPen(yellow, kOutlineWidth));
             }
             break;
         }

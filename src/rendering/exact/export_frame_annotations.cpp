@@ -15,8 +15,6 @@ namespace {
 
 using namespace exact_detail;
 
-// How far rise and slide entrances travel, in preview points.
-constexpr double kSlideDistance = 18;
 // The least radius of a spotlight's hole, in output pixels.
 constexpr double kMinimumSpotlightRadius = 20;
 constexpr double kMaximumSpotlightDimming = 0.95;
@@ -34,7 +32,7 @@ void ExportFrameView::paintAnnotation(QPainter& painter, const Annotation& annot
     const Annotation a = annotationKeyframeState(annotation, t);
     const bool editing = isEditing(a);
     const double s = previewToOutputScale();
-    const double opacity = editing ? 1 : presentationEffect(a, t, kSlideDistance).opacity;
+    const double opacity = editing ? 1 : presentationEffect(a, t, kAnnotationPresentationDistance).opacity;
 
     switch (a.type) {
     case AnnotationType::arrow: {
@@ -83,7 +81,7 @@ void ExportFrameView::paintAnnotation(QPainter& painter, const Annotation& annot
     if (!picture || !isFinite(picture->size)) return;
     QRectF placed(QPointF(), picture->size);
     placed.moveCenter(previewPointToOutput(a.normalizedPosition()));
-    const AnnotationPresentationModifier modifier{a, t, editing, kSlideDistance * s};
+    const AnnotationPresentationModifier modifier{a, t, editing, kAnnotationPresentationDistance * s};
     modifier.apply(painter, placed, picture->spread, [&](QPainter& target) { picture->paint(target, placed); });
 }
 

@@ -74,11 +74,7 @@ std::optional<AnnotationPicture> keystrokeAnnotationPicture(const Annotation& a,
                                      QPen pen(named_colors::withOpacity(named_colors::yellow(), 0.8), width);
                                      pen.setDashPattern({4 * s / width, 4 * s / width});
                                      pen.setCapStyle(Qt::FlatCap);
-                                     p.setPen(pen);
-                                     p.setBrush(Qt::NoBrush);
-                                     const double inset = width / 2;
-                                     p.drawPath(continuousRoundedRectPath(r.adjusted(inset, inset, -inset, -inset),
-                                                                          12 * s - inset));
+                                     p.strokePath(continuousRoundedRectInsideBorderPath(r, 12 * s, width), pen);
                                  }
                              }};
 }
