@@ -2,6 +2,8 @@
 
 #include "export/source_frame_reader.h"
 #include "platform/core/log.h"
+#include "platform/media/movie_info.h"
+#include "records/companion_movies.h"
 #include "rendering/export_settings.h"
 
 #include <QString>
@@ -21,13 +23,8 @@ bool fileExists(const fs::path& path) {
 
 std::optional<fs::path> resolveSecondaryVideoURL(const ExportSettings& settings, const fs::path& source) {
     if (settings.secondaryVideoURL && fileExists(*settings.secondaryVideoURL)) return settings.secondaryVideoURL;
-    const QString stem = QString::fromStdString(source.stem().string());
-    if (!stem.endsWith(QStringLiteral("_mac"))) return std::nullopt;
-    const std::string extension = source.has_extension() ? source.extension().string() : ".mp4";
-    const fs::path twin =
-        source.parent_path() / (QString(stem).replace(QStringLiteral("_mac"), QStringLiteral("_ios")).toStdString() +
-                                extension);
-    if (fileExists(twin)) return twin;
+    const std::optional<fs::path> twin = iosCompanionMovie(source);
+    if (twin && fileExists(*twin)) return twin;
     return std::nullopt;
 }
 
@@ -36,13 +33,11 @@ std::unique_ptr<SourceFrameReader> openSecondaryVideo(const ExportSettings& sett
     if (!settings.dualVideoSettings) return nullptr;
     const std::optional<fs::path> url = resolveSecondaryVideoURL(settings, source);
     if (!url) return nullptr;
-    try {
-        auto reader = std::make_unique<SourceFrameReader>(*url, start, end);
-        if (!reader->isEmpty()) return reader;
-        platform::logLine(QStringLiteral("⚠️ [VideoExporter] Failed to start secondary reader: no frames"));
-    } catch (const std::exception& error) {
-        platform::logLine(QStringLiteral("⚠️ [VideoExporter] Failed to start secondary reader: ") + error.what());
-    }
+    // A companion that cannot be read fails the export with its error.
+    if (platform::readMovieInfo(*url).videoTracks.empty()) return nullptr;
+    auto reader = std::make_unique<SourceFrameReader>(*url, start, end);
+    if (!reader->isEmpty()) return reader;
+    platform::logLine(QStringLiteral("⚠️ [VideoExporter] Failed to start secondary reader: no frames"));
     return nullptr;
 }
 

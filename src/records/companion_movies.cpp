@@ -46,7 +46,7 @@ std::optional<fs::path> iosCompanionMovie(const fs::path& macMovie) {
     std::string base = macMovie.stem().string();
     if (!base.ends_with(kMacEnding)) return std::nullopt;
     dropEnding(base, kMacEnding);
-    return macMovie.parent_path() / (base + std::string(kIOSEnding) + macMovie.extension().string());
+    return macMovie.parent_path() / (base + std::string(kIOSEnding) + ".mp4");
 }
 
 }  // namespace kestrova

@@ -20,10 +20,12 @@ std::string recordingBaseName(const std::filesystem::path& movie);
 // base name. A movie belongs to its own recording.
 bool isSameRecording(const std::filesystem::path& movie, const std::filesystem::path& other);
 
-// The iPhone or iPad movie that goes with a dual recording's screen movie:
-// the trailing "_mac" of the name replaced by "_ios", with the screen movie's
-// own extension ("my_mac_demo_mac.mov" gives "my_mac_demo_ios.mov"). None when
-// the name does not end in "_mac". Names only: nothing is looked up on disk.
+// The iPhone or iPad movie that goes with a dual recording's screen movie,
+// named as the recorder writes it: the trailing "_mac" of the name replaced
+// by "_ios", with the extension ".mp4" ("my_mac_demo_mac.mov" gives
+// "my_mac_demo_ios.mp4"). None when the name does not end in "_mac". Names
+// only: nothing is looked up on disk. The editor and the exporters find the
+// companion by this one rule.
 std::optional<std::filesystem::path> iosCompanionMovie(const std::filesystem::path& macMovie);
 
 }  // namespace kestrova

@@ -1,6 +1,7 @@
 #include "export/secondary_video.h"
 #include "export/source_frame_reader.h"
 #include "export_fixtures.h"
+#include "platform/media/media_error.h"
 
 #include <QTemporaryDir>
 
@@ -26,7 +27,8 @@ protected:
 
 TEST_F(SecondaryVideoTest, TheStoredVideoOrTheIosTwinOfAMacRecording) {
     touch("Demo 2025-01-01 10-00-00_ios.mp4");
-    touch("my_ios_test_ios.mov");
+    touch("my_mac_test_ios.mp4");
+    touch("Other_ios.mov");
     touch("Stored.mp4");
     struct Case {
         std::string source;
@@ -37,7 +39,8 @@ TEST_F(SecondaryVideoTest, TheStoredVideoOrTheIosTwinOfAMacRecording) {
         {"Demo 2025-01-01 10-00-00_mac.mp4", std::nullopt, "Demo 2025-01-01 10-00-00_ios.mp4"},
         {"Demo 2025-01-01 10-00-00_mac.mp4", "Deleted.mp4", "Demo 2025-01-01 10-00-00_ios.mp4"},
         {"Demo 2025-01-01 10-00-00_mac.mp4", "Stored.mp4", "Stored.mp4"},
-        {"my_mac_test_mac.mov", std::nullopt, "my_ios_test_ios.mov"},
+        {"my_mac_test_mac.mov", std::nullopt, "my_mac_test_ios.mp4"},
+        {"Other_mac.mov", std::nullopt, std::nullopt},
         {"Demo.mp4", std::nullopt, std::nullopt},
         {"Alone_mac.mp4", std::nullopt, std::nullopt},
     };
@@ -54,7 +57,7 @@ TEST_F(SecondaryVideoTest, TheStoredVideoOrTheIosTwinOfAMacRecording) {
 }
 
 // The companion is read only for a dual recording; a shorter one freezes on
-// its last frame, and one that cannot be read leaves the export without it.
+// its last frame, and one that cannot be read fails the export.
 TEST_F(SecondaryVideoTest, ReadOnlyForADualRecordingAndFrozenOnItsLastFrame) {
     testing::GeneratedMovie movie;
     movie.frames = 15;  // 0.5 s
@@ -73,7 +76,7 @@ TEST_F(SecondaryVideoTest, ReadOnlyForADualRecordingAndFrozenOnItsLastFrame) {
     EXPECT_EQ(testing::frameIndexOf(reader->frameAt(2.5)), 14);
 
     settings.secondaryVideoURL = touch("Broken.mp4");
-    EXPECT_EQ(openSecondaryVideo(settings, source, 0, 3), nullptr);
+    EXPECT_THROW(openSecondaryVideo(settings, source, 0, 3), platform::MediaError);
 }
 
 }  // namespace

@@ -30,9 +30,10 @@ TEST(CompanionMovies, BaseNamesPairTheMoviesOfOneRecording) {
     EXPECT_FALSE(isSameRecording("/r/Demo.mp4", "/r/Demo 2_camera.mp4")) << "another recording";
 }
 
-TEST(CompanionMovies, TheIPhoneMovieReplacesOnlyTheTrailingMacWithTheSameExtension) {
+TEST(CompanionMovies, TheIPhoneMovieReplacesOnlyTheTrailingMacAndIsAnMp4) {
     EXPECT_EQ(iosCompanionMovie("/r/my_mac_demo_mac.mp4"), fs::path("/r/my_mac_demo_ios.mp4"));
-    EXPECT_EQ(iosCompanionMovie("/r/X_mac.mov"), fs::path("/r/X_ios.mov"));
+    EXPECT_EQ(iosCompanionMovie("/r/X_mac.mov"), fs::path("/r/X_ios.mp4"));
+    EXPECT_EQ(iosCompanionMovie("/r/X_mac"), fs::path("/r/X_ios.mp4"));
     EXPECT_EQ(iosCompanionMovie("/r/X_ios.mp4"), std::nullopt);
     EXPECT_EQ(iosCompanionMovie("/r/mac_demo.mp4"), std::nullopt);
 }

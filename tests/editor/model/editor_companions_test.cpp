@@ -64,8 +64,8 @@ TEST_F(EditorCompanionsTest, CameraVideoByNameAndTheLastRecordingsOnlyForItsOwnR
 
 TEST_F(EditorCompanionsTest, IOSVideoByNameAndTheLastRecordingsOnlyForItsOwnRecording) {
     const CompanionCase cases[] = {
-        {"the screen movie's own extension", {"X_mac.mov", "X_ios.mov"}, "X_mac.mov", {}, "X_ios.mov"},
-        {"not another extension", {"X_mac.mov", "X_ios.mp4"}, "X_mac.mov", {}, {}},
+        {"always an MP4, as the recorder writes it", {"X_mac.mov", "X_ios.mp4"}, "X_mac.mov", {}, "X_ios.mp4"},
+        {"not the screen movie's own extension", {"X_mac.mov", "X_ios.mov"}, "X_mac.mov", {}, {}},
         {"only the trailing _mac is replaced", {"my_mac_demo_mac.mp4", "my_mac_demo_ios.mp4", "my_ios_demo_ios.mp4"},
          "my_mac_demo_mac.mp4", {}, "my_mac_demo_ios.mp4"},
         {"the last iPhone recording of another recording", {"Take.mp4", "Phone_ios.mp4"}, "Take.mp4",
