@@ -111,8 +111,9 @@ ExportSettings makeExportSettings(const EditorViewModel& model, double previewWi
 }
 
 int sanitizedGifFrameRate(double framesPerSecond) {
-    const double rate = std::isfinite(framesPerSecond) ? std::clamp(framesPerSecond, 5.0, 60.0) : 15.0;
-    return int(std::round(rate));
+    if (!std::isfinite(framesPerSecond)) return 15;
+    // Kept within what an int holds.
+    return int(std::clamp(std::round(framesPerSecond), 1.0, double(kHighestGifFrameRate)));
 }
 
 void applyExportOptions(ExportSettings& settings, const ExportOptions& options) {

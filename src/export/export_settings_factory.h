@@ -21,8 +21,12 @@ ExportSettings makeExportSettings(const EditorViewModel& model, double previewWi
 // chosen gradient at 45°, the custom colour, or nothing.
 ExportBackground makeExportBackground(const EditorViewModel& model);
 
+// Far above any frame rate a GIF can show (its times are centiseconds).
+inline constexpr int kHighestGifFrameRate = 1000;
+
 // The GIF frame rate to use for the dialog's value: 15 when it is not a
-// number, else the value kept within 5 ... 60, rounded (halves away from 0).
+// number, else the value rounded (halves away from 0), at least 1 (and at
+// most kHighestGifFrameRate). The dialog keeps its own 5 ... 60.
 int sanitizedGifFrameRate(double framesPerSecond);
 
 // The export options' part of the settings: container and codec; for a movie

@@ -132,9 +132,10 @@ TEST(ExportSettingsFactory, OptionsChooseSizeRateAndFormat) {
     EXPECT_EQ(settings.frameRate, 15);
 }
 
-TEST(ExportSettingsFactory, GifFrameRateIsANumberWithinFiveToSixty) {
+TEST(ExportSettingsFactory, GifFrameRateIsTheRoundedValueAtLeastOne) {
     const std::pair<double, int> cases[] = {
-        {14.5, 15}, {0.4, 5}, {0, 5}, {-3, 5}, {240, 60}, {60.4, 60},
+        {14.5, 15}, {14.49, 14}, {0.4, 1}, {0.5, 1}, {1.5, 2}, {0, 1}, {-3, 1}, {240, 240}, {60.4, 60}, {4, 4},
+        {1e300, kHighestGifFrameRate},
         {std::numeric_limits<double>::quiet_NaN(), 15}, {std::numeric_limits<double>::infinity(), 15},
         {-std::numeric_limits<double>::infinity(), 15},
     };
