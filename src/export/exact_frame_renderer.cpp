@@ -56,9 +56,9 @@ std::optional<platform::VideoFrame> ExactFrameRenderer::render(const ExportFrame
                           QString::number(s, 'g', QLocale::FloatingPointShortest));
         return std::nullopt;
     }
-    // The zoomed video (with the pointer over it) is sharpened; the canvas
-    // around it is not enlarged.
-    sharpenRegionForZoom(picture, state.zoom, prepared.placement.videoRect.toAlignedRect());
+    // The whole frame is sharpened for the zoom it draws; a zoom already
+    // drawn on the source pixels was sharpened there.
+    sharpenRegionForZoom(picture, state.zoom, picture.rect());
     return platform::frameOfImage(picture);
 }
 
