@@ -2,8 +2,12 @@
 
 #include "platform/core/atomic_file.h"
 #include "platform/core/log.h"
+#include "platform/core/paths.h"
 #include "rendering/export_settings.h"
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <algorithm>
@@ -15,6 +19,10 @@ namespace kestrova {
 namespace {
 
 constexpr double kTolerance = 0.0001;
+// Far more than any list of chapters; a larger file is the user's own.
+constexpr qint64 kLargestChapterFile = 1 << 20;
+// Names tried before giving up on a free one.
+constexpr int kChapterNameTries = 1000;
 
 // Where the output shows source time `time`; none inside a removed span.
 std::optional<double> outputTimeOfMarker(double time, const std::vector<ExportTimelineClip>& timeMap,
@@ -67,12 +75,46 @@ std::filesystem::path chapterFileURL(const std::filesystem::path& movie) {
     return file.replace_extension("txt");
 }
 
+bool isChapterFile(const std::filesystem::path& file) {
+    QFile in(QString::fromStdString(file.string()));
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error) || in.size() > kLargestChapterFile ||
+        !in.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray bytes = in.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    if (utf8.hasError() || text.isEmpty()) return false;
+    static const QRegularExpression line(QStringLiteral("^\\d+:\\d\\d(:\\d\\d)? [^\\n]*$"));
+    const QStringList lines = text.split(QChar('\n'));
+    return std::all_of(lines.begin(), lines.end(), [](const QString& l) { return line.match(l).hasMatch(); });
+}
+
+std::filesystem::path chapterFileDestination(const std::filesystem::path& movie,
+                                             const std::function<bool(const std::filesystem::path&)>& isInput) {
+    const auto usable = [&isInput](const std::filesystem::path& file) {
+        if (isInput && isInput(file)) return false;
+        return !platform::paths::entryExists(file) || isChapterFile(file);
+    };
+    const std::filesystem::path natural = chapterFileURL(movie);
+    if (usable(natural)) return natural;
+    const std::string stem = movie.stem().string() + " chapters";
+    for (int n = 1; n <= kChapterNameTries; ++n) {
+        const std::filesystem::path file =
+            movie.parent_path() / (stem + (n == 1 ? std::string() : " " + std::to_string(n)) + ".txt");
+        if (usable(file)) return file;
+    }
+    throw std::runtime_error("No free name for the chapter file beside " + movie.filename().string());
+}
+
 void saveChapterTimestamps(const std::filesystem::path& movie, const std::vector<ExportMarker>& markers,
-                           const std::vector<ExportTimelineClip>& timeMap, double outputDuration) {
+                           const std::vector<ExportTimelineClip>& timeMap, double outputDuration,
+                           const std::function<bool(const std::filesystem::path&)>& isInput) {
     const QString text = chapterTimestampText(markers, timeMap, outputDuration);
     if (text.isEmpty()) return;
-    const std::filesystem::path file = chapterFileURL(movie);
     try {
+        const std::filesystem::path file = chapterFileDestination(movie, isInput);
         const QByteArray bytes = text.toUtf8();
         platform::writeFileAtomically(file, std::string_view(bytes.constData(), size_t(bytes.size())));
         platform::logLine("📝 [VideoExporter] YouTube timestamps saved to: " +

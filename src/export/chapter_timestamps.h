@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace kestrova {
@@ -26,10 +27,23 @@ QString chapterTimestampText(const std::vector<ExportMarker>& markers, const std
 // Beside a movie: its name with the extension "txt".
 std::filesystem::path chapterFileURL(const std::filesystem::path& movie);
 
-// Writes the chapter file of `movie` (atomically, replacing an older one)
-// when any marker is kept; otherwise writes nothing. A failure is logged,
-// never thrown: the movie is exported all the same.
+// Whether `file` is a chapter file as Kestrova writes them: a small UTF-8
+// text whose every line is "timestamp title".
+bool isChapterFile(const std::filesystem::path& file);
+
+// Where the chapter file of `movie` is written: the first of
+// chapterFileURL(), "NAME chapters.txt", "NAME chapters 2.txt", ... beside it
+// where nothing is or an earlier chapter file is. A user's own text is never
+// replaced, nor a file `isInput` names (the export's inputs).
+std::filesystem::path chapterFileDestination(const std::filesystem::path& movie,
+                                             const std::function<bool(const std::filesystem::path&)>& isInput = {});
+
+// Writes the chapter file of `movie` at chapterFileDestination() (atomically,
+// replacing an earlier chapter file) when any marker is kept; otherwise
+// writes nothing. A failure is logged, never thrown: the movie is exported
+// all the same.
 void saveChapterTimestamps(const std::filesystem::path& movie, const std::vector<ExportMarker>& markers,
-                           const std::vector<ExportTimelineClip>& timeMap, double outputDuration);
+                           const std::vector<ExportTimelineClip>& timeMap, double outputDuration,
+                           const std::function<bool(const std::filesystem::path&)>& isInput = {});
 
 }  // namespace kestrova

@@ -2,7 +2,10 @@
 
 #include "records/export_options.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,16 +13,40 @@ namespace kestrova {
 
 struct ExportSettings;
 
-// The files an export reads: the recording, the companion video of a dual
-// recording, the camera videos of its camera overlays and the background
+// The files an export reads: the recording and its pointer and keyboard
+// tracks, the companion video of a dual recording, the camera videos of its
+// camera overlays, the pictures its annotations name and the background
 // sound.
 std::vector<std::filesystem::path> exportInputFiles(const std::filesystem::path& source,
                                                     const ExportSettings& settings);
 
-// Throws ExportException(destinationIsInput) when `destination` is one of
-// `inputs` (the same file under any name: links and relative names count).
+// Whether `file` is one of `inputs` (the same file under any name: links and
+// relative names count) or an existing entry of the project package
+// `packageFolder` (its document, tracks, pictures and sounds).
+bool isExportInput(const std::filesystem::path& file, const std::vector<std::filesystem::path>& inputs,
+                   const std::optional<std::filesystem::path>& packageFolder = std::nullopt);
+
+// Throws ExportException(destinationIsInput) when `destination` is an input
+// as isExportInput() says.
 void checkDestinationIsNotInput(const std::filesystem::path& destination,
-                                const std::vector<std::filesystem::path>& inputs);
+                                const std::vector<std::filesystem::path>& inputs,
+                                const std::optional<std::filesystem::path>& packageFolder = std::nullopt);
+
+// Checks, before anything is drawn, that the export can be written: the
+// destination is not a folder, its folder exists, is a folder and takes new
+// files, and holds at least `estimatedBytes` free; the temporary export
+// folder takes new files and holds twice that (the frames and the finished
+// movie). Throws ExportException naming the folder concerned
+// (destinationIsAFolder, destinationFolderMissing,
+// destinationFolderIsNotAFolder, destinationFolderNotWritable,
+// notEnoughSpace).
+void checkDestinationPlace(const std::filesystem::path& destination, uintmax_t estimatedBytes);
+
+// Runs `step`, which writes into `folder`; a write that failed because the
+// folder's disk is full (a platform::MediaError or a filesystem error saying
+// so) becomes ExportException(notEnoughSpace) naming the folder. Other
+// failures pass unchanged.
+void writingInto(const std::filesystem::path& folder, const std::function<void()>& step);
 
 // Where an export writes its file. Everything is rendered into temporary
 // files in "KestrovaExports" of the temporary folder; only a finished movie is

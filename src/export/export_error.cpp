@@ -2,7 +2,8 @@
 
 namespace kestrova {
 
-QString exportErrorMessage(ExportError error) {
+QString exportErrorMessage(ExportError error, const std::filesystem::path& place) {
+    const QString name = QString::fromStdString(place.string());
     switch (error) {
     case ExportError::failedToCreateSession:
         return QStringLiteral("Failed to create export session");
@@ -28,11 +29,23 @@ QString exportErrorMessage(ExportError error) {
         return QStringLiteral("No frame of the video could be rendered");
     case ExportError::cancelled:
         return QStringLiteral("The export was cancelled");
+    case ExportError::destinationFolderMissing:
+        return QStringLiteral("The folder “%1” does not exist. Choose another folder.").arg(name);
+    case ExportError::destinationFolderIsNotAFolder:
+        return QStringLiteral("“%1” is not a folder. Choose another folder.").arg(name);
+    case ExportError::destinationIsAFolder:
+        return QStringLiteral("“%1” is a folder. Choose a file name for the export.").arg(name);
+    case ExportError::destinationFolderNotWritable:
+        return QStringLiteral("Kestrova cannot write to the folder “%1”. Choose another folder.").arg(name);
+    case ExportError::notEnoughSpace:
+        return QStringLiteral("There is not enough space in “%1” for the export. Free some space or choose "
+                              "another folder.")
+            .arg(name);
     }
     return {};
 }
 
-ExportException::ExportException(ExportError error)
-    : std::runtime_error(exportErrorMessage(error).toStdString()), error_(error) {}
+ExportException::ExportException(ExportError error, const std::filesystem::path& place)
+    : std::runtime_error(exportErrorMessage(error, place).toStdString()), error_(error) {}
 
 }  // namespace kestrova

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace kestrova {
@@ -24,13 +25,23 @@ enum class ExportError {
     noFramesRendered,
     // The export was stopped before it was complete.
     cancelled,
+    // The destination's place, found before anything is drawn; the
+    // messages name the folder (or the file) concerned.
+    destinationFolderMissing,
+    destinationFolderIsNotAFolder,
+    destinationIsAFolder,
+    destinationFolderNotWritable,
+    // The folder cannot hold the export, before or while it is written.
+    notEnoughSpace,
 };
 
-QString exportErrorMessage(ExportError error);
+// The error's message; `place` is the folder (or file) the messages of the
+// destination's place name.
+QString exportErrorMessage(ExportError error, const std::filesystem::path& place = {});
 
 class ExportException : public std::runtime_error {
 public:
-    explicit ExportException(ExportError error);
+    explicit ExportException(ExportError error, const std::filesystem::path& place = {});
     ExportError error() const { return error_; }
 
 private:

@@ -47,6 +47,16 @@ private:
     std::exception_ptr failure_;
 };
 
+// The share of the progress the frames take; completing the GIF and moving
+// it into place the rest.
+constexpr double kFramesShare = 0.98;
+
+// What a GIF of `frames` frames is expected to take: about a byte for every
+// 32 pixels of its frames (screen pictures change little between frames).
+uintmax_t estimatedGifBytes(QSizeF size, int64_t frames) {
+    return uintmax_t(std::max(size.width() * size.height(), 0.0) * double(frames) / 32);
+}
+
 }  // namespace
 
 GIFExporter::GIFExporter(std::filesystem::path sourceURL, std::filesystem::path destinationURL,
@@ -64,7 +74,7 @@ void GIFExporter::reportProgress(double value) const {
 
 void GIFExporter::exportGif() {
     const ExportSettings& settings = *settings_;
-    checkDestinationIsNotInput(destinationURL_, exportInputFiles(sourceURL_, settings));
+    checkDestinationIsNotInput(destinationURL_, exportInputFiles(sourceURL_, settings), settings.packageFolder);
     const ExportSource source = readExportSource(sourceURL_, settings);
     outputSize_ = exportOutputSize(source.track.displaySize(), maximumZoomLevel(settings), settings);
     const ExportTimeMap& timeMap = source.timeMap;
@@ -72,6 +82,8 @@ void GIFExporter::exportGif() {
     if (timeMap.clips.empty() || outputDuration <= 0.0001) throw GIFExportException(GIFExportError::noFramesRendered);
     const double rate = std::max(settings.frameRate, 1);
     const auto frameCount = std::max<int64_t>(int64_t(std::ceil(outputDuration * rate)), 1);
+    // Before the first frame: a place the GIF cannot be written to fails now.
+    checkDestinationPlace(destinationURL_, estimatedGifBytes(outputSize_, frameCount));
 
     const double start = std::max(timeMap.clips.front().sourceStart, 0.0);
     const double end = timeMap.clips.back().sourceEnd;
@@ -98,7 +110,7 @@ void GIFExporter::exportGif() {
             },
             sink, renderOptions_,
             [this, frameCount](int64_t processed, double) {
-                if ((processed - 1) % 5 == 0) reportProgress(double(processed - 1) / double(frameCount));
+                if ((processed - 1) % 5 == 0) reportProgress(kFramesShare * double(processed - 1) / double(frameCount));
             });
         ExportFrameMotion motion(settings_);
         std::optional<int64_t> lastStart;
@@ -132,17 +144,27 @@ void GIFExporter::exportGif() {
         }
         renderer.finish();
     }
-    if (cancelled_) throw ExportException(ExportError::cancelled);
-    sink.rethrowFailure();
-    reportProgress(1);
+    throwIfCancelled();
+    writingInto(exportFolder(), [&] { sink.rethrowFailure(); });
     if (writer->framesWritten() == 0) throw GIFExportException(GIFExportError::noFramesRendered);
-    try {
-        writer->finish(outputDuration);
-    } catch (const platform::MediaError&) {
-        throw GIFExportException(GIFExportError::failedToFinalize);
-    }
+    writingInto(exportFolder(), [&] {
+        try {
+            writer->finish(outputDuration);
+        } catch (const platform::MediaError& error) {
+            if (platform::reportsFullDisk(error)) throw;
+            throw GIFExportException(GIFExportError::failedToFinalize);
+        }
+    });
     writer.reset();
-    destination.commit(temporary);
+    reportProgress((1 + kFramesShare) / 2);
+    // The last moment a cancel is honoured: once in place, the GIF stays.
+    throwIfCancelled();
+    writingInto(destinationURL_.parent_path(), [&] { destination.commit(temporary); });
+    reportProgress(1);
+}
+
+void GIFExporter::throwIfCancelled() const {
+    if (cancelled_) throw ExportException(ExportError::cancelled);
 }
 
 }  // namespace kestrova

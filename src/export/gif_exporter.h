@@ -49,8 +49,9 @@ public:
     void exportGif();
 
     // Stops a running export soon (after the frames being drawn), from any
-    // thread: exportGif() then throws ExportException(cancelled) and leaves
-    // nothing behind.
+    // thread: until the GIF is moved into place, exportGif() then throws
+    // ExportException(cancelled), leaves nothing behind and leaves an earlier
+    // file at the destination as it was.
     void cancel() { cancelled_ = true; }
 
     // The GIF's frame size, once known.
@@ -58,6 +59,7 @@ public:
 
 private:
     void reportProgress(double value) const;
+    void throwIfCancelled() const;
 
     std::filesystem::path sourceURL_;
     std::filesystem::path destinationURL_;

@@ -1,6 +1,7 @@
 #include "export/rendered_video_finishing.h"
 
 #include "export/export_error.h"
+#include "platform/media/copied_audio_movie.h"
 #include "platform/media/media_error.h"
 #include "platform/media/mixed_audio_movie.h"
 #include "platform/media/movie_info.h"
@@ -8,6 +9,7 @@
 #include "rendering/export_settings.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kestrova {
 
@@ -55,7 +57,13 @@ bool exportHasSound(const ExportSettings& settings) {
 
 bool finishRenderedVideo(const std::filesystem::path& rendered, const std::filesystem::path& finished,
                          const std::filesystem::path& source, const ExportTimeMap& timeMap,
-                         const ExportSettings& settings) {
+                         const ExportSettings& settings, const FinishingSteps& steps) {
+    const auto progress = [&steps](double value) {
+        if (steps.progress) steps.progress(value);
+    };
+    const auto throwIfCancelled = [&steps] {
+        if (steps.cancelled && steps.cancelled()) throw ExportException(ExportError::cancelled);
+    };
     platform::TimelineAudioSettings sound;
     if (usesRecordingAudio(source, timeMap, settings)) {
         sound.recording = source;
@@ -65,16 +73,35 @@ bool finishRenderedVideo(const std::filesystem::path& rendered, const std::files
     }
     if (settings.backgroundSoundURL) sound.backgroundSound = readableBackgroundSound(settings);
     if (!sound.recording && !sound.backgroundSound) return false;
+    throwIfCancelled();
+
+    const platform::MovieContainer container = settings.videoFileType == VideoContainer::mov
+                                                   ? platform::MovieContainer::quickTime
+                                                   : platform::MovieContainer::mp4;
+    const bool retimed = std::any_of(sound.spans.begin(), sound.spans.end(),
+                                     [](const platform::AudioSpan& span) { return std::abs(span.speed - 1) > 0.001; });
+    if (!sound.backgroundSound && !retimed) {
+        // Nothing to mix or re-time: the recorded sound as it is.
+        platform::writeMovieWithCopiedAudio(rendered, finished, source, sound.spans, container);
+        progress(1);
+        return true;
+    }
 
     // The sound lasts as long as the rendered video.
     const platform::MovieInfo video = platform::readMovieInfo(rendered);
     sound.length = video.duration > 0 || video.videoTracks.empty() ? video.duration : video.videoTracks.front().duration;
-    const platform::MovieContainer container = settings.videoFileType == VideoContainer::mov
-                                                   ? platform::MovieContainer::quickTime
-                                                   : platform::MovieContainer::mp4;
     platform::TimelineAudio audio(sound);
-    platform::writeMovieWithAudio(rendered, finished, [&audio] { return audio.next(); }, container,
-                                  {.sampleRate = 48000, .channels = 2, .bitrate = 192'000});
+    const double length = sound.length;
+    platform::writeMovieWithAudio(
+        rendered, finished,
+        [&] {
+            throwIfCancelled();
+            std::optional<platform::AudioBuffer> buffer = audio.next();
+            if (buffer && length > 0) progress(std::min(buffer->time / length, 1.0));
+            return buffer;
+        },
+        container, {.sampleRate = 48000, .channels = 2, .bitrate = 192'000});
+    progress(1);
     return true;
 }
 

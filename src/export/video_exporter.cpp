@@ -55,6 +55,26 @@ QString caseName(ClickEffect effect) {
     return {};
 }
 
+// The share of the progress the frames take when sound is laid in after them.
+constexpr double kFramesShareBeforeSound = 0.9;
+// Before the movie moves into place, when nothing else follows the frames.
+constexpr double kFramesShareAlone = 0.98;
+
+// What an export is expected to write: the copied recording, or the drawn
+// movie at its bit rate with its sound.
+uintmax_t estimatedExportBytes(const std::filesystem::path& source, const ExportSettings& settings,
+                               const ExportSourceFacts& facts, double outputDuration, bool passthrough) {
+    if (passthrough) {
+        std::error_code error;
+        const uintmax_t size = std::filesystem::file_size(source, error);
+        return error ? 0 : size;
+    }
+    const int64_t videoBits = videoBitrate(settings.frameRate, facts.outputSize.width(), facts.outputSize.height(),
+                                           facts.maximumZoom > kNoZoomLimit, false, settings.useHEVC);
+    const int64_t soundBits = exportHasSound(settings) ? 192'000 : 0;
+    return uintmax_t(double(videoBits + soundBits) * std::max(outputDuration, 0.0) / 8);
+}
+
 QString sizeText(QSizeF size) {
     return QStringLiteral("%1x%2").arg(qint64(size.width())).arg(qint64(size.height()));
 }
@@ -93,10 +113,14 @@ void VideoExporter::reportProgress(double value) const {
     if (onProgress) onProgress(std::clamp(value, 0.0, 1.0));
 }
 
+void VideoExporter::throwIfCancelled() const {
+    if (cancelled_) throw ExportException(ExportError::cancelled);
+}
+
 void VideoExporter::exportMovie() {
     const ExportSettings& settings = *settings_;
     // Before anything is read, deleted or written.
-    checkDestinationIsNotInput(destinationURL_, exportInputFiles(sourceURL_, settings));
+    checkDestinationIsNotInput(destinationURL_, exportInputFiles(sourceURL_, settings), settings.packageFolder);
 
     const ExportSource source = readExportSource(sourceURL_, settings);
     const platform::VideoTrackInfo& track = source.track;
@@ -117,8 +141,12 @@ void VideoExporter::exportMovie() {
                                       [](const ExportTimelineClip& piece) { return std::abs(piece.speed - 1) > 0.001; });
     facts.timeMapPieces = timeMap.clips.size();
 
+    const bool passthrough = canUsePassthrough(settings, facts);
+    // Before the first frame: a place the movie cannot be written to fails now.
+    checkDestinationPlace(destinationURL_,
+                          estimatedExportBytes(sourceURL_, settings, facts, timeMap.outputDuration, passthrough));
     ExportDestination destination(destinationURL_, settings.videoFileType);
-    if (canUsePassthrough(settings, facts)) {
+    if (passthrough) {
         platform::logLine(QStringLiteral("VideoExporter: passthrough export, no frame re-rendering"));
         renderPipeline_ = RenderPipeline::passthrough;
         exportPassthrough(destination, timeMap.clips.front());
@@ -128,13 +156,19 @@ void VideoExporter::exportMovie() {
     exportWithFrameProcessing(destination, timeMap, facts);
 }
 
+void VideoExporter::commit(ExportDestination& destination, const std::filesystem::path& finished) {
+    throwIfCancelled();
+    writingInto(destinationURL_.parent_path(), [&] { destination.commit(finished); });
+}
+
 void VideoExporter::exportPassthrough(ExportDestination& destination, const ExportTimelineClip& span) {
     const std::filesystem::path copy = destination.temporaryRenderURL();
     const platform::MovieContainer container = settings_->videoFileType == VideoContainer::mov
                                                    ? platform::MovieContainer::quickTime
                                                    : platform::MovieContainer::mp4;
-    platform::copyMovieSpan(sourceURL_, copy, span.sourceStart, span.sourceEnd, container);
-    destination.commit(copy);
+    writingInto(exportFolder(),
+                [&] { platform::copyMovieSpan(sourceURL_, copy, span.sourceStart, span.sourceEnd, container); });
+    commit(destination, copy);
 }
 
 void VideoExporter::exportWithFrameProcessing(ExportDestination& destination, const ExportTimeMap& timeMap,
@@ -165,13 +199,14 @@ void VideoExporter::exportWithFrameProcessing(ExportDestination& destination, co
     writer.startSession(0);
 
     const double outputDuration = timeMap.outputDuration;
+    const double framesShare = exportHasSound(settings) ? kFramesShareBeforeSound : kFramesShareAlone;
     MovieWriterSink sink(writer);
     int64_t written = 0;
     {
         ParallelFrameRenderer renderer(
             frameRendererFactory(choice.pipeline, settings_, outputSize), sink, renderOptions_,
-            [this, outputDuration](int64_t processed, double outputTime) {
-                if (processed % 10 == 0) reportProgress(outputTime / outputDuration);
+            [this, outputDuration, framesShare](int64_t processed, double outputTime) {
+                if (processed % 10 == 0) reportProgress(framesShare * outputTime / outputDuration);
             });
         ExportFrameMotion motion(settings_);
         const double frameDuration = 1.0 / std::max(settings.frameRate, 1);
@@ -192,24 +227,45 @@ void VideoExporter::exportWithFrameProcessing(ExportDestination& destination, co
         renderer.finish();
         written = renderer.framesWritten();
     }
-    if (cancelled_) throw ExportException(ExportError::cancelled);
+    throwIfCancelled();
     // A failed writer reports its own error here.
-    writer.finish().waitForFinished();
+    writingInto(exportFolder(), [&] { writer.finish().waitForFinished(); });
     if (written == 0) throw ExportException(ExportError::noFramesRendered);
     platform::logLine("Export Success. Video Size: " + sizeText(outputSize));
+    reportProgress(framesShare);
+    finishRenderedMovie(destination, render, timeMap, framesShare);
+}
+
+void VideoExporter::finishRenderedMovie(ExportDestination& destination, const std::filesystem::path& render,
+                                        const ExportTimeMap& timeMap, double from) {
+    const ExportSettings& settings = *settings_;
+    throwIfCancelled();
     std::filesystem::path finished = render;
     if (exportHasSound(settings)) {
         const std::filesystem::path withSound = destination.temporaryRenderURL();
-        if (finishRenderedVideo(render, withSound, sourceURL_, timeMap, settings)) {
+        FinishingSteps steps;
+        steps.progress = [this, from](double done) { reportProgress(from + (1 - from) * 0.95 * done); };
+        steps.cancelled = [this] { return cancelled_.load(); };
+        bool laidIn = false;
+        writingInto(exportFolder(),
+                    [&] { laidIn = finishRenderedVideo(render, withSound, sourceURL_, timeMap, settings, steps); });
+        throwIfCancelled();
+        if (laidIn) {
             std::error_code ignored;
             std::filesystem::remove(render, ignored);
             finished = withSound;
         }
     }
-    destination.commit(finished);
+    // The last moment a cancel is honoured: once in place, the movie stays.
+    commit(destination, finished);
     if (!settings.markers.empty()) {
-        saveChapterTimestamps(destinationURL_, settings.markers, timeMap.clips, timeMap.outputDuration);
+        const std::vector<std::filesystem::path> inputs = exportInputFiles(sourceURL_, settings);
+        saveChapterTimestamps(destinationURL_, settings.markers, timeMap.clips, timeMap.outputDuration,
+                              [&](const std::filesystem::path& file) {
+                                  return isExportInput(file, inputs, settings.packageFolder);
+                              });
     }
+    reportProgress(1);
 }
 
 }  // namespace kestrova

@@ -50,9 +50,11 @@ public:
     // into place).
     void exportMovie();
 
-    // Stops a running export soon (after the frames being drawn), from any
-    // thread: exportMovie() then throws ExportException(cancelled) and leaves
-    // nothing behind. A copy without drawing runs to its end.
+    // Stops a running export soon (after the frames being drawn, or at the
+    // next step of its finishing), from any thread: until the movie is moved
+    // into place, exportMovie() then throws ExportException(cancelled),
+    // leaves nothing behind and leaves an earlier file at the destination as
+    // it was. A copy without drawing runs to its end before it stops.
     void cancel() { cancelled_ = true; }
 
     // The pipeline the export used, once it has started drawing or copying.
@@ -64,6 +66,13 @@ private:
     void exportPassthrough(ExportDestination& destination, const ExportTimelineClip& span);
     void exportWithFrameProcessing(ExportDestination& destination, const ExportTimeMap& timeMap,
                                    const ExportSourceFacts& facts);
+    // Lays the sound into the rendered movie, moves it into place and writes
+    // the chapter file; progress from `from` to 1.
+    void finishRenderedMovie(ExportDestination& destination, const std::filesystem::path& render,
+                             const ExportTimeMap& timeMap, double from);
+    // Moves the finished movie into place unless the export was cancelled.
+    void commit(ExportDestination& destination, const std::filesystem::path& finished);
+    void throwIfCancelled() const;
     void reportProgress(double value) const;
 
     std::filesystem::path sourceURL_;

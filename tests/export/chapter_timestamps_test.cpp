@@ -43,6 +43,18 @@ TEST(ChapterTimestampsTest, MarkersFollowTheEditedTimeline) {
     EXPECT_EQ(chapterTimestampText(markers, {}, 0), "") << "an empty map keeps no marker";
 }
 
+std::string contentsOf(const std::filesystem::path& file) {
+    QFile in(QString::fromStdString(file.string()));
+    if (!in.open(QIODevice::ReadOnly)) return "<none>";
+    return in.readAll().toStdString();
+}
+
+void writeText(const std::filesystem::path& file, const std::string& text) {
+    QFile out(QString::fromStdString(file.string()));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text.data(), qint64(text.size()));
+}
+
 TEST(ChapterTimestampsTest, WritesTheTextFileBesideTheMovieOnlyWhenAMarkerIsKept) {
     QTemporaryDir dir;
     const std::filesystem::path folder = dir.path().toStdString();
@@ -51,14 +63,10 @@ TEST(ChapterTimestampsTest, WritesTheTextFileBesideTheMovieOnlyWhenAMarkerIsKept
     EXPECT_EQ(chapterFileURL(folder / "Demo"), folder / "Demo.txt");
 
     const std::vector<ExportTimelineClip> timeMap = {{0, 90, 1.0}};
-    QFile old(QString::fromStdString((folder / "Demo.txt").string()));
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old chapters");
-    old.close();
+    writeText(folder / "Demo.txt", "0:01 An earlier export's chapter\n1:00:00 ");
     saveChapterTimestamps(movie, {{5, "Intro"}, {65, "Späte Szene"}}, timeMap, 90);
-    QFile written(QString::fromStdString((folder / "Demo.txt").string()));
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(written.readAll()), QStringLiteral("0:05 Intro\n1:05 Späte Szene"));
+    EXPECT_EQ(QString::fromStdString(contentsOf(folder / "Demo.txt")), QStringLiteral("0:05 Intro\n1:05 Späte Szene"))
+        << "an earlier chapter file is replaced";
 
     saveChapterTimestamps(folder / "Other.mp4", {{95, "Trimmed away"}}, timeMap, 90);
     EXPECT_FALSE(std::filesystem::exists(folder / "Other.txt"));
@@ -66,6 +74,50 @@ TEST(ChapterTimestampsTest, WritesTheTextFileBesideTheMovieOnlyWhenAMarkerIsKept
     // A folder that cannot be written: logged, never thrown.
     EXPECT_NO_THROW(saveChapterTimestamps(folder / "missing" / "Demo.mov", {{5, "Intro"}}, timeMap, 90));
     EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+}
+
+// A text of the user's beside the movie is never replaced: the chapters take
+// the next free name, and so do they beside a file the export reads.
+TEST(ChapterTimestampsTest, TheUsersOwnTextKeepsItsNameAndTheChaptersTakeAFreeOne) {
+    QTemporaryDir dir;
+    const std::filesystem::path folder = dir.path().toStdString();
+    const std::vector<ExportTimelineClip> timeMap = {{0, 90, 1.0}};
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> present;  // name, contents
+        const char* input;  // a name the export reads
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"notes", {{"A.txt", "my notes"}}, nullptr, "A chapters.txt"},
+        {"notes that start like a chapter", {{"B.txt", "0:05 Intro\nand my notes"}}, nullptr, "B chapters.txt"},
+        {"an empty text", {{"C.txt", ""}}, nullptr, "C chapters.txt"},
+        {"a folder", {{"D.txt/", ""}}, nullptr, "D chapters.txt"},
+        {"free names taken too", {{"E.txt", "x"}, {"E chapters.txt", "y"}}, nullptr, "E chapters 2.txt"},
+        {"its own earlier chapters replaced", {{"F.txt", "x"}, {"F chapters.txt", "0:01 Old"}}, nullptr,
+         "F chapters.txt"},
+        {"an input of the export", {{"G.txt", "0:01 Looks like chapters"}}, "G.txt", "G chapters.txt"},
+        {"nothing there", {}, nullptr, "H.txt"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> before;
+        for (const auto& [name, text] : c.present) {
+            if (name.ends_with('/')) {
+                std::filesystem::create_directory(folder / name.substr(0, name.size() - 1));
+            } else {
+                writeText(folder / name, text);
+            }
+        }
+        const std::filesystem::path movie = folder / (std::string(1, c.expected[0]) + ".mp4");
+        const auto isInput = [&](const std::filesystem::path& file) { return c.input && file == folder / c.input; };
+        saveChapterTimestamps(movie, {{5, "Intro"}}, timeMap, 90, isInput);
+        EXPECT_EQ(contentsOf(folder / c.expected), "0:05 Intro") << c.what;
+        for (const auto& [name, text] : c.present) {
+            if (!name.ends_with('/') && name != c.expected) {
+                EXPECT_EQ(contentsOf(folder / name), text) << c.what << ": " << name;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,18 +1,23 @@
 #include "export/export_destination.h"
 #include "export/export_error.h"
+#include "export/gif_exporter.h"
 #include "export/video_exporter.h"
 #include "export_fixtures.h"
 #include "platform/media/media_error.h"
 
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <fstream>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kestrova {
 namespace {
@@ -23,6 +28,40 @@ std::string contentsOf(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+// A small disk of its own (tmpfs) mounted on a folder for the object's
+// lifetime, possibly read-only. Mounting takes the right to do so (root);
+// without it mounted() is false.
+class MountedFolder {
+public:
+    MountedFolder(const fs::path& at, const std::string& size, bool readOnly = false) : at_(at) {
+        fs::create_directories(at);
+        const unsigned long flags = readOnly ? MS_RDONLY : 0;
+        mounted_ = ::mount("tmpfs", at.c_str(), "tmpfs", flags, ("size=" + size).c_str()) == 0;
+    }
+    ~MountedFolder() {
+        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+    }
+    MountedFolder(const MountedFolder&) = delete;
+    MountedFolder& operator=(const MountedFolder&) = delete;
+
+    bool mounted() const { return mounted_; }
+
+    // Fills the disk up to its last byte.
+    void fill() const {
+        std::ofstream filler(at_ / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), std::streamsize(block.size()))) {
+        }
+        filler.clear();
+        while (filler.put('x') && filler.flush()) {
+        }
+    }
+
+private:
+    fs::path at_;
+    bool mounted_ = false;
+};
 
 // Exports with the temporary folder at `temporary`.
 class ExportFaultsTest : public ::testing::Test {
@@ -81,6 +120,190 @@ TEST_F(ExportFaultsTest, ADestinationThatIsAnInputIsRefusedBeforeAnythingIsWritt
     }
     EXPECT_EQ(contentsOf(source_), before);
     EXPECT_EQ(fs::file_size(sound), 44u + 9600 * 2);
+    EXPECT_TRUE(exportFolderIsEmpty());
+}
+
+// Every file the project reads counts: its document and everything else in
+// its package, the recording's tracks and the pictures its annotations name.
+TEST_F(ExportFaultsTest, NoFileTheProjectReadsIsReplaced) {
+    const fs::path package = folder() / "Demo.kestrova";
+    fs::create_directories(package / "assets");
+    std::ofstream(package / "project.json") << "{}";
+    std::ofstream(folder() / "Take_mouse.json") << "{}";
+    std::ofstream(folder() / "Take_keyboard.json") << "{}";
+    QImage green(8, 8, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    for (const fs::path& file : {package / "assets" / "picture.png", folder() / "outside.png"}) {
+        ASSERT_TRUE(green.save(QString::fromStdString(file.string())));
+    }
+    ExportSettings settings = drawnSettings();
+    settings.packageFolder = package;
+    Annotation picture;
+    picture.id = QUuid::createUuid();
+    picture.type = AnnotationType::overlay;
+    picture.imagePath = folder() / "outside.png";
+    picture.endTime = 1;
+    settings.annotations = {picture};
+
+    const fs::path inputs[] = {package / "project.json", package / "assets" / "picture.png",
+                               folder() / "Take_mouse.json", folder() / "Take_keyboard.json",
+                               folder() / "outside.png"};
+    for (const fs::path& destination : inputs) {
+        const std::string before = contentsOf(destination);
+        for (const bool gif : {false, true}) {
+            try {
+                if (gif) {
+                    GIFExporter(source_, destination, settings, GIFLoop::infinite).exportGif();
+                } else {
+                    VideoExporter(source_, destination, settings).exportMovie();
+                }
+                ADD_FAILURE() << destination << " was accepted";
+            } catch (const ExportException& error) {
+                EXPECT_EQ(error.error(), ExportError::destinationIsInput) << destination;
+            }
+        }
+        EXPECT_EQ(contentsOf(destination), before) << destination;
+    }
+    // A new file in the package is no input.
+    VideoExporter(source_, package / "Export.mp4", settings).exportMovie();
+    EXPECT_TRUE(fs::exists(package / "Export.mp4"));
+    EXPECT_TRUE(exportFolderIsEmpty());
+}
+
+// One export of the fixture's recording, movie or GIF; `onProgress` gets each
+// progress value and a way to cancel the export.
+void runExport(bool gif, const fs::path& source, const fs::path& destination, const ExportSettings& settings,
+               const std::function<void(double, const std::function<void()>&)>& onProgress) {
+    if (gif) {
+        GIFExporter exporter(source, destination, settings, GIFLoop::infinite);
+        exporter.onProgress = [&](double value) { onProgress(value, [&] { exporter.cancel(); }); };
+        exporter.exportGif();
+    } else {
+        VideoExporter exporter(source, destination, settings);
+        exporter.onProgress = [&](double value) { onProgress(value, [&] { exporter.cancel(); }); };
+        exporter.exportMovie();
+    }
+}
+
+// Cancelled at each progress step after the last frame (the sound, the
+// chapter file and the move still to come): the export ends as cancelled,
+// the earlier file at the destination stays, and nothing is left behind.
+TEST_F(ExportFaultsTest, ACancelBeforeTheFinalMoveLeavesTheEarlierFile) {
+    testing::writeWav(folder() / "Sound.wav", std::vector<int16_t>(48000, 1000));
+    struct Case {
+        const char* what;
+        bool gif;
+        ExportSettings settings;
+    };
+    ExportSettings silent = drawnSettings();
+    silent.includeAudio = false;
+    ExportSettings copiedSound = drawnSettings();
+    copiedSound.markers = {{0.5, "Chapter"}};
+    ExportSettings mixedSound = copiedSound;
+    mixedSound.backgroundSoundURL = folder() / "Sound.wav";
+    const Case cases[] = {
+        {"frames only", false, silent},
+        {"the recording's sound", false, copiedSound},
+        {"a background sound", false, mixedSound},
+        {"a GIF", true, silent},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.gif ? "Out.gif" : "Out.mp4";
+        std::vector<double> steps;
+        runExport(c.gif, source_, folder() / ("Whole " + name), c.settings,
+                  [&](double value, const std::function<void()>&) { steps.push_back(value); });
+        const auto lastFrame = std::find_if(steps.begin(), steps.end(), [](double v) { return v >= 0.9; });
+        ASSERT_NE(lastFrame, steps.end()) << c.what;
+        ASSERT_EQ(steps.back(), 1.0) << c.what;
+        for (auto step = size_t(lastFrame - steps.begin()); step + 1 < steps.size(); ++step) {
+            const fs::path destination = folder() / name;
+            std::ofstream(destination) << "an earlier export";
+            size_t seen = 0;
+            try {
+                runExport(c.gif, source_, destination, c.settings,
+                          [&](double, const std::function<void()>& cancel) {
+                              if (seen++ == step) cancel();
+                          });
+                ADD_FAILURE() << c.what << ": a cancel at step " << step << " of " << steps.size() << " was ignored";
+            } catch (const ExportException& error) {
+                EXPECT_EQ(error.error(), ExportError::cancelled) << c.what << ", step " << step;
+            }
+            EXPECT_EQ(contentsOf(destination), "an earlier export") << c.what << ", step " << step;
+            EXPECT_FALSE(fs::exists(folder() / "Out.txt")) << c.what << ": no chapter file without the movie";
+            EXPECT_TRUE(exportFolderIsEmpty()) << c.what << ", step " << step;
+        }
+    }
+}
+
+// Checked before the first frame is drawn, with plain words naming the folder.
+TEST_F(ExportFaultsTest, APlaceTheExportCannotBeWrittenToFailsBeforeTheFirstFrame) {
+    std::ofstream(folder() / "file") << "x";
+    fs::create_directories(folder() / "Folder.mp4");
+    MountedFolder readOnly(folder() / "readonly", "1m", true);
+    if (!readOnly.mounted()) fs::permissions(folder() / "readonly", fs::perms::owner_read | fs::perms::owner_exec);
+    MountedFolder tiny(folder() / "tiny", "64k");
+    struct Case {
+        fs::path destination;
+        ExportError error;
+        fs::path named;
+        std::string words;
+    };
+    std::vector<Case> cases = {
+        {folder() / "missing" / "Out.mp4", ExportError::destinationFolderMissing, folder() / "missing",
+         "does not exist"},
+        {folder() / "file" / "Out.mp4", ExportError::destinationFolderIsNotAFolder, folder() / "file",
+         "is not a folder"},
+        {folder() / "Folder.mp4", ExportError::destinationIsAFolder, folder() / "Folder.mp4", "is a folder"},
+    };
+    if (readOnly.mounted() || geteuid() != 0) {
+        cases.push_back({folder() / "readonly" / "Out.mp4", ExportError::destinationFolderNotWritable,
+                         folder() / "readonly", "cannot write to the folder"});
+    }
+    if (tiny.mounted()) {
+        cases.push_back({folder() / "tiny" / "Out.mp4", ExportError::notEnoughSpace, folder() / "tiny",
+                         "not enough space"});
+    }
+    for (const Case& c : cases) {
+        for (const bool gif : {false, true}) {
+            bool progressed = false;
+            try {
+                runExport(gif, source_, c.destination, drawnSettings(),
+                          [&](double, const std::function<void()>&) { progressed = true; });
+                ADD_FAILURE() << c.destination << " was accepted";
+            } catch (const ExportException& error) {
+                EXPECT_EQ(error.error(), c.error) << c.destination;
+                const std::string message = error.what();
+                EXPECT_NE(message.find("“" + c.named.string() + "”"), std::string::npos) << message;
+                EXPECT_NE(message.find(c.words), std::string::npos) << message;
+            }
+            EXPECT_FALSE(progressed) << c.destination << ": no frame is drawn";
+            EXPECT_TRUE(exportFolderIsEmpty());
+        }
+    }
+    if (!tiny.mounted()) GTEST_SKIP() << "no right to mount a small disk: the full and read-only folders untested";
+}
+
+// The disk fills up while the frames are written: the export says so
+// plainly, and the earlier file stays.
+TEST_F(ExportFaultsTest, ADiskThatFillsUpDuringTheExportIsReportedAsFull) {
+    MountedFolder disk(folder() / "disk", "8m");
+    if (!disk.mounted()) GTEST_SKIP() << "no right to mount a small disk";
+    temporary_.moveTo(folder() / "disk");
+    const fs::path destination = folder() / "Out.mp4";
+    std::ofstream(destination) << "an earlier export";
+    bool filled = false;
+    try {
+        runExport(false, source_, destination, drawnSettings(), [&](double, const std::function<void()>&) {
+            if (!filled) disk.fill();
+            filled = true;
+        });
+        ADD_FAILURE() << "the export reported success";
+    } catch (const ExportException& error) {
+        EXPECT_EQ(error.error(), ExportError::notEnoughSpace);
+        EXPECT_NE(std::string(error.what()).find("not enough space"), std::string::npos) << error.what();
+    }
+    EXPECT_TRUE(filled);
+    EXPECT_EQ(contentsOf(destination), "an earlier export");
     EXPECT_TRUE(exportFolderIsEmpty());
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 
 namespace kestrova {
 namespace {
@@ -82,7 +84,15 @@ TEST_F(ExportFinishingTest, SoundFollowsCutsAndSpeedsInStepWithItsFrames) {
     const fs::path destination = folder() / "Edited.mov";
     settings.videoFileType = VideoContainer::mov;
     settings.useHEVC = true;
-    VideoExporter(source_, destination, settings).exportMovie();
+    VideoExporter exporter(source_, destination, settings);
+    std::vector<double> progress;
+    exporter.onProgress = [&](double value) { progress.push_back(value); };
+    exporter.exportMovie();
+    // The sound's encoding goes on reporting after the last frame.
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_GE(std::count_if(progress.begin(), progress.end(), [](double v) { return v > 0.9 && v < 1; }), 3);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), 1.0);
 
     const nlohmann::json probe = testing::ffprobe(destination, {"-show_streams", "-show_format"});
     const nlohmann::json audio = testing::probedStream(probe, "audio");
@@ -121,6 +131,48 @@ TEST_F(ExportFinishingTest, SoundFollowsCutsAndSpeedsInStepWithItsFrames) {
     QFile chapters(QString::fromStdString((folder() / "Edited.txt").string()));
     ASSERT_TRUE(chapters.open(QIODevice::ReadOnly));
     EXPECT_EQ(chapters.readAll(), "0:01 First click\n0:03 Fast click");
+    EXPECT_TRUE(exportFolderIsEmpty());
+}
+
+// MD5 of every packet of a movie's first audio track.
+std::vector<std::string> audioPacketHashes(const fs::path& file) {
+    const nlohmann::json probe =
+        testing::ffprobe(file, {"-select_streams", "a:0", "-show_packets", "-show_data_hash", "MD5"});
+    std::vector<std::string> hashes;
+    for (const nlohmann::json& packet : probe["packets"]) hashes.push_back(packet["data_hash"]);
+    return hashes;
+}
+
+// Nothing to mix or re-time: the recorded sound is copied, never encoded
+// again, and its cuts follow the picture's.
+TEST_F(ExportFinishingTest, TheRecordingsOwnSoundIsCopiedAlongTheCuts) {
+    ExportSettings settings = editedSettings();
+    settings.timelineClips = {testing::keptClip(0, 2), testing::keptClip(2.5, 6)};  // 5.5 s
+    settings.markers = {{1.0, "First click"}};
+    const fs::path destination = folder() / "Cut.mp4";
+    VideoExporter(source_, destination, settings).exportMovie();
+
+    const nlohmann::json recorded = testing::probedStream(testing::ffprobe(source_, {"-show_streams"}), "audio");
+    const nlohmann::json exported = testing::probedStream(testing::ffprobe(destination, {"-show_streams"}), "audio");
+    ASSERT_FALSE(exported.is_null());
+    for (const char* field : {"codec_name", "sample_rate", "channels", "channel_layout", "profile"}) {
+        EXPECT_EQ(exported[field], recorded[field]) << field;
+    }
+    const std::vector<std::string> source = audioPacketHashes(source_);
+    const std::vector<std::string> copied = audioPacketHashes(destination);
+    ASSERT_GT(copied.size(), 200u);  // 5.5 s of 1024-sample packets
+    for (const std::string& hash : copied) {
+        EXPECT_NE(std::find(source.begin(), source.end(), hash), source.end()) << "a packet encoded anew";
+    }
+    // The clicks at 1, 3 and 5 s of the recording, 0.5 s cut out before the
+    // last two; each within a packet of its place.
+    const std::vector<double> onsets = soundOnsets(destination);
+    ASSERT_EQ(onsets.size(), 3u);
+    EXPECT_NEAR(onsets[0], 1.0, 0.025);
+    EXPECT_NEAR(onsets[1], 2.5, 0.025);
+    EXPECT_NEAR(onsets[2], 4.5, 0.025);
+    EXPECT_NEAR(std::stod(exported["duration"].get<std::string>()), 5.5, 0.05);
+    EXPECT_TRUE(fs::exists(folder() / "Cut.txt"));
     EXPECT_TRUE(exportFolderIsEmpty());
 }
 

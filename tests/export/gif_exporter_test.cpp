@@ -91,7 +91,10 @@ TEST_F(GIFExporterTest, WalksTheEditedTimelineAtTheGifFrameRate) {
     EXPECT_EQ(total, 150) << "the GIF lasts as long as the edit";
     EXPECT_FALSE(hasLoopExtension(destination)) << "played once: no loop extension";
     ASSERT_GE(progress.size(), 3u);
-    EXPECT_EQ(std::vector<double>(progress.begin(), progress.begin() + 3), (std::vector<double>{0, 5 / 23.0, 10 / 23.0}));
+    // The frames take 98 %; the GIF's completion and its move the rest.
+    EXPECT_EQ(std::vector<double>(progress.begin(), progress.begin() + 3),
+              (std::vector<double>{0, 0.98 * 5 / 23.0, 0.98 * 10 / 23.0}));
+    EXPECT_DOUBLE_EQ(progress.end()[-2], 0.99);
     EXPECT_EQ(progress.back(), 1.0);
     EXPECT_TRUE(exportFolderIsEmpty());
 }

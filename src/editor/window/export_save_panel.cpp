@@ -1,5 +1,6 @@
 #include "editor/window/export_save_panel.h"
 
+#include "platform/core/paths.h"
 #include "project/project_name.h"
 
 namespace kestrova {
@@ -20,12 +21,16 @@ QString suggestedExportFileName(const QString& projectName, const std::filesyste
     return name + QLatin1Char('.') + exportFileType(options).extension;
 }
 
-std::optional<std::filesystem::path> exportStartFolder(const QString& defaultExportDirectory) {
-    if (defaultExportDirectory.isEmpty()) return std::nullopt;
-    const std::filesystem::path folder = defaultExportDirectory.toStdString();
+std::filesystem::path exportStartFolder(const QString& defaultExportDirectory) {
     std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) return std::nullopt;
-    return folder;
+    if (!defaultExportDirectory.isEmpty()) {
+        const std::filesystem::path folder = defaultExportDirectory.toStdString();
+        if (std::filesystem::is_directory(folder, error)) return folder;
+    }
+    const std::filesystem::path videos = platform::paths::moviesDirectory();
+    std::filesystem::create_directories(videos, error);
+    if (std::filesystem::is_directory(videos, error)) return videos;
+    return platform::paths::realHomeDirectory();
 }
 
 platform::SavePanelRequest exportSavePanelRequest(const QString& projectName, const std::filesystem::path& videoURL,

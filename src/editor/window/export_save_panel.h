@@ -26,8 +26,9 @@ QString suggestedExportFileName(const QString& projectName, const std::filesyste
                                 const ExportOptions& options);
 
 // The folder the save panel starts in: the preferred export folder when it
-// names an existing directory, else none (the panel's own default).
-std::optional<std::filesystem::path> exportStartFolder(const QString& defaultExportDirectory);
+// names an existing directory, else the user's videos folder (made when
+// missing), else the home folder; never the folder the app was started in.
+std::filesystem::path exportStartFolder(const QString& defaultExportDirectory);
 
 // What the export's save panel asks: the one file type, the suggested name
 // and the start folder, new folders allowed.

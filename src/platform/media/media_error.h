@@ -19,4 +19,9 @@ std::string ffmpegErrorText(int code);
 // Throws MediaError("<what>: <FFmpeg's text>") when code is negative; returns code otherwise.
 int checkFfmpeg(int code, const std::string& what);
 
+// Whether `error` (a MediaError, whose text ends with the system's reason,
+// or a std::filesystem::filesystem_error) failed because the disk or the
+// user's quota is full.
+bool reportsFullDisk(const std::exception& error);
+
 }  // namespace kestrova::platform

@@ -1,4 +1,5 @@
 #include "editor_view_fixture.h"
+#include "export/editor_export_task.h"
 #include "export/export_options_dialog.h"
 #include "export/export_progress_overlay.h"
 #include "export/segmented_picker.h"
@@ -181,6 +182,26 @@ TEST_F(ExportFlowTest, AFailedExportIsReportedAndKeepsThePreviousFile) {
     EXPECT_NEAR(platform::readMovieInfo(video).duration, 2.0, 0.1);
     view.exportFailedAlert()->buttons().front()->click();
     EXPECT_EQ(view.exportFailedAlert(), nullptr);
+}
+
+// A folder the export cannot write to is found before the first frame, and
+// the alert names it in plain words.
+TEST_F(ExportFlowTest, AFolderThatCannotBeWrittenIsReportedBeforeAnyFrame) {
+    EditorView& view = open(recording("Demo 1.mov"));
+    ASSERT_TRUE(loaded());
+    const fs::path missing = exports / "Gone";
+    double mostProgress = 0;
+    QObject::connect(view.findChild<EditorExportTask*>(), &EditorExportTask::progressChanged, &view,
+                     [&](double value) { mostProgress = std::max(mostProgress, value); });
+    exportTo(missing / "Demo 1.mp4");
+    ASSERT_TRUE(waitUntil([&] { return view.exportFailedAlert() != nullptr; }));
+    EXPECT_EQ(mostProgress, 0) << "no frame was drawn";
+    EXPECT_FALSE(view.isExporting());
+    const QString message = view.exportFailedAlert()->text();
+    EXPECT_EQ(message, QStringLiteral("The folder “%1” does not exist. Choose another folder.")
+                           .arg(QString::fromStdString(missing.string())));
+    testing::saveScreenshot(view.exportFailedAlert(), "export_failed_missing_folder_alert");
+    EXPECT_FALSE(fs::exists(missing));
 }
 
 }  // namespace

@@ -31,15 +31,21 @@ TEST(ExportSavePanelTest, TheSuggestedNameCarriesTheOneAllowedType) {
     EXPECT_EQ(suggestedExportFileName(" \t ", "/r/x.mp4", gif), "Recording.gif");
 }
 
-TEST(ExportSavePanelTest, ThePanelStartsInTheExportFolderOnlyWhenItIsADirectory) {
+// The preferred export folder when it is a directory, else the videos
+// folder (made when missing): never the folder the app was started in.
+TEST(ExportSavePanelTest, ThePanelStartsInTheExportFolderOrTheVideosFolder) {
     testing::ScopedXdgHome home;
     const std::filesystem::path folder = home.root() / "Exports";
+    const std::filesystem::path videos = home.root() / "Videos";
     std::filesystem::create_directories(folder);
     std::ofstream(home.root() / "plain.txt") << "x";
     EXPECT_EQ(exportStartFolder(QString::fromStdString(folder.string())), folder);
-    EXPECT_FALSE(exportStartFolder(QString::fromStdString((home.root() / "plain.txt").string())));
-    EXPECT_FALSE(exportStartFolder(QString::fromStdString((home.root() / "missing").string())));
-    EXPECT_FALSE(exportStartFolder(""));
+    std::filesystem::remove_all(videos);
+    EXPECT_EQ(exportStartFolder(QString::fromStdString((home.root() / "plain.txt").string())), videos);
+    EXPECT_TRUE(std::filesystem::is_directory(videos)) << "the videos folder is made";
+    EXPECT_EQ(exportStartFolder(QString::fromStdString((home.root() / "missing").string())), videos);
+    EXPECT_EQ(exportStartFolder(""), videos);
+    EXPECT_EQ(exportSavePanelRequest("Demo", "/r/x.mp4", {}, "").startFolder, videos);
 }
 
 }  // namespace
