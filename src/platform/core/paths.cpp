@@ -29,6 +29,7 @@ std::filesystem::path xdgOr(const char* name, const char* underHome) {
 
 std::filesystem::path realHomeDirectory() {
     if (auto home = folderVariable("KESTROVA_HOME"); !home.empty()) return home;
+    if (auto home = folderVariable("HOME"); !home.empty()) return home;
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
     passwd entry{};
@@ -37,7 +38,6 @@ std::filesystem::path realHomeDirectory() {
         result->pw_dir != nullptr && result->pw_dir[0] == '/') {
         return result->pw_dir;
     }
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
     return "/";
 }
 

@@ -4,9 +4,10 @@
 
 namespace kestrova::platform::paths {
 
-// The user's real home folder from the password database; $HOME only when that
-// lookup fails. $KESTROVA_HOME, when it holds an absolute path, stands in for
-// it (tests give each run a private home that way).
+// The user's home folder: $HOME, as every other program of the session sees
+// it; the password database's entry only when $HOME holds no absolute path.
+// $KESTROVA_HOME, when it holds an absolute path, stands in for both (tests
+// give each run a private home that way).
 std::filesystem::path realHomeDirectory();
 
 // $XDG_CONFIG_HOME, else ~/.config.

@@ -56,7 +56,7 @@ TEST(PackageName, AcceptsOnlyNamesThatStayInsideThePackage) {
     EXPECT_FALSE(resolvePackageRelativeName("/p/a.kestrova", QStringLiteral("../b/main.mp4")));
 }
 
-TEST(Paths, FollowTheXdgFoldersAndThePasswordDatabase) {
+TEST(Paths, FollowTheXdgFoldersAndTheHome) {
     kestrova::testing::ScopedXdgHome home;
     EXPECT_EQ(paths::configDirectory(), home.root() / "config");
     EXPECT_EQ(paths::applicationSupportDirectory(), home.root() / "data");
@@ -66,11 +66,18 @@ TEST(Paths, FollowTheXdgFoldersAndThePasswordDatabase) {
     EXPECT_TRUE(std::filesystem::is_directory(paths::temporaryDirectory()));
 }
 
-TEST(Paths, TheRealHomeComesFromThePasswordDatabaseNotFromHome) {
+TEST(Paths, TheHomeFollowsHomeAndFallsBackOnThePasswordDatabase) {
     const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-    setenv("HOME", "/nonexistent-home", 1);
+    // A second session or a sandbox gives its own home.
+    setenv("HOME", "/srv/another-home", 1);
+    EXPECT_EQ(paths::realHomeDirectory(), std::filesystem::path("/srv/another-home"));
     const passwd* user = getpwuid(getuid());
     ASSERT_NE(user, nullptr);
+    for (const char* unusable : {"", "relative/home"}) {
+        setenv("HOME", unusable, 1);
+        EXPECT_EQ(paths::realHomeDirectory(), std::filesystem::path(user->pw_dir)) << unusable;
+    }
+    unsetenv("HOME");
     EXPECT_EQ(paths::realHomeDirectory(), std::filesystem::path(user->pw_dir));
     setenv("HOME", savedHome.c_str(), 1);
 }
