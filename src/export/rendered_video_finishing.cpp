@@ -1,7 +1,6 @@
 #include "export/rendered_video_finishing.h"
 
 #include "export/export_error.h"
-#include "platform/media/copied_audio_movie.h"
 #include "platform/media/media_error.h"
 #include "platform/media/mixed_audio_movie.h"
 #include "platform/media/movie_info.h"
