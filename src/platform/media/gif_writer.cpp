@@ -1,28 +1,98 @@
 #include "platform/media/gif_writer.h"
 
-#include "platform/media/ffmpeg_handles.h"
-#include "platform/media/ffmpeg_log.h"
-#include "platform/media/filter_graph.h"
 #include "platform/media/media_error.h"
 
-extern "C" {
-#include <libavutil/opt.h>
-}
+#include <QRect>
+#include <QThread>
+#include <QThreadPool>
 
+#include <gif_lib.h>
+#include <libimagequant.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <deque>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kestrova::platform {
 
 namespace {
 
-constexpr AVRational kCentiseconds{1, 100};
+// How strongly the quantised colours are dithered: enough to keep gradients
+// smooth, little enough to keep flat screen areas flat (and small).
+constexpr float kDithering = 0.5f;
+// libimagequant's speed (1 ... 10): the fastest whose colours still hold
+// screen text and gradients.
+constexpr int kQuantiserSpeed = 8;
 
-// Each frame's own palette (stats of that frame alone), applied to it.
-constexpr const char* kPaletteFilters =
-    "split[a][b];[a]palettegen=stats_mode=single:reserve_transparent=0[p];[b][p]paletteuse=new=1";
+// The part of a frame that changed, ready to be written: its place, its
+// palette (a power of two long, as GIF wants it) and one index per pixel.
+struct EncodedFrame {
+    QRect area;
+    std::vector<GifColorType> palette;
+    int transparentIndex = NO_TRANSPARENT_COLOR;
+    std::vector<GifByteType> indices;
+};
+
+// The changed pixels of a frame: RGBA, alpha 0 where the pixel is as before.
+struct ChangedRegion {
+    QRect area;  // empty when nothing changed
+    std::vector<uint8_t> rgba;
+    bool anyUnchanged = false;
+};
+
+int paletteLength(int colours) {
+    int length = 2;
+    while (length < colours) length *= 2;
+    return length;
+}
+
+// A frame without any change: one transparent pixel.
+EncodedFrame unchangedFrame() {
+    EncodedFrame frame;
+    frame.area = QRect(0, 0, 1, 1);
+    frame.palette = {{0, 0, 0}, {0, 0, 0}};
+    frame.transparentIndex = 0;
+    frame.indices = {0};
+    return frame;
+}
+
+EncodedFrame quantised(const ChangedRegion& region) {
+    if (region.area.isEmpty()) return unchangedFrame();
+    liq_attr* attributes = liq_attr_create();
+    if (!attributes) throw MediaError("Out of memory for a GIF frame");
+    liq_set_max_colors(attributes, 256);
+    liq_set_speed(attributes, kQuantiserSpeed);
+    liq_image* image = liq_image_create_rgba(attributes, region.rgba.data(), region.area.width(), region.area.height(), 0);
+    liq_result* result = nullptr;
+    const liq_error quantising = image ? liq_image_quantize(image, attributes, &result) : LIQ_OUT_OF_MEMORY;
+    EncodedFrame frame;
+    frame.area = region.area;
+    frame.indices.resize(size_t(region.area.width()) * size_t(region.area.height()));
+    const bool remapped = quantising == LIQ_OK && liq_set_dithering_level(result, kDithering) == LIQ_OK &&
+                          liq_write_remapped_image(result, image, frame.indices.data(), frame.indices.size()) == LIQ_OK;
+    if (remapped) {
+        const liq_palette* palette = liq_get_palette(result);
+        frame.palette.assign(size_t(paletteLength(int(palette->count))), GifColorType{0, 0, 0});
+        for (unsigned i = 0; i < palette->count; ++i) {
+            const liq_color& colour = palette->entries[i];
+            frame.palette[i] = {colour.r, colour.g, colour.b};
+            if (colour.a == 0 && region.anyUnchanged) frame.transparentIndex = int(i);
+        }
+    }
+    if (result) liq_result_destroy(result);
+    if (image) liq_image_destroy(image);
+    liq_attr_destroy(attributes);
+    if (!remapped) throw MediaError("Cannot quantise a GIF frame");
+    return frame;
+}
 
 }  // namespace
 
@@ -30,72 +100,163 @@ int64_t gifTimestamp(double seconds) { return std::llround(seconds * 100); }
 
 struct GifWriter::State {
     GifWriterSettings settings;
-    ffmpeg::Output output;
-    AVStream* stream = nullptr;
-    ffmpeg::CodecContext encoder;
-    std::optional<ffmpeg::FilterGraph> palette;
-    ffmpeg::Frame quantised{av_frame_alloc()};
-    ffmpeg::Packet packet{av_packet_alloc()};
+    std::FILE* file = nullptr;
+    GifFileType* gif = nullptr;
+    int writeErrno = 0;  // why the last write failed
+
+    std::vector<uint32_t> previous;  // the last appended frame's pixels
+    bool hasPrevious = false;
+    QThreadPool quantisers;
+    // Quantised (or being quantised) frames in order, with their start times.
+    struct Pending {
+        int64_t start = 0;
+        std::future<EncodedFrame> frame;
+    };
+    std::deque<Pending> pending;
     std::optional<int64_t> lastTimestamp;
     int64_t frames = 0;
     bool finished = false;
 
-    void encode(AVFrame* frame) {
-        checkFfmpeg(avcodec_send_frame(encoder.get(), frame), "Cannot encode a GIF frame");
-        while (true) {
-            const int received = avcodec_receive_packet(encoder.get(), packet.get());
-            if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return;
-            checkFfmpeg(received, "Cannot encode a GIF frame");
-            av_packet_rescale_ts(packet.get(), encoder->time_base, stream->time_base);
-            packet->stream_index = stream->index;
-            checkFfmpeg(av_write_frame(output.get(), packet.get()), "Cannot write " + settings.path.string());
-            av_packet_unref(packet.get());
+    ~State() {
+        for (Pending& frame : pending) {
+            if (frame.frame.valid()) frame.frame.wait();
+        }
+        if (gif) EGifCloseFile(gif, nullptr);
+        if (file) std::fclose(file);
+    }
+
+    [[noreturn]] void fail(const std::string& what) const {
+        const std::string reason = writeErrno ? std::strerror(writeErrno) : "the GIF library refused it";
+        throw MediaError(what + " " + settings.path.string() + ": " + reason);
+    }
+
+    static int writeBytes(GifFileType* gif, const GifByteType* bytes, int length) {
+        auto* self = static_cast<State*>(gif->UserData);
+        const size_t written = std::fwrite(bytes, 1, size_t(length), self->file);
+        if (written != size_t(length)) self->writeErrno = errno ? errno : EIO;
+        return int(written);
+    }
+
+    void writeLoopExtension() {
+        static const GifByteType netscape[] = "NETSCAPE2.0";
+        static const GifByteType endlessly[] = {1, 0, 0};
+        if (EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
+            EGifPutExtensionBlock(gif, 11, netscape) == GIF_ERROR ||
+            EGifPutExtensionBlock(gif, 3, endlessly) == GIF_ERROR || EGifPutExtensionTrailer(gif) == GIF_ERROR) {
+            fail("Cannot write");
         }
     }
 
-    void encodeQuantised() {
-        while (palette->pull(quantised.get())) {
-            encode(quantised.get());
-            av_frame_unref(quantised.get());
+    // The rectangle in which `frame` differs from the frame before, as RGBA;
+    // the frame becomes the one before.
+    ChangedRegion takeChangedRegion(const VideoFrame& frame) {
+        const int width = settings.width;
+        const int height = settings.height;
+        const auto row = [&](int y) { return reinterpret_cast<const uint32_t*>(frame.data() + size_t(y) * frame.stride()); };
+        const auto shown = [&](int y) { return previous.data() + size_t(y) * size_t(width); };
+        int left = width, right = -1, top = height, bottom = -1;
+        for (int y = 0; y < height; ++y) {
+            const uint32_t* now = row(y);
+            const uint32_t* before = shown(y);
+            if (hasPrevious && std::memcmp(now, before, size_t(width) * 4) == 0) continue;
+            int first = 0;
+            int last = width - 1;
+            if (hasPrevious) {
+                while (now[first] == before[first]) ++first;
+                while (now[last] == before[last]) --last;
+            }
+            left = std::min(left, first);
+            right = std::max(right, last);
+            top = std::min(top, y);
+            bottom = y;
+        }
+        ChangedRegion region;
+        if (right >= 0) {
+            region.area = QRect(QPoint(left, top), QPoint(right, bottom));
+            region.rgba.resize(size_t(region.area.width()) * size_t(region.area.height()) * 4);
+        }
+        uint8_t* out = region.rgba.data();
+        for (int y = top; y <= bottom; ++y) {
+            const uint32_t* now = row(y);
+            uint32_t* before = shown(y);
+            for (int x = left; x <= right; ++x, out += 4) {
+                const uint32_t pixel = now[x];
+                if (hasPrevious && pixel == before[x]) {
+                    out[0] = out[1] = out[2] = out[3] = 0;
+                    region.anyUnchanged = true;
+                    continue;
+                }
+                before[x] = pixel;
+                out[0] = uint8_t(pixel >> 16);
+                out[1] = uint8_t(pixel >> 8);
+                out[2] = uint8_t(pixel);
+                out[3] = 255;
+            }
+        }
+        hasPrevious = true;
+        return region;
+    }
+
+    void writeFrame(const EncodedFrame& frame, int64_t delay) {
+        GraphicsControlBlock control{};
+        control.DisposalMode = DISPOSE_DO_NOT;
+        control.UserInputFlag = false;
+        control.DelayTime = int(std::clamp<int64_t>(delay, 1, 65535));
+        control.TransparentColor = frame.transparentIndex;
+        GifByteType extension[4];
+        EGifGCBToExtension(&control, extension);
+        if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_ERROR) fail("Cannot write");
+        ColorMapObject* colours = GifMakeMapObject(int(frame.palette.size()), frame.palette.data());
+        if (!colours) throw MediaError("Out of memory for a GIF palette");
+        const QRect& area = frame.area;
+        const int described = EGifPutImageDesc(gif, area.left(), area.top(), area.width(), area.height(), false, colours);
+        GifFreeMapObject(colours);
+        if (described == GIF_ERROR) fail("Cannot write");
+        auto* indices = const_cast<GifByteType*>(frame.indices.data());
+        for (int y = 0; y < area.height(); ++y) {
+            if (EGifPutLine(gif, indices + size_t(y) * size_t(area.width()), area.width()) == GIF_ERROR) {
+                fail("Cannot write");
+            }
+        }
+    }
+
+    // Writes the frames whose successor is known, waiting for their
+    // quantising while more than `waiting` frames are in flight.
+    void writeReady(size_t waiting) {
+        while (pending.size() > 1) {
+            Pending& front = pending.front();
+            if (pending.size() <= waiting &&
+                front.frame.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                return;
+            }
+            const EncodedFrame frame = front.frame.get();
+            const int64_t delay = pending[1].start - front.start;
+            pending.pop_front();
+            writeFrame(frame, delay);
         }
     }
 };
 
 GifWriter::GifWriter(GifWriterSettings settings) : state_(std::make_unique<State>()) {
-    quietFfmpegLogging();
     State& s = *state_;
     s.settings = std::move(settings);
     const GifWriterSettings& g = s.settings;
     if (g.width <= 0 || g.height <= 0 || g.width > 65535 || g.height > 65535) {
         throw MediaError("Cannot write a GIF of " + std::to_string(g.width) + "x" + std::to_string(g.height));
     }
-    if (!s.quantised || !s.packet) throw MediaError("Out of memory for a GIF");
-
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_GIF);
-    if (!codec) throw MediaError("No GIF encoder available");
-    s.encoder.reset(avcodec_alloc_context3(codec));
-    if (!s.encoder) throw MediaError("Out of memory for a GIF");
-    s.encoder->width = g.width;
-    s.encoder->height = g.height;
-    s.encoder->pix_fmt = AV_PIX_FMT_PAL8;
-    s.encoder->time_base = kCentiseconds;
-    checkFfmpeg(avcodec_open2(s.encoder.get(), codec, nullptr), "Cannot open the GIF encoder");
-
-    s.palette.emplace("video_size=" + std::to_string(g.width) + "x" + std::to_string(g.height) +
-                          ":pix_fmt=" + std::to_string(int(AV_PIX_FMT_BGRA)) + ":time_base=1/100:pixel_aspect=1/1",
-                      kPaletteFilters);
-
-    AVFormatContext* raw = nullptr;
-    checkFfmpeg(avformat_alloc_output_context2(&raw, nullptr, "gif", g.path.c_str()), "Cannot create " + g.path.string());
-    s.output.reset(raw);
-    s.stream = avformat_new_stream(raw, nullptr);
-    if (!s.stream) throw MediaError("Out of memory for a GIF");
-    checkFfmpeg(avcodec_parameters_from_context(s.stream->codecpar, s.encoder.get()), "Cannot describe the GIF");
-    s.stream->time_base = kCentiseconds;
-    // -1: no loop extension, so the animation plays once; 0: forever.
-    checkFfmpeg(av_opt_set_int(raw->priv_data, "loop", g.loopForever ? 0 : -1, 0), "Cannot set the GIF's looping");
-    checkFfmpeg(avio_open(&raw->pb, g.path.c_str(), AVIO_FLAG_WRITE), "Cannot create " + g.path.string());
-    checkFfmpeg(avformat_write_header(raw, nullptr), "Cannot write " + g.path.string());
+    s.previous.resize(size_t(g.width) * size_t(g.height));
+    s.file = std::fopen(g.path.c_str(), "wbe");
+    if (!s.file) {
+        s.writeErrno = errno;
+        s.fail("Cannot create");
+    }
+    int error = 0;
+    s.gif = EGifOpen(&s, &State::writeBytes, &error);
+    if (!s.gif) throw MediaError("Cannot create " + g.path.string() + ": " + GifErrorString(error));
+    EGifSetGifVersion(s.gif, true);
+    if (EGifPutScreenDesc(s.gif, g.width, g.height, 8, 0, nullptr) == GIF_ERROR) s.fail("Cannot write");
+    if (g.loopForever) s.writeLoopExtension();
+    s.quantisers.setMaxThreadCount(std::max(QThread::idealThreadCount(), 1));
 }
 
 GifWriter::~GifWriter() = default;
@@ -110,21 +271,13 @@ bool GifWriter::append(const VideoFrame& frame) {
     const int64_t timestamp = gifTimestamp(frame.time());
     if (s.lastTimestamp && timestamp < *s.lastTimestamp + kMinimumGifFrameDelay) return false;
 
-    ffmpeg::Frame input(av_frame_alloc());
-    if (!input) throw MediaError("Out of memory for a GIF frame");
-    input->format = AV_PIX_FMT_BGRA;
-    input->width = frame.width();
-    input->height = frame.height();
-    input->pts = timestamp;
-    checkFfmpeg(av_frame_get_buffer(input.get(), 0), "Cannot allocate a GIF frame");
-    for (int y = 0; y < frame.height(); ++y) {
-        std::memcpy(input->data[0] + ptrdiff_t(y) * input->linesize[0],
-                    frame.data() + ptrdiff_t(y) * frame.stride(), size_t(frame.width()) * 4);
-    }
-    s.palette->push(input.get());
-    s.encodeQuantised();
+    auto task = std::make_shared<std::packaged_task<EncodedFrame()>>(
+        [region = s.takeChangedRegion(frame)] { return quantised(region); });
+    s.pending.push_back({timestamp, task->get_future()});
+    s.quantisers.start([task] { (*task)(); });
     s.lastTimestamp = timestamp;
     ++s.frames;
+    s.writeReady(size_t(s.quantisers.maxThreadCount()) + 1);
     return true;
 }
 
@@ -133,13 +286,19 @@ void GifWriter::finish(double endTime) {
     if (s.finished) return;
     if (!s.lastTimestamp) throw MediaError("Cannot complete " + s.settings.path.string() + ": it has no frame");
     s.finished = true;
-    s.palette->push(nullptr);
-    s.encodeQuantised();
-    s.encode(nullptr);
-    // The muxer times each frame by the next one's start; the last by this.
-    const int64_t lastDelay = std::max<int64_t>(gifTimestamp(endTime) - *s.lastTimestamp, 1);
-    checkFfmpeg(av_opt_set_int(s.output->priv_data, "final_delay", lastDelay, 0), "Cannot time the GIF's last frame");
-    checkFfmpeg(av_write_trailer(s.output.get()), "Cannot complete " + s.settings.path.string());
+    s.writeReady(0);
+    State::Pending& last = s.pending.front();
+    s.writeFrame(last.frame.get(), std::max<int64_t>(gifTimestamp(endTime) - last.start, 1));
+    s.pending.clear();
+    int error = 0;
+    const int closed = EGifCloseFile(s.gif, &error);
+    s.gif = nullptr;
+    const bool flushed = std::fflush(s.file) == 0;
+    if (!flushed) s.writeErrno = errno;
+    const bool fileClosed = std::fclose(s.file) == 0;
+    if (!fileClosed && !s.writeErrno) s.writeErrno = errno;
+    s.file = nullptr;
+    if (closed == GIF_ERROR || !flushed || !fileClosed) s.fail("Cannot complete");
 }
 
 int64_t GifWriter::framesWritten() const { return state_->frames; }

@@ -25,10 +25,17 @@ inline constexpr int64_t kMinimumGifFrameDelay = 2;
 // A time in seconds as a GIF time: centiseconds, rounded to the nearest.
 int64_t gifTimestamp(double seconds);
 
-// Writes an animated GIF frame by frame, each frame quantised to a palette
-// of its own (libavfilter's palettegen and paletteuse) and encoded with
-// libavcodec's GIF encoder, straight into the file: memory does not grow with
-// the number of frames.
+// Writes an animated GIF frame by frame, straight into the file: memory does
+// not grow with the number of frames.
+//
+// Each frame after the first holds only the rectangle in which it differs
+// from the frame before, its unchanged pixels there transparent, so that
+// the picture before shows through (a frame without any change is a single
+// transparent pixel, keeping its time). The changed pixels are quantised to
+// a palette of their own (libimagequant, lightly dithered) on several
+// threads at once, and the frames are LZW-encoded in order (giflib).
+// libavcodec's GIF encoder is not used: it leaves out unchanged pixels only
+// when every frame shares one palette.
 //
 // A frame shows from its time until the next frame's, so a frame that was
 // never appended (skipped) lengthens the one before it and the animation
@@ -49,7 +56,8 @@ public:
 
     // Ends the animation at `endTime` seconds (the last frame shows until
     // then, at least 1 cs) and completes the file. Throws MediaError, also
-    // when no frame was appended.
+    // when no frame was appended. A failed write says why in its text ("No
+    // space left on device").
     void finish(double endTime);
 
     int64_t framesWritten() const;

@@ -4,8 +4,14 @@
 #include "support/decoded_gif.h"
 
 #include <QColor>
+#include <QProcess>
+#include <QRect>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace kestrova::platform {
 namespace {
@@ -97,6 +103,74 @@ TEST_F(GifWriterTest, EachFrameGetsItsOwnPalette) {
             EXPECT_NEAR(p[2], qBlue(colour), 4) << "frame " << i << " row " << y;
         }
     }
+}
+
+// The sizes of a GIF's frames as stored, in order.
+std::vector<int> storedFrameSizes(const std::filesystem::path& gif) {
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-select_streams", "v", "-show_entries", "packet=size", "-of", "csv=p=0",
+                            QString::fromStdString(gif.string())});
+    probe.waitForFinished(60000);
+    std::vector<int> sizes;
+    for (const QByteArray& line : probe.readAllStandardOutput().split('\n')) {
+        if (!line.trimmed().isEmpty()) sizes.push_back(line.trimmed().toInt());
+    }
+    return sizes;
+}
+
+// After the first frame, a frame holds only the rectangle that changed,
+// its unchanged pixels transparent: what did not change is shown exactly as
+// before, and a frame without a change still keeps its time.
+TEST_F(GifWriterTest, OnlyTheChangedRectangleIsWrittenAndTheRestShowsThrough) {
+    constexpr int kWidth = 160;
+    constexpr int kHeight = 120;
+    // A picture of many colours under a small white square that moves right.
+    const auto squareAt = [](int i) { return QRect(10 + 12 * std::min(i, 4), 50, 10, 10); };
+    const auto frameAt = [&](int i) {
+        VideoFrame frame = testing::solidFrame(kWidth, kHeight, 0, 0, 0, i / 10.0);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                uint8_t* p = frame.data() + size_t(y) * size_t(frame.stride()) + 4 * size_t(x);
+                const bool white = squareAt(i).contains(x, y);
+                p[0] = white ? 255 : uint8_t(x * y % 256);
+                p[1] = white ? 255 : uint8_t(y * 2);
+                p[2] = white ? 255 : uint8_t(x * 255 / kWidth);
+            }
+        }
+        return frame;
+    };
+    GifWriter writer({file("moving.gif"), kWidth, kHeight, true});
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(writer.append(frameAt(i)));  // the last one as the one before
+    writer.finish(0.7);
+
+    const auto frames = testing::decodedGif(file("moving.gif"), kWidth, kHeight);
+    ASSERT_EQ(frames.size(), 6u);
+    EXPECT_EQ(testing::gifDelays(frames), (std::vector<int64_t>{10, 10, 10, 10, 10, 20}));
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const VideoFrame expected = frameAt(int(i));
+        // Where the square has been: written again since the first frame.
+        QRect visited;
+        for (int k = 0; k <= int(i); ++k) visited = visited.united(squareAt(k));
+        double error = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const uint8_t* got = frames[i].rgb.data() + (size_t(y) * kWidth + size_t(x)) * 3;
+                const uint8_t* first = frames[0].rgb.data() + (size_t(y) * kWidth + size_t(x)) * 3;
+                const uint8_t* want = expected.data() + size_t(y) * size_t(expected.stride()) + 4 * size_t(x);
+                for (int c = 0; c < 3; ++c) error += std::abs(int(got[c]) - int(want[2 - c]));
+                if (!visited.contains(x, y)) {
+                    ASSERT_EQ(std::memcmp(got, first, 3), 0) << "frame " << i << " changed at " << x << ", " << y;
+                }
+            }
+        }
+        // 256 colours for a picture of thousands: close, not exact.
+        EXPECT_LT(error / (kWidth * kHeight * 3), 16) << "frame " << i << " is the picture appended";
+        const uint8_t* square = frames[i].rgb.data() + (size_t(55) * kWidth + size_t(squareAt(int(i)).x() + 5)) * 3;
+        EXPECT_GE(square[0] + square[1] + square[2], 3 * 245) << "frame " << i;
+    }
+    const std::vector<int> sizes = storedFrameSizes(file("moving.gif"));
+    ASSERT_EQ(sizes.size(), 6u);
+    for (size_t i = 1; i < sizes.size(); ++i) EXPECT_LT(sizes[i] * 20, sizes[0]) << "frame " << i;
 }
 
 }  // namespace
