@@ -152,7 +152,7 @@ void FfmpegCliThroughput(benchmark::State& state) {
         const std::string command =
             "ffmpeg -v error -y -f rawvideo -pix_fmt bgra -s 1920x1080 -r 60 -i - -c:v libx264 -preset " +
             settings.preset.toStdString() + " -b:v " + std::to_string(kBitrate) + " -bf 0 -g 120 -pix_fmt yuv420p " +
-            "-colorspace bt709 -color_trc bt709 -color_primaries smpte432 -f mp4 '" + dir.path().toStdString() +
+            "-colorspace bt709 -color_trc bt709 -color_primaries bt709 -f mp4 '" + dir.path().toStdString() +
             "/cli.mp4'";
         const double cpuBefore = processCpuSeconds(RUSAGE_CHILDREN);
         const auto begin = std::chrono::steady_clock::now();

@@ -51,7 +51,6 @@ platform::MovieWriterSettings exportWriterSettings(const ExportSettings& setting
     writer.preset = QString::fromLatin1(kExportEncoderPreset);
     writer.profile = settings.useHEVC ? QString() : QStringLiteral("high");
     writer.frameReordering = true;
-    writer.primaries = platform::ColorPrimaries::displayP3;
     writer.crashSafe = false;
     writer.dropWhenBusy = false;
     return writer;

@@ -25,9 +25,8 @@ int64_t videoBitrate(int frameRate, double width, double height, bool zoomed, bo
 int keyFrameInterval(int frameRate, bool zoomed);
 
 // The writer of an exported movie: H.264 High (CABAC, B-frames) or HEVC
-// tagged "hvc1", in MP4 or QuickTime, tagged Display P3 primaries with the
-// BT.709 transfer and matrix; appends wait for the encoder instead of
-// dropping frames.
+// tagged "hvc1", in MP4 or QuickTime, tagged BT.709 like every movie written
+// here; appends wait for the encoder instead of dropping frames.
 platform::MovieWriterSettings exportWriterSettings(const ExportSettings& settings, const std::filesystem::path& path,
                                                    QSizeF outputSize, bool zoomed, bool sourcePixelUsable);
 

@@ -36,7 +36,6 @@ void VideoEncoder::prepare() {
     settings.preset = kRealtimePreset;
     settings.keyFrameInterval = 2 * frameRate_;
     settings.frameReordering = false;
-    settings.primaries = platform::ColorPrimaries::displayP3;
     settings.audioSampleRate = kAudioSampleRate;
     settings.audioChannels = kAudioChannels;
     settings.audioBitrate = kAudioBitrate;

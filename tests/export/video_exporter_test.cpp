@@ -71,7 +71,7 @@ TEST_F(VideoExporterTest, CutsSpeedsAndZoomFollowTheTimeMap) {
     EXPECT_EQ(video["width"], 320);
     EXPECT_EQ(video["height"], 180);
     EXPECT_EQ(video["nb_frames"], "45");  // 1 s at speed 1, then 1 s at speed 2
-    EXPECT_EQ(video["color_primaries"], "smpte432");
+    EXPECT_EQ(video["color_primaries"], "bt709");
     EXPECT_EQ(video["color_transfer"], "bt709");
     EXPECT_EQ(video["color_space"], "bt709");
     EXPECT_NEAR(std::stod(video["duration"].get<std::string>()), 1.5, 0.001);
@@ -109,9 +109,38 @@ TEST_F(VideoExporterTest, HevcInQuickTimeIsTaggedHvc1) {
     EXPECT_EQ(video["codec_name"], "hevc");
     EXPECT_EQ(video["codec_tag_string"], "hvc1");
     EXPECT_EQ(video["nb_frames"], "10");
-    EXPECT_EQ(video["color_primaries"], "smpte432");
+    EXPECT_EQ(video["color_primaries"], "bt709");
     EXPECT_NE(std::string(probe["format"]["format_name"]).find("mov"), std::string::npos);
     EXPECT_EQ(std::string(probe["format"]["tags"]["major_brand"]), "qt  ");
+}
+
+// The pixels are sRGB, so the tags say BT.709 (whose primaries are sRGB's):
+// a colour-managed player then shows the red drawn as the same red.
+TEST_F(VideoExporterTest, ASolidRedBackgroundReadsBackRedAndTaggedBt709) {
+    const fs::path source = recording(threeSeconds());
+    ExportSettings settings;
+    settings.frameRate = 10;
+    settings.includeAudio = false;
+    settings.tailTrim = 1;
+    settings.background = ExportBackground::solidColor(QColor(255, 0, 0));
+    settings.padding = 0.2;
+    settings.showShadow = false;
+    const fs::path destination = folder() / "Red.mp4";
+    VideoExporter exporter(source, destination, settings);
+    exporter.exportMovie();
+
+    const nlohmann::json video =
+        testing::probedStream(testing::ffprobe(destination, {"-show_streams"}), "video");
+    EXPECT_EQ(video["color_primaries"], "bt709");
+    EXPECT_EQ(video["color_transfer"], "bt709");
+    EXPECT_EQ(video["color_space"], "bt709");
+    const std::vector<platform::VideoFrame> frames = testing::decodedFrames(destination);
+    ASSERT_FALSE(frames.empty());
+    // A corner of the padding, away from the video and its chroma.
+    const QRgb corner = testing::pixelAt(frames.back(), 4, 4);
+    EXPECT_NEAR(qRed(corner), 255, 3);
+    EXPECT_NEAR(qGreen(corner), 0, 3);
+    EXPECT_NEAR(qBlue(corner), 0, 3);
 }
 
 TEST_F(VideoExporterTest, PassthroughCopiesTheKeptSpansPacketsUnchanged) {

@@ -149,7 +149,7 @@ TEST_F(VideoEncoderTest, RecordsFromTheFirstVideoFrameWithItsAudioTracks) {
     EXPECT_EQ(video[0]["nb_read_frames"], "45");
     EXPECT_NEAR(probeNumber(video[0], "start_time"), 0, 1e-6);
     EXPECT_NEAR(probeNumber(video[0], "duration"), 1.5, 0.001);
-    EXPECT_EQ(video[0]["color_primaries"], "smpte432");
+    EXPECT_EQ(video[0]["color_primaries"], "bt709");
     EXPECT_EQ(video[0]["color_transfer"], "bt709");
     EXPECT_EQ(video[0]["color_space"], "bt709");
     const auto audio = probeStreams(probe, "audio");

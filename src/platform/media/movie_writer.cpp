@@ -52,7 +52,7 @@ ffmpeg::CodecContext openVideoEncoder(const MovieWriterSettings& s, bool globalH
     c->bit_rate = s.bitrate;
     c->gop_size = keyInterval;
     c->max_b_frames = s.frameReordering ? 3 : 0;
-    c->color_primaries = s.primaries == ColorPrimaries::displayP3 ? AVCOL_PRI_SMPTE432 : AVCOL_PRI_BT709;
+    c->color_primaries = AVCOL_PRI_BT709;
     c->color_trc = AVCOL_TRC_BT709;
     c->colorspace = AVCOL_SPC_BT709;
     c->color_range = AVCOL_RANGE_MPEG;

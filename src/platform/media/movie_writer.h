@@ -15,10 +15,6 @@ namespace kestrova::platform {
 
 enum class VideoCodec { h264, hevc };
 
-// Colour primaries written into the video track's description; the transfer
-// function and the matrix are always BT.709.
-enum class ColorPrimaries { bt709, displayP3 };
-
 struct MovieWriterSettings {
     std::filesystem::path path;
     MovieContainer container = MovieContainer::mp4;
@@ -31,7 +27,6 @@ struct MovieWriterSettings {
     QString profile;                   // encoder profile ("high"); empty: the encoder's choice
     int keyFrameInterval = 0;          // frames between key frames at most; 0 means two seconds
     bool frameReordering = false;      // B-frames
-    ColorPrimaries primaries = ColorPrimaries::bt709;
     VideoTransform transform;          // display matrix of the video track
 
     int audioSampleRate = 48000;
@@ -60,7 +55,9 @@ struct MovieWriterStats {
 };
 
 // Writes one MP4 or QuickTime movie: one video track (H.264, or HEVC tagged
-// "hvc1") and any number of AAC audio tracks. Conversion, encoding and muxing run on the writer's own worker
+// "hvc1") and any number of AAC audio tracks. The video track is tagged with
+// what its pixels are: the X server's and the renderers' sRGB, so BT.709
+// primaries, transfer and matrix. Conversion, encoding and muxing run on the writer's own worker
 // thread behind a bounded queue, so appends never wait for an encoder (unless
 // dropWhenBusy is off). BGRA or NV12 frames of any size are converted (and
 // scaled when needed) to the track's size.

@@ -166,6 +166,7 @@ AVFrame* VideoConverter::convertForEncoder(const VideoFrame& frame) {
         made->width = s.width;
         made->height = s.height;
         made->format = s.format;
+        made->color_primaries = AVCOL_PRI_BT709;
         made->color_trc = AVCOL_TRC_BT709;
         made->colorspace = AVCOL_SPC_BT709;
         made->color_range = AVCOL_RANGE_MPEG;

@@ -91,7 +91,6 @@ TEST_F(MovieWriterTest, ReaderDescribesSizeRotationAndAudioTracks) {
     auto settings = smallSettings("turned.mp4");
     settings.transform = VideoTransform::quarterTurn(1, 160, 120);
     settings.codec = VideoCodec::hevc;
-    settings.primaries = ColorPrimaries::displayP3;
     MovieWriter writer(settings);
     writeMovie(writer, 0.5, 15, 1);
 
@@ -113,7 +112,7 @@ TEST_F(MovieWriterTest, ReaderDescribesSizeRotationAndAudioTracks) {
     EXPECT_EQ(info.audioTracks[0].channels, 2);
 
     const auto probe = ffprobe(file("turned.mp4"), false);
-    EXPECT_EQ(probeStreams(probe, "video")[0]["color_primaries"], "smpte432");
+    EXPECT_EQ(probeStreams(probe, "video")[0]["color_primaries"], "bt709");
 }
 
 TEST_F(MovieWriterTest, FrameOfAnotherSizeIsScaledToTheTrack) {
