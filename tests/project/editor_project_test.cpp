@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace kestrova {
 namespace {
@@ -210,6 +211,73 @@ TEST(EditorProjectDocument, MutatedDocumentsDecodeOrFailCleanly) {
         } catch (const platform::JsonError&) {
         }
     });
+}
+
+// Decoding, encoding, decoding and encoding again gives an equal document and
+// the same bytes: a second save never changes a file the first save wrote.
+void expectStableRoundTrip(const std::string& text, const std::string& label) {
+    const EditorProject first = EditorProject::decode(text);
+    const std::string written = first.encode();
+    const EditorProject second = EditorProject::decode(written);
+    EXPECT_EQ(second, first) << label;
+    EXPECT_EQ(second.encode(), written) << label;
+}
+
+TEST(EditorProjectDocument, RoundTripsByteStable) {
+    const std::string full = sampleProject().encode();
+    const auto edited = [&](const std::function<void(Json&)>& edit) {
+        Json json = platform::parseJson(full);
+        edit(json);
+        return json.dump();
+    };
+    const std::vector<std::pair<std::string, std::string>> documents = {
+        {"full", full},
+        {"negative zeros", edited([](Json& j) {
+             j["editState"]["headTrim"] = -0.0;
+             j["editState"]["segments"][0]["centerX"] = -0.0;
+             j["editState"]["annotations"][0]["rotation"] = -0.0;
+             j["editState"]["annotations"][0]["position"]["x"] = -0.0;
+         })},
+        {"extreme numbers", edited([](Json& j) {
+             j["editState"]["backgroundPadding"] = 5e-324;
+             j["editState"]["tailTrim"] = 1.7976931348623157e308;
+             j["editState"]["annotations"][1]["fontSize"] = 0.1 + 0.2;
+             j["editState"]["annotations"][1]["keyStyle"] = 9007199254740993;
+             j["editState"]["cursorSmoothing"] = 1e-5;
+         })},
+        {"offset dates and lower-case id", edited([](Json& j) {
+             j["createdAt"] = "2025-03-01T12:00:00+02:00";
+             j["id"] = "0f8fad5b-d9cb-469f-a165-70867728950e";
+         })},
+        {"text escapes", edited([](Json& j) {
+             j["name"] = "Demo \"quoted\" / \u00e9 \t\n \U0001F600";
+             j["editState"]["markers"][0]["title"] = std::string("nul \0 inside", 12);
+         })},
+        {"empty lists and no optionals", edited([](Json& j) {
+             for (const char* list : {"segments", "timelineClips", "markers", "annotations"}) {
+                 j["editState"][list] = Json::array();
+             }
+             for (const char* key : {"cameraVideoFile", "customBackgroundImageFile", "customSoundFile"}) j.erase(key);
+         })},
+        {"unknown keys and nulls", edited([](Json& j) {
+             j["future"] = Json::object({{"x", 1}});
+             j["editState"]["canvasAspectRatio"] = nullptr;
+         })},
+    };
+    for (const auto& [label, text] : documents) expectStableRoundTrip(text, label);
+
+    // Damaged copies that still decode are as stable as whole ones.
+    int decoded = 0;
+    testing::forEachMutation(documents[1].second, 600, [&](const std::string& mutated) {
+        try {
+            EditorProject::decode(mutated);
+        } catch (const platform::JsonError&) {
+            return;
+        }
+        ++decoded;
+        expectStableRoundTrip(mutated, "mutation " + std::to_string(decoded));
+    });
+    EXPECT_GT(decoded, 20);
 }
 
 TEST(EditorProjectDocument, ColoursAndGradients) {

@@ -41,7 +41,8 @@ namespace {
 // Builds a document from the parser's events. Members are appended to their
 // object directly, with a hash of the keys already seen to find a repeated key
 // (the last value wins), so that parsing stays linear in the input however
-// many keys an object has. Nesting deeper than kJsonMaxDepth stops the parse.
+// many keys an object has. Nesting deeper than kJsonMaxDepth stops the parse;
+// a syntax error or a number beyond a double's range names where it stopped.
 class DocumentBuilder {
 public:
     using number_integer_t = Json::number_integer_t;
@@ -60,21 +61,52 @@ public:
     bool start_object(std::size_t) { return open(Json::object()); }
     bool key(string_t& name) {
         key_ = std::move(name);
+        keyPending_ = true;
         return true;
     }
     bool end_object() { return close(); }
     bool start_array(std::size_t) { return open(Json::array()); }
     bool end_array() { return close(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
+        constexpr int numberOverflow = 406;  // a number beyond the range of a double
+        return fail(error.id == numberOverflow ? JsonErrorKind::nonFiniteNumber : JsonErrorKind::invalidSyntax);
+    }
 
-    bool tooDeep() const { return tooDeep_; }
+    // Why the parse stopped, and where.
+    JsonError error() const { return JsonError(errorKind_, errorLocation_); }
     Json take() { return std::move(root_); }
 
 private:
     struct Container {
         Json* value;
+        std::string key;                                      // its key in the parent object
         std::unordered_map<std::string, size_t> memberIndex;  // objects only
     };
+
+    // The first failure ends the parse. Too deep a document is not placed:
+    // its path would be as long as the nesting.
+    bool fail(JsonErrorKind kind) {
+        errorKind_ = kind;
+        if (kind != JsonErrorKind::tooDeep) errorLocation_ = location();
+        return false;
+    }
+
+    // The key path of the value being read: its container's path, then its
+    // key (once read) or its index.
+    QString location() const {
+        QString path;
+        for (size_t i = 0; i < open_.size(); ++i) {
+            if (i > 0) {
+                const Json& parent = *open_[i - 1].value;
+                path = parent.is_array() ? json_detail::indexPath(path, parent.size() - 1)
+                                         : json_detail::childPath(path, open_[i].key);
+            }
+        }
+        if (open_.empty()) return path;
+        const Json& inner = *open_.back().value;
+        if (inner.is_array()) return json_detail::indexPath(path, inner.size());
+        return keyPending_ ? json_detail::childPath(path, key_) : path;
+    }
 
     // Places a value in the innermost open container (or as the root) and
     // returns where it now lives.
@@ -89,6 +121,7 @@ private:
             array.push_back(std::move(value));
             return &array.back();
         }
+        keyPending_ = false;
         auto& members = parent.value->get_ref<Json::object_t&>();
         const auto [found, isNew] = parent.memberIndex.try_emplace(key_, members.size());
         if (!isNew) {
@@ -101,13 +134,11 @@ private:
     }
 
     bool open(Json container) {
-        if (open_.size() >= size_t(kJsonMaxDepth)) {
-            tooDeep_ = true;
-            return false;
-        }
+        if (open_.size() >= size_t(kJsonMaxDepth)) return fail(JsonErrorKind::tooDeep);
+        std::string key = open_.empty() || open_.back().value->is_array() ? std::string() : key_;
         // The parent cannot grow while this container is open, so the
         // pointer stays valid until it closes.
-        open_.push_back(Container{add(std::move(container)), {}});
+        open_.push_back(Container{add(std::move(container)), std::move(key), {}});
         return true;
     }
 
@@ -119,16 +150,16 @@ private:
     Json root_;
     std::vector<Container> open_;
     std::string key_;
-    bool tooDeep_ = false;
+    bool keyPending_ = false;
+    JsonErrorKind errorKind_ = JsonErrorKind::invalidSyntax;
+    QString errorLocation_;
 };
 
 }  // namespace
 
 Json parseJson(std::string_view text) {
     DocumentBuilder builder;
-    if (!Json::sax_parse(text.begin(), text.end(), &builder)) {
-        throw JsonError(builder.tooDeep() ? JsonErrorKind::tooDeep : JsonErrorKind::invalidSyntax, {});
-    }
+    if (!Json::sax_parse(text.begin(), text.end(), &builder)) throw builder.error();
     return builder.take();
 }
 
@@ -286,8 +317,12 @@ void appendDouble(std::string& out, double number) {
     char buffer[40];
     std::to_chars_result result{};
     if (std::trunc(number) == number && magnitude < 9007199254740992.0) {
+        // "-0" would read back as the integer 0: the sign needs a fraction.
+        if (number == 0 && std::signbit(number)) {
+            out += "-0.0";
+            return;
+        }
         result = std::to_chars(buffer, buffer + sizeof buffer, int64_t(number));
-        if (number == 0 && std::signbit(number)) out += '-';
     } else if (magnitude >= 1e-4 && magnitude < 9007199254740992.0) {
         result = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed);
     } else {

@@ -96,10 +96,11 @@ TEST(JsonWriter, WritesNumbersInShortestRoundTripForm) {
     const std::vector<std::pair<double, std::string>> cases = {
         {30.0, "30"},   {-2.0, "-2"},         {0.1, "0.1"},     {1.0 / 3.0, "0.3333333333333333"},
         {1e-7, "1e-07"}, {1e20, "1e+20"},      {0.0001, "0.0001"}, {0.00001, "1e-05"}, {123456.789, "123456.789"},
-        {-0.0, "-0"}, {1e16, "1e+16"}};
+        {-0.0, "-0.0"}, {1e16, "1e+16"}};
     for (const auto& [number, text] : cases) {
         EXPECT_EQ(writeJson(Json(number), JsonKeyOrder::sorted), text) << number;
         EXPECT_EQ(parseJson(text).get<double>(), number) << text;
+        EXPECT_EQ(std::signbit(parseJson(text).get<double>()), std::signbit(number)) << text;
     }
     EXPECT_EQ(writeJson(Json(int64_t(-42)), JsonKeyOrder::sorted), "-42");
 }
@@ -203,6 +204,31 @@ TEST(JsonReader, RejectsInvalidDocuments) {
     EXPECT_THROW(parseJson("{\"x\": "), JsonError);
     EXPECT_THROW(decodeRecord<Point>("[1, 2]"), JsonError);
     EXPECT_THROW(decodeRecord<Point>(""), JsonError);
+}
+
+TEST(JsonReader, NamesWhereABrokenDocumentStops) {
+    const struct {
+        const char* text;
+        JsonErrorKind kind;
+        const char* what;
+    } cases[] = {
+        {R"({"a": {"b": [1, 2, 1.]}})", JsonErrorKind::invalidSyntax, "The data is not valid JSON. (a.b[2])"},
+        {R"({"x": [{"y": 1}, {"y": NaN}]})", JsonErrorKind::invalidSyntax, "The data is not valid JSON. (x[1].y)"},
+        {R"({"a": 1, "zoom": -})", JsonErrorKind::invalidSyntax, "The data is not valid JSON. (zoom)"},
+        {R"({"a": 1e400})", JsonErrorKind::nonFiniteNumber, "A number is not finite. (a)"},
+        {R"({"a": {"b": 2}, "c": [-1e999]})", JsonErrorKind::nonFiniteNumber, "A number is not finite. (c[0])"},
+        {R"({"a": 1 "b": 2})", JsonErrorKind::invalidSyntax, "The data is not valid JSON."},
+        {"", JsonErrorKind::invalidSyntax, "The data is not valid JSON."},
+    };
+    for (const auto& c : cases) {
+        try {
+            parseJson(c.text);
+            ADD_FAILURE() << c.text;
+        } catch (const JsonError& error) {
+            EXPECT_EQ(error.kind(), c.kind) << c.text;
+            EXPECT_STREQ(error.what(), c.what) << c.text;
+        }
+    }
 }
 
 TEST(JsonReader, RefusesNestingDeeperThanTheLimitWithItsOwnError) {
