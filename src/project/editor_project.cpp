@@ -1,14 +1,11 @@
 #include "project/editor_project.h"
 
+#include "platform/core/bounded_file.h"
 #include "platform/core/log.h"
 #include "platform/core/package_name.h"
 #include "project/gradient_preset.h"
 #include "project/timeline_clip.h"
 #include "project/zoom_range.h"
-
-#include <fstream>
-#include <sstream>
-#include <system_error>
 
 namespace kestrova {
 
@@ -380,16 +377,7 @@ Json EditorProject::toJson() const {
 EditorProject EditorProject::decode(std::string_view text) { return platform::decodeRecord<EditorProject>(text); }
 
 EditorProject EditorProject::read(const std::filesystem::path& packageFolder) {
-    const std::filesystem::path file = packageFolder / "project.json";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory),
-                                "Cannot read " + file.string());
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw std::system_error(std::make_error_code(std::errc::io_error), "Cannot read " + file.string());
-    return decode(text.str());
+    return decode(platform::readRegularFile(packageFolder / "project.json", kDocumentByteLimit));
 }
 
 std::string EditorProject::encode() const {

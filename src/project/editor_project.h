@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -21,6 +22,7 @@ struct Annotation;
 struct EditSegment;
 struct EditorState;
 struct GradientPreset;
+class PackagePictures;
 
 // The saved form of one edited recording: the content of "project.json" at
 // the top of a project package. Every file name in it is relative to the
@@ -248,8 +250,12 @@ struct EditorProject {
 
     // The document from the text of a "project.json"; throws platform::JsonError.
     static EditorProject decode(std::string_view text);
+    // Far above any real document: a larger "project.json" is refused unread.
+    static constexpr std::uintmax_t kDocumentByteLimit = 64u << 20;
+
     // Reads and decodes "project.json" of a package folder; throws
-    // platform::JsonError or std::system_error.
+    // platform::JsonError or platform::FileReadException (a missing file, a
+    // folder, a pipe or device, a file over the limit).
     static EditorProject read(const std::filesystem::path& packageFolder);
     // The text of "project.json"; throws platform::JsonError on a NaN or an
     // infinite number, or when the text would not decode again.
@@ -278,15 +284,17 @@ struct EditorProject {
     // Writes this document into the editor's state: every named field in a
     // fixed order, with new identities for every segment, clip, marker,
     // annotation and keyframe; file names are resolved against
-    // `packageFolder`. Fields the document does not hold keep their values.
+    // `packageFolder`, each picture decoded once (PackagePictures). Fields the
+    // document does not hold keep their values.
     void applyEditState(EditorState& editor, const std::filesystem::path& packageFolder) const;
 
     static AnnotationState annotationState(int index, const Annotation& annotation,
                                            const std::map<int, QString>& overlayImageFiles);
     static EditSegment editSegment(const Segment& stored);
     // `projectCameraVideo` is the package's camera video; without one a camera
-    // annotation takes `editorCameraVideo`.
+    // annotation takes `editorCameraVideo`. Its picture comes from `pictures`.
     static Annotation annotation(const AnnotationState& stored, const std::filesystem::path& packageFolder,
+                                 PackagePictures& pictures,
                                  const std::optional<std::filesystem::path>& projectCameraVideo,
                                  const std::optional<std::filesystem::path>& editorCameraVideo);
 };

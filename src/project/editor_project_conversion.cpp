@@ -4,8 +4,8 @@
 #include "project/editor_project.h"
 
 #include "platform/core/package_name.h"
-#include "platform/image/image_file.h"
 #include "project/editor_state.h"
+#include "project/package_pictures.h"
 
 namespace kestrova {
 
@@ -34,14 +34,6 @@ E enumOr(const std::optional<QString>& text, E fallback) {
 CursorStyle cursorStyleFromText(const QString& text) {
     if (text == QLatin1String("Contrast Arrow")) return CursorStyle::bigArrow;
     return enumFromText<CursorStyle>(text).value_or(CursorStyle::defaultArrow);
-}
-
-// A picture the package holds; none for a file that is missing, damaged,
-// too large, not a regular file or not inside the package.
-std::optional<QImage> readPackageImage(const std::filesystem::path& file, const std::filesystem::path& package) {
-    QImage image = platform::readImageFileInside(file, package);
-    if (image.isNull()) return std::nullopt;
-    return image;
 }
 
 }  // namespace
@@ -201,6 +193,7 @@ EditSegment EditorProject::editSegment(const Segment& stored) {
 }
 
 Annotation EditorProject::annotation(const AnnotationState& s, const std::filesystem::path& packageFolder,
+                                     PackagePictures& pictures,
                                      const std::optional<std::filesystem::path>& projectCameraVideo,
                                      const std::optional<std::filesystem::path>& editorCameraVideo) {
     Annotation a;
@@ -230,7 +223,7 @@ Annotation EditorProject::annotation(const AnnotationState& s, const std::filesy
     a.overlaySize = size(s.overlaySize);
     if (s.overlayImageFile) {
         a.imagePath = platform::resolvePackageRelativeName(packageFolder, *s.overlayImageFile);
-        if (a.imagePath) a.image = readPackageImage(*a.imagePath, packageFolder);
+        if (a.imagePath) a.image = pictures.picture(*a.imagePath);
     }
     a.startTime = s.startTime;
     a.endTime = s.endTime;
@@ -312,10 +305,11 @@ void EditorProject::applyEditState(EditorState& editor, const std::filesystem::p
         editor.customBackgroundSoundURL.reset();
         editor.customBackgroundSoundFile.reset();
     }
+    PackagePictures pictures(packageFolder);
     if (customBackgroundImageFile) {
         const auto imageFile = platform::resolvePackageRelativeName(packageFolder, *customBackgroundImageFile);
         if (imageFile) {
-            if (auto image = readPackageImage(*imageFile, packageFolder)) editor.customImage = std::move(image);
+            if (auto image = pictures.picture(*imageFile)) editor.customImage = std::move(image);
         }
     }
 
@@ -333,7 +327,7 @@ void EditorProject::applyEditState(EditorState& editor, const std::filesystem::p
         cameraVideoFile ? platform::resolvePackageRelativeName(packageFolder, *cameraVideoFile) : std::nullopt;
     std::vector<Annotation> annotations;
     for (const AnnotationState& stored : s.annotations) {
-        annotations.push_back(annotation(stored, packageFolder, projectCameraVideo, editor.cameraVideoURL));
+        annotations.push_back(annotation(stored, packageFolder, pictures, projectCameraVideo, editor.cameraVideoURL));
     }
     editor.annotations = std::move(annotations);
 }

@@ -1,6 +1,8 @@
 #include "project/project_package_writer.h"
 
 #include "platform/core/atomic_file.h"
+#include "platform/core/bounded_file.h"
+#include "platform/core/folder_lock.h"
 #include "platform/core/log.h"
 #include "platform/core/package_name.h"
 #include "platform/core/paths.h"
@@ -8,8 +10,8 @@
 #include "records/mouse_track_data.h"
 
 #include <fstream>
+#include <stdexcept>
 #include <system_error>
-#include <vector>
 
 namespace kestrova {
 
@@ -42,24 +44,14 @@ void followMove(std::optional<fs::path>& source, const fs::path& from, const fs:
     source = to / relative;
 }
 
-// The files of one save, staged beside their final places and renamed into
-// place by commit(); whatever is not committed is removed again.
+// The files of one save, staged beside their final places; the journal
+// renames them into place at commit.
 class PackageTransaction {
 public:
-    explicit PackageTransaction(fs::path folder)
-        : folder_(std::move(folder)), staging_(folder_ / ".assets-saving"), previous_(folder_ / ".assets-previous") {
-        fs::remove_all(staging_);
-        fs::create_directories(staging_);
+    explicit PackageTransaction(PackageSaveJournal& journal) : journal_(journal) {
+        fs::create_directories(journal_.stagedAssets());
+        journal_.step();
     }
-
-    ~PackageTransaction() {
-        std::error_code ignored;
-        for (const auto& [temporary, destination] : pending_) fs::remove(temporary, ignored);
-        fs::remove_all(staging_, ignored);
-    }
-
-    PackageTransaction(const PackageTransaction&) = delete;
-    PackageTransaction& operator=(const PackageTransaction&) = delete;
 
     // Copies `source` over `destination` at commit. A destination of the same
     // size (or the source itself) stays as it is; a destination whose source
@@ -73,18 +65,39 @@ public:
                                            QString::fromStdString(source.string())));
                 return;
             }
-            throw fs::filesystem_error("Cannot read the file to copy", source, destination,
-                                       std::make_error_code(std::errc::no_such_file_or_directory));
+            std::error_code error;
+            const bool missing = !fs::exists(source, error);
+            throw std::runtime_error(
+                platform::fileReadErrorMessage(
+                    missing ? platform::FileReadError::missing : platform::FileReadError::unreadable, source)
+                    .toStdString());
         }
         if (destinationExists) {
             std::error_code error;
             if (fs::equivalent(source, destination, error) || sameSize(source, destination)) return;
         }
-        const fs::path temporary = destination.parent_path() / ("." + destination.filename().string() + ".saving");
-        fs::copy_file(source, temporary, fs::copy_options::overwrite_existing);
-        pending_.emplace_back(temporary, destination);
+        fs::copy_file(source, journal_.stagedFile(destination), fs::copy_options::overwrite_existing);
+        journal_.step();
     }
 
+    // Copies `source` to a package-relative "assets/..." name.
+    void stageAssetCopy(const fs::path& source, const QString& name) {
+        fs::copy_file(source, stagedAsset(name), fs::copy_options::overwrite_existing);
+        journal_.step();
+    }
+
+    // Writes `bytes` under a package-relative "assets/..." name.
+    void stageAsset(const QString& name, const QByteArray& bytes) {
+        platform::writeFileAtomically(stagedAsset(name), std::string_view(bytes.constData(), size_t(bytes.size())));
+        journal_.step();
+    }
+
+    void stageDocument(const std::string& text) {
+        platform::writeFileAtomically(journal_.stagedFile("project.json"), text);
+        journal_.step();
+    }
+
+private:
     // Where a package-relative "assets/..." name is written before commit.
     fs::path stagedAsset(const QString& name) const {
         static const QString prefix = QStringLiteral("assets/");
@@ -93,45 +106,16 @@ public:
             throw fs::filesystem_error("Not a file name inside the assets folder", fs::path(name.toStdString()),
                                        std::make_error_code(std::errc::invalid_argument));
         }
-        const fs::path path = staging_ / inside.toStdString();
+        const fs::path path = journal_.stagedAssets() / inside.toStdString();
         fs::create_directories(path.parent_path());
         return path;
     }
 
-    void commit() {
-        for (const auto& [temporary, destination] : pending_) fs::rename(temporary, destination);
-        pending_.clear();
-        const fs::path assets = folder_ / "assets";
-        std::error_code ignored;
-        fs::remove_all(previous_, ignored);
-        if (entryExists(assets)) fs::rename(assets, previous_);
-        fs::rename(staging_, assets);
-        fs::remove_all(previous_, ignored);
-    }
-
-private:
-    fs::path folder_;
-    fs::path staging_;
-    fs::path previous_;
-    std::vector<std::pair<fs::path, fs::path>> pending_;
+    PackageSaveJournal& journal_;
 };
 
-}  // namespace
-
-void writeProjectPackage(const std::optional<fs::path>& existing, const fs::path& target, SaveSnapshot snapshot) {
-    if (existing && existing->lexically_normal() != target.lexically_normal() && entryExists(*existing)) {
-        fs::rename(*existing, target);
-        std::optional<fs::path> mainVideo = snapshot.mainVideoSourceURL;
-        followMove(mainVideo, *existing, target);
-        snapshot.mainVideoSourceURL = *mainVideo;
-        followMove(snapshot.mouseDataSourceURL, *existing, target);
-        followMove(snapshot.keyboardDataSourceURL, *existing, target);
-        followMove(snapshot.cameraVideoSourceURL, *existing, target);
-        followMove(snapshot.customBackgroundSoundSourceURL, *existing, target);
-    }
-    fs::create_directories(target);
-
-    PackageTransaction transaction(target);
+// Stages every file of `snapshot` in the package.
+void stageSnapshot(PackageTransaction& transaction, const fs::path& target, const SaveSnapshot& snapshot) {
     const fs::path mainVideo = target / snapshot.mainVideoFileName.toStdString();
     transaction.stageCopy(snapshot.mainVideoSourceURL, mainVideo);
     if (snapshot.mouseDataSourceURL) {
@@ -143,9 +127,7 @@ void writeProjectPackage(const std::optional<fs::path>& existing, const fs::path
     if (snapshot.cameraVideoSourceURL) transaction.stageCopy(*snapshot.cameraVideoSourceURL, target / "main_camera.mp4");
 
     if (snapshot.customBackgroundImageData) {
-        const QByteArray& png = *snapshot.customBackgroundImageData;
-        platform::writeFileAtomically(transaction.stagedAsset(QStringLiteral("assets/custom_background.png")),
-                                      std::string_view(png.constData(), size_t(png.size())));
+        transaction.stageAsset(QStringLiteral("assets/custom_background.png"), *snapshot.customBackgroundImageData);
     }
 
     std::optional<fs::path> sound = snapshot.customBackgroundSoundSourceURL;
@@ -153,20 +135,44 @@ void writeProjectPackage(const std::optional<fs::path>& existing, const fs::path
         const auto moved = platform::resolvePackageRelativeName(target, *snapshot.customBackgroundSoundSourceRelPath);
         if (moved && entryExists(*moved)) sound = moved;
     }
-    if (sound && snapshot.customBackgroundSoundFile) {
-        fs::copy_file(*sound, transaction.stagedAsset(*snapshot.customBackgroundSoundFile),
-                      fs::copy_options::overwrite_existing);
-    }
+    if (sound && snapshot.customBackgroundSoundFile) transaction.stageAssetCopy(*sound, *snapshot.customBackgroundSoundFile);
 
     for (const auto& [index, png] : snapshot.overlayImageDataByIndex) {
         const auto name = snapshot.overlayImageFilesByIndex.find(index);
-        if (name == snapshot.overlayImageFilesByIndex.end()) continue;
-        platform::writeFileAtomically(transaction.stagedAsset(name->second),
-                                      std::string_view(png.constData(), size_t(png.size())));
+        if (name != snapshot.overlayImageFilesByIndex.end()) transaction.stageAsset(name->second, png);
     }
 
-    platform::writeFileAtomically(target / "project.json", snapshot.project.encode());
-    transaction.commit();
+    transaction.stageDocument(snapshot.project.encode());
+}
+
+}  // namespace
+
+void writeProjectPackage(const std::optional<fs::path>& existing, const fs::path& target, SaveSnapshot snapshot,
+                         const SaveStepObserver& afterStep) {
+    if (existing && existing->lexically_normal() != target.lexically_normal() && entryExists(*existing)) {
+        fs::rename(*existing, target);
+        std::optional<fs::path> mainVideo = snapshot.mainVideoSourceURL;
+        followMove(mainVideo, *existing, target);
+        snapshot.mainVideoSourceURL = *mainVideo;
+        followMove(snapshot.mouseDataSourceURL, *existing, target);
+        followMove(snapshot.keyboardDataSourceURL, *existing, target);
+        followMove(snapshot.cameraVideoSourceURL, *existing, target);
+        followMove(snapshot.customBackgroundSoundSourceURL, *existing, target);
+        if (afterStep) afterStep();
+    }
+    fs::create_directories(target);
+
+    const platform::FolderLock lock = platform::FolderLock::acquire(target);
+    PackageSaveJournal journal(target, afterStep);
+    journal.repair();
+    try {
+        PackageTransaction transaction(journal);
+        stageSnapshot(transaction, target, snapshot);
+    } catch (...) {
+        journal.rollBack();
+        throw;
+    }
+    journal.commit();
 }
 
 }  // namespace kestrova

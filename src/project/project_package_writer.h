@@ -1,6 +1,7 @@
 #pragma once
 
 #include "project/editor_project.h"
+#include "project/package_save_journal.h"
 
 #include <QByteArray>
 
@@ -32,12 +33,12 @@ struct SaveSnapshot {
 // first when the project was saved under another name before. Runs off the
 // main thread; throws std::exception on failure.
 //
-// A failed save leaves the previous one whole: media are copied to temporary
-// files, the new "assets" folder is built beside the old one, and only after
-// "project.json" is written are they renamed into place. A file is replaced
-// only by a source that exists and can be read, so no save deletes the only
-// copy of a file.
+// A failed save, or one stopped at any moment, leaves the previous one or the
+// new one whole (PackageSaveJournal); a save first finishes or removes what a
+// stopped one left, and holds a lock on the package while it writes. A file
+// is replaced only by a source that exists and can be read, so no save
+// deletes the only copy of a file. `afterStep` is told of each step.
 void writeProjectPackage(const std::optional<std::filesystem::path>& existing, const std::filesystem::path& target,
-                         SaveSnapshot snapshot);
+                         SaveSnapshot snapshot, const SaveStepObserver& afterStep = {});
 
 }  // namespace kestrova

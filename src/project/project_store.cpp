@@ -16,6 +16,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <system_error>
 
 namespace kestrova {
 
@@ -73,6 +74,28 @@ std::vector<ProjectSummary> projectsIn(const fs::path& root) {
     std::stable_sort(summaries.begin(), summaries.end(),
                      [](const ProjectSummary& a, const ProjectSummary& b) { return a.updatedAt > b.updatedAt; });
     return summaries;
+}
+
+// Why a save failed, in plain words: never the raw text of a file system
+// error, whose paths and codes mean little to a user.
+QString saveFailureText(const std::exception& error, const fs::path& package) {
+    const auto* filesystemError = dynamic_cast<const fs::filesystem_error*>(&error);
+    const auto* systemError = dynamic_cast<const std::system_error*>(&error);
+    if (filesystemError == nullptr && systemError == nullptr) return QString::fromUtf8(error.what());
+    const std::error_code code = filesystemError ? filesystemError->code() : systemError->code();
+    const QString where = QString::fromStdString(package.string());
+    if (code == std::errc::no_space_on_device || code == std::errc::file_too_large) {
+        return QStringLiteral("There is not enough space on the disk to save the project in “%1”.").arg(where);
+    }
+    if (code == std::errc::permission_denied || code == std::errc::operation_not_permitted ||
+        code == std::errc::read_only_file_system) {
+        return QStringLiteral("Kestrova may not write in “%1”.").arg(where);
+    }
+    QString detail = QString::fromStdString(code.message());
+    if (filesystemError && !filesystemError->path1().empty()) {
+        detail = QStringLiteral("“%1”: %2").arg(QString::fromStdString(filesystemError->path1().string()), detail);
+    }
+    return QStringLiteral("The project could not be saved in “%1” (%2).").arg(where, detail);
 }
 
 // What a save hands back to the main thread.
@@ -214,7 +237,7 @@ QFuture<ProjectSaveResult> ProjectStore::saveProject(const std::optional<fs::pat
     try {
         root = projectsRootFolder();
     } catch (const std::exception& error) {
-        return QtFuture::makeReadyFuture(ProjectSaveResult{std::nullopt, QString::fromUtf8(error.what())});
+        return QtFuture::makeReadyFuture(ProjectSaveResult{std::nullopt, saveFailureText(error, root)});
     }
 
     QUuid id = QUuid::createUuid();
@@ -239,7 +262,7 @@ QFuture<ProjectSaveResult> ProjectStore::saveProject(const std::optional<fs::pat
                 writeProjectPackage(existing, target, snapshot);
                 return {{}, summaryOf(EditorProject::read(target), target), projectsIn(root)};
             } catch (const std::exception& error) {
-                return {QString::fromUtf8(error.what()), std::nullopt, {}};
+                return {saveFailureText(error, target), std::nullopt, {}};
             }
         });
     return written.then(this, [this](WrittenPackage written) {

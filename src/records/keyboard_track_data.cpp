@@ -1,9 +1,9 @@
 #include "records/keyboard_track_data.h"
 
 #include "platform/core/atomic_file.h"
+#include "platform/core/bounded_file.h"
 #include "platform/core/json.h"
 
-#include <QFile>
 #include <QTextBoundaryFinder>
 
 
@@ -73,6 +73,9 @@ QString trackFileErrorMessage(TrackFileError error) {
 TrackFileException::TrackFileException(TrackFileError error)
     : std::runtime_error(trackFileErrorMessage(error).toStdString()), error_(error) {}
 
+TrackFileException::TrackFileException(TrackFileError error, const QString& reason)
+    : std::runtime_error((trackFileErrorMessage(error) + QLatin1Char(' ') + reason).toStdString()), error_(error) {}
+
 void writeTrackSideFile(const std::filesystem::path& file, const QByteArray& bytes) {
     try {
         platform::writeFileAtomically(file, std::string_view(bytes.constData(), size_t(bytes.size())));
@@ -82,9 +85,11 @@ void writeTrackSideFile(const std::filesystem::path& file, const QByteArray& byt
 }
 
 QByteArray readTrackSideFile(const std::filesystem::path& file) {
-    QFile in(QString::fromStdString(file.string()));
-    if (!in.open(QIODevice::ReadOnly)) throw TrackFileException(TrackFileError::cannotReadFile);
-    return in.readAll();
+    try {
+        return QByteArray::fromStdString(platform::readRegularFile(file, kTrackFileByteLimit));
+    } catch (const platform::FileReadException& error) {
+        throw TrackFileException(TrackFileError::cannotReadFile, QString::fromUtf8(error.what()));
+    }
 }
 
 bool isShortcutKeyCombination(const QStringList& keys) {

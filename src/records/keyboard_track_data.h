@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -28,15 +29,22 @@ QString trackFileErrorMessage(TrackFileError error);
 class TrackFileException : public std::runtime_error {
 public:
     explicit TrackFileException(TrackFileError error);
+    // The case's message followed by `reason`.
+    TrackFileException(TrackFileError error, const QString& reason);
     TrackFileError error() const { return error_; }
 
 private:
     TrackFileError error_;
 };
 
+// Far above any real recording's track: a larger side file is refused unread.
+inline constexpr std::uintmax_t kTrackFileByteLimit = 512u << 20;
+
 // Side-file input and output shared by the mouse and keyboard tracks: an
 // atomic write (temporary file, then rename) replacing any existing file, so
-// a crash never leaves a torn side file, and a whole-file read.
+// a crash never leaves a torn side file, and a whole-file read of a regular
+// file within kTrackFileByteLimit (a pipe or device is refused at once, with
+// the reason in the exception's message).
 void writeTrackSideFile(const std::filesystem::path& file, const QByteArray& bytes);
 QByteArray readTrackSideFile(const std::filesystem::path& file);
 

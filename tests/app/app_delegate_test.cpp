@@ -11,6 +11,11 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <functional>
+
 namespace kestrova {
 namespace {
 
@@ -240,6 +245,50 @@ TEST_F(AppDelegateTest, AProjectThatCannotBeReadShowsAnAlertAndTheNextOneStillOp
     EXPECT_TRUE(alerts.alerts[0].informativeText.contains("project.json"));
     ASSERT_EQ(openedEditors.size(), 1u);
     EXPECT_EQ(openedEditors[0].folder, good);
+}
+
+// A package whose document or movie cannot be used shows one alert naming
+// the file, at once (a pipe holds nothing up), and opens no editor.
+TEST_F(AppDelegateTest, APackageWithAnUnusableDocumentOrMovieShowsOneAlertNamingTheFile) {
+    delegate->applicationDidFinishLaunching();
+    const fs::path outside = home.home.root() / "elsewhere.mp4";
+    fs::copy_file(testing::sampleMovie(), outside);
+    struct Case {
+        fs::path folder;
+        fs::path file;
+        QString says;
+    };
+    std::vector<Case> cases;
+    const auto add = [&](const char* name, const char* file, const QString& says,
+                         const std::function<void(const fs::path&)>& spoil) {
+        const fs::path folder = writeSavedProject(home.projects, name, utc(1), utc(2));
+        fs::remove(folder / file);
+        spoil(folder / file);
+        cases.push_back({folder, folder / file, says});
+    };
+    add("No Movie", "main.mp4", "is missing.", [](const fs::path&) {});
+    add("Pipe Movie", "main.mp4", "is not a regular file.", [](const fs::path& f) { mkfifo(f.c_str(), 0600); });
+    add("Folder Movie", "main.mp4", "is a folder, not a file.", [](const fs::path& f) { fs::create_directory(f); });
+    add("Garbage Movie", "main.mp4", "cannot be played.", [](const fs::path& f) { testing::writeText(f, "no movie"); });
+    add("Linked Movie", "main.mp4", "leads out of the project package",
+        [&](const fs::path& f) { fs::create_symlink(outside, f); });
+    add("Folder Document", "project.json", "is a folder, not a file.", [](const fs::path& f) { fs::create_directory(f); });
+    add("Pipe Document", "project.json", "is not a regular file.", [](const fs::path& f) { mkfifo(f.c_str(), 0600); });
+    add("Endless Document", "project.json", "is not a regular file.",
+        [](const fs::path& f) { fs::create_symlink("/dev/zero", f); });
+
+    for (const Case& c : cases) {
+        testing::ModalAlertCatcher alerts(QStringLiteral("unusable-package"));
+        const auto start = std::chrono::steady_clock::now();
+        delegate->openURLs({c.folder});
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << c.folder;
+        ASSERT_EQ(alerts.alerts.size(), 1u) << c.folder;
+        EXPECT_EQ(alerts.alerts[0].text, "Unable to open project");
+        const QString expected = QStringLiteral("“%1” %2").arg(QString::fromStdString(c.file.string()), c.says);
+        EXPECT_TRUE(alerts.alerts[0].informativeText.startsWith(expected))
+            << alerts.alerts[0].informativeText.toStdString() << "\nexpected: " << expected.toStdString();
+    }
+    EXPECT_TRUE(openedEditors.empty());
 }
 
 }  // namespace

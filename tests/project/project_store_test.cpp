@@ -11,13 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <condition_variable>
 #include <fstream>
-#include <mutex>
 #include <set>
-#include <thread>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -178,6 +174,26 @@ TEST_F(ProjectStoreTest, AFailedSaveLeavesThePreviousSaveWhole) {
     EXPECT_EQ(readFile(folder / "main.mp4"), "recorded video");
 }
 
+// A movie gone from the package, or a projects folder that is a file: the
+// save fails with a sentence naming the file, never a raw file system error,
+// and the saved document stays as it was.
+TEST_F(ProjectStoreTest, AFailedSaveSaysWhyInPlainWords) {
+    const fs::path folder = savedFolder(save(std::nullopt, "Demo", video, testing::fullEditorState()));
+    const std::string document = readFile(folder / "project.json");
+    fs::remove(folder / "main.mp4");
+    const ProjectSaveResult missing = save(folder, "Demo", folder / "main.mp4", testing::fullEditorState());
+    EXPECT_FALSE(missing.summary);
+    EXPECT_EQ(missing.error, QStringLiteral("“%1” is missing.").arg(QString::fromStdString((folder / "main.mp4").string())));
+    EXPECT_EQ(readFile(folder / "project.json"), document);
+
+    fs::remove_all(root);
+    writeFile(root, "a file where the projects folder should be");
+    const ProjectSaveResult blocked = save(std::nullopt, "Other", video, testing::fullEditorState());
+    EXPECT_FALSE(blocked.summary);
+    EXPECT_FALSE(blocked.error.contains(QStringLiteral("filesystem error"))) << blocked.error.toStdString();
+    EXPECT_TRUE(blocked.error.contains(QString::fromStdString(root.string()))) << blocked.error.toStdString();
+}
+
 TEST_F(ProjectStoreTest, SavesOfOnePackageRunOneAtATime) {
     const EditorState editor = testing::fullEditorState();
     const fs::path folder = savedFolder(save(std::nullopt, "Demo", video, editor));
@@ -265,48 +281,23 @@ TEST_F(ProjectStoreTest, ListsReadablePackagesNewestFirst) {
     EXPECT_EQ(projects[1].name, "First.kestrova");
 }
 
-TEST_F(ProjectStoreTest, ListingReadsTheDocumentsOffTheMainThread) {
-    // A project.json that holds up whoever reads it until the writer below
-    // writes it: when the test lets it, or after 10 s, so that a listing that
-    // reads on the main thread fails the test instead of hanging it.
-    const fs::path stuck = root / "Stuck.kestrova";
-    fs::create_directories(stuck);
-    const fs::path fifo = stuck / "project.json";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::mutex mutex;
-    std::condition_variable letGo;
-    bool released = false;
-    bool timedOut = false;
-    std::thread writer([&] {
-        {
-            std::unique_lock lock(mutex);
-            timedOut = !letGo.wait_for(lock, std::chrono::seconds(10), [&] { return released; });
-        }
-        // Opening the write end waits for a reader; one that never comes leaves the file unwritten.
-        for (int attempt = 0; attempt < 500; ++attempt) {
-            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-                (void)::write(fd, "{}", 2);
-                ::close(fd);
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    });
+// Packages whose document is a pipe, leads to an endless device, is a folder
+// or is far too large are left out at once: the listing, and the save queued
+// behind it (which lists again), finish.
+TEST_F(ProjectStoreTest, PackagesWhoseDocumentIsNoSmallRegularFileAreLeftOutAtOnce) {
+    fs::create_directories(root / "Pipe.kestrova");
+    ASSERT_EQ(mkfifo((root / "Pipe.kestrova" / "project.json").c_str(), 0600), 0);
+    fs::create_directories(root / "Zero.kestrova");
+    fs::create_symlink("/dev/zero", root / "Zero.kestrova" / "project.json");
+    fs::create_directories(root / "Folder.kestrova" / "project.json");
+    writeFile(root / "Huge.kestrova" / "project.json", "{");
+    fs::resize_file(root / "Huge.kestrova" / "project.json", EditorProject::kDocumentByteLimit + 1);
 
     QFuture<void> listing = store.refreshProjects();
-    kestrova::testing::spinEventLoop(std::chrono::milliseconds(50));
-    EXPECT_FALSE(listing.isFinished());
-    {
-        std::lock_guard lock(mutex);
-        released = true;
-    }
-    letGo.notify_one();
-    wait(listing);
-    writer.join();
-    EXPECT_FALSE(timedOut) << "the listing read project.json on the main thread";
-    EXPECT_TRUE(store.projects().empty());
-    fs::remove(fifo);
+    const fs::path saved = savedFolder(save(std::nullopt, "Demo", video, testing::fullEditorState()));
+    EXPECT_TRUE(listing.isFinished());
+    ASSERT_EQ(store.projects().size(), 1u);
+    EXPECT_EQ(store.projects()[0].folderURL, saved);
 }
 
 TEST_F(ProjectStoreTest, RefreshPublishesAnEmptyListWhenTheRootIsAFile) {

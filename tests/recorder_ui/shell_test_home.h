@@ -7,11 +7,13 @@
 #include "project/editor_project.h"
 #include "project/editor_state.h"
 #include "records/app_preferences.h"
+#include "support/generated_media.h"
 #include "support/test_environment.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -44,6 +46,17 @@ inline std::string readText(const std::filesystem::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A small playable movie, written once per test run.
+inline const std::filesystem::path& sampleMovie() {
+    static QTemporaryDir folder;
+    static const std::filesystem::path movie = [] {
+        const std::filesystem::path file = std::filesystem::path(folder.path().toStdString()) / "sample.mp4";
+        writeGeneratedMovie(file, GeneratedMovie{.width = 32, .height = 32, .frames = 3});
+        return file;
+    }();
+    return movie;
+}
+
 // A saved project package "<folderName>" in `root` whose main video is "main.mp4".
 inline std::filesystem::path writeSavedProject(const std::filesystem::path& root, const QString& name,
                                                const QDateTime& createdAt, const QDateTime& updatedAt,
@@ -54,7 +67,7 @@ inline std::filesystem::path writeSavedProject(const std::filesystem::path& root
         EditorProject::editStateFromEditor(QUuid::createUuid(), name, createdAt, updatedAt, QStringLiteral("main.mp4"),
                                            std::nullopt, std::nullopt, std::nullopt, std::nullopt, EditorState{}, {});
     writeText(folder / "project.json", project.encode());
-    writeText(folder / "main.mp4", "video");
+    std::filesystem::copy_file(sampleMovie(), folder / "main.mp4", std::filesystem::copy_options::overwrite_existing);
     return folder;
 }
 
@@ -89,11 +102,13 @@ public:
         QString informativeText;
     };
 
-    ModalAlertCatcher() {
+    // With a name, each alert is saved as a screenshot "<name>-<n>" first.
+    explicit ModalAlertCatcher(QString screenshotName = {}) {
         timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
+        QObject::connect(&timer_, &QTimer::timeout, [this, screenshotName] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 alerts.push_back({box->text(), box->informativeText()});
+                if (!screenshotName.isEmpty()) saveScreenshot(box, screenshotName + QStringLiteral("-%1").arg(alerts.size()));
                 box->accept();
             }
         });

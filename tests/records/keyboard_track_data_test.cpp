@@ -1,10 +1,17 @@
 #include "records/keyboard_track_data.h"
 
+#include "records/mouse_track_data.h"
+
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
 
 namespace kestrova {
 namespace {
@@ -152,6 +159,38 @@ TEST(KeyboardTrackData, NonFiniteTimeLeavesNoFile) {
     EXPECT_THROW(track.write(file), TrackFileException);
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_THROW(KeyboardTrackData::read(home.root() / "missing.json"), TrackFileException);
+}
+
+// Side files a user was sent: a pipe, a link to an endless device, a folder
+// or a huge file are refused at once, with the reason, for either track.
+TEST(TrackSideFiles, WhatIsNoSmallRegularFileIsRefusedAtOnce) {
+    testing::ScopedXdgHome home;
+    const std::filesystem::path root = home.root();
+    ASSERT_EQ(mkfifo((root / "pipe_mouse.json").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", root / "zero_keyboard.json");
+    std::filesystem::create_directory(root / "folder_mouse.json");
+    std::ofstream(root / "huge_keyboard.json") << "{";
+    std::filesystem::resize_file(root / "huge_keyboard.json", kTrackFileByteLimit + 1);
+    const std::pair<std::string, std::string> cases[] = {{"pipe_mouse.json", "is not a regular file"},
+                                                         {"zero_keyboard.json", "is not a regular file"},
+                                                         {"folder_mouse.json", "is a folder"},
+                                                         {"huge_keyboard.json", "is too large"},
+                                                         {"missing_mouse.json", "is missing"}};
+    for (const auto& [name, reason] : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            if (name.find("mouse") != std::string::npos) {
+                MouseTrackData::read(root / name);
+            } else {
+                KeyboardTrackData::read(root / name);
+            }
+            ADD_FAILURE() << name << " was read";
+        } catch (const TrackFileException& error) {
+            EXPECT_EQ(error.error(), TrackFileError::cannotReadFile) << name;
+            EXPECT_NE(std::string(error.what()).find(name + "” " + reason), std::string::npos) << error.what();
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << name;
+    }
 }
 
 }  // namespace

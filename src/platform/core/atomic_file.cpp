@@ -64,11 +64,22 @@ void writeFileAtomically(const std::filesystem::path& file, std::string_view con
     temporary.release();
 
     // Make the rename itself durable.
-    const auto folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
+    try {
+        syncToDisk(file.has_parent_path() ? file.parent_path() : std::filesystem::path("."));
+    } catch (const std::system_error&) {
+        // The file is in place; only its durability is not confirmed.
+    }
+}
+
+void syncToDisk(const std::filesystem::path& fileOrFolder) {
+    const int fd = ::open(fileOrFolder.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) fail("Cannot open " + fileOrFolder.string());
+    const int synced = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (synced != 0) {
+        errno = error;
+        fail("Cannot flush " + fileOrFolder.string());
     }
 }
 

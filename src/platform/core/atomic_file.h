@@ -12,4 +12,8 @@ namespace kestrova::platform {
 // no temporary file is left behind.
 void writeFileAtomically(const std::filesystem::path& file, std::string_view contents);
 
+// Flushes a file's data, or a folder's entries (so that renames in it last),
+// to disk. Throws std::system_error.
+void syncToDisk(const std::filesystem::path& fileOrFolder);
+
 }  // namespace kestrova::platform

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <system_error>
+
 namespace kestrova::platform {
 
 bool isPackageRelativeName(const QString& name) {
@@ -17,6 +19,20 @@ std::optional<std::filesystem::path> resolvePackageRelativeName(const std::files
                                                                 const QString& name) {
     if (!isPackageRelativeName(name)) return std::nullopt;
     return package / name.toStdString();
+}
+
+bool resolvesInside(const std::filesystem::path& file, const std::filesystem::path& folder) {
+    std::error_code error;
+    const std::filesystem::path canonicalFile = std::filesystem::canonical(file, error);
+    if (error) return false;
+    const std::filesystem::path canonicalFolder = std::filesystem::canonical(folder, error);
+    if (error) return false;
+    auto f = canonicalFile.begin();
+    for (auto d = canonicalFolder.begin(); d != canonicalFolder.end(); ++d, ++f) {
+        if (d->empty()) continue;  // a trailing separator
+        if (f == canonicalFile.end() || *f != *d) return false;
+    }
+    return f != canonicalFile.end();
 }
 
 }  // namespace kestrova::platform

@@ -17,4 +17,9 @@ bool isPackageRelativeName(const QString& name);
 std::optional<std::filesystem::path> resolvePackageRelativeName(const std::filesystem::path& package,
                                                                 const QString& name);
 
+// Whether `file` exists and, once every link on its way is followed, lies
+// inside `folder` (below it, not the folder itself): a link in a package
+// cannot lead out of it.
+bool resolvesInside(const std::filesystem::path& file, const std::filesystem::path& folder);
+
 }  // namespace kestrova::platform

@@ -14,13 +14,14 @@ inline constexpr int kImageAllocationLimitMegabytes = 256;
 // orientation tag says), within the allocation limit. A null image
 // otherwise: a missing, unreadable or damaged file, a device or pipe, or a
 // picture too large. Safe on any thread.
-QImage readImageFile(const std::filesystem::path& file);
+QImage readImageFile(const std::filesystem::path& file, int allocationLimitMegabytes = kImageAllocationLimitMegabytes);
 
 // Decodes the picture in `file` when it is a regular file lying inside
 // `folder` (after following links, so a link cannot lead out of it), within
 // the allocation limit. A null image otherwise: a missing, unreadable or
 // damaged file, a device or pipe, a file outside the folder, or a picture too
-// large. Safe on any thread.
-QImage readImageFileInside(const std::filesystem::path& file, const std::filesystem::path& folder);
+// large (for the default limit or a smaller one). Safe on any thread.
+QImage readImageFileInside(const std::filesystem::path& file, const std::filesystem::path& folder,
+                           int allocationLimitMegabytes = kImageAllocationLimitMegabytes);
 
 }  // namespace kestrova::platform

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace kestrova::platform {
+
+// Why a file handed to us could not be read whole.
+enum class FileReadError { missing, folder, notRegularFile, tooLarge, unreadable };
+
+// The sentence a user reads, naming `file`.
+QString fileReadErrorMessage(FileReadError error, const std::filesystem::path& file);
+
+class FileReadException : public std::runtime_error {
+public:
+    FileReadException(FileReadError error, const std::filesystem::path& file);
+    FileReadError error() const { return error_; }
+
+private:
+    FileReadError error_;
+};
+
+// The whole content of `file` when it is a regular file (links followed) of
+// at most `maxBytes` bytes. A pipe, a device or a folder is refused at once,
+// before anything is read from it, and a file longer than the limit (also
+// one that grows while it is read) is refused without reading past it.
+// Throws FileReadException. Safe on any thread.
+std::string readRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes);
+
+}  // namespace kestrova::platform
