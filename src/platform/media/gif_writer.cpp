@@ -94,6 +94,51 @@ EncodedFrame quantised(const ChangedRegion& region) {
     return frame;
 }
 
+// A frame as stored in the file, but for its control block: the image
+// descriptor, its palette and the LZW-compressed pixels.
+struct ImageBlock {
+    std::vector<uint8_t> bytes;
+    int transparentIndex = NO_TRANSPARENT_COLOR;
+};
+
+int appendBytes(GifFileType* gif, const GifByteType* bytes, int length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
+    out->insert(out->end(), bytes, bytes + length);
+    return length;
+}
+
+// LZW-compresses a quantised frame with giflib, in memory, so that frames
+// are compressed on several threads at once. giflib writes a whole file: its
+// header and screen descriptor (13 bytes without a global palette) and the
+// trailer byte are cut off.
+ImageBlock imageBlock(const EncodedFrame& frame, QSize screen) {
+    constexpr size_t kHeaderBytes = 13;
+    std::vector<uint8_t> bytes;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&bytes, appendBytes, &error);
+    if (!gif) throw MediaError(std::string("Cannot compress a GIF frame: ") + GifErrorString(error));
+    ColorMapObject* colours = GifMakeMapObject(int(frame.palette.size()), frame.palette.data());
+    const QRect& area = frame.area;
+    bool written = colours && EGifPutScreenDesc(gif, screen.width(), screen.height(), 8, 0, nullptr) != GIF_ERROR &&
+                   EGifPutImageDesc(gif, area.left(), area.top(), area.width(), area.height(), false, colours) !=
+                       GIF_ERROR;
+    auto* indices = const_cast<GifByteType*>(frame.indices.data());
+    for (int y = 0; written && y < area.height(); ++y) {
+        written = EGifPutLine(gif, indices + size_t(y) * size_t(area.width()), area.width()) != GIF_ERROR;
+    }
+    if (colours) GifFreeMapObject(colours);
+    written = EGifCloseFile(gif, &error) != GIF_ERROR && written;
+    if (!written || bytes.size() <= kHeaderBytes + 1) throw MediaError("Cannot compress a GIF frame");
+    bytes.pop_back();
+    bytes.erase(bytes.begin(), bytes.begin() + kHeaderBytes);
+    return {std::move(bytes), frame.transparentIndex};
+}
+
+void putLittleEndian16(std::vector<uint8_t>& out, int value) {
+    out.push_back(uint8_t(value & 0xFF));
+    out.push_back(uint8_t((value >> 8) & 0xFF));
+}
+
 }  // namespace
 
 int64_t gifTimestamp(double seconds) { return std::llround(seconds * 100); }
@@ -101,16 +146,16 @@ int64_t gifTimestamp(double seconds) { return std::llround(seconds * 100); }
 struct GifWriter::State {
     GifWriterSettings settings;
     std::FILE* file = nullptr;
-    GifFileType* gif = nullptr;
     int writeErrno = 0;  // why the last write failed
 
     std::vector<uint32_t> previous;  // the last appended frame's pixels
     bool hasPrevious = false;
-    QThreadPool quantisers;
-    // Quantised (or being quantised) frames in order, with their start times.
+    QThreadPool encoders;
+    // Frames being quantised and compressed (or done), in order, with their
+    // start times.
     struct Pending {
         int64_t start = 0;
-        std::future<EncodedFrame> frame;
+        std::future<ImageBlock> block;
     };
     std::deque<Pending> pending;
     std::optional<int64_t> lastTimestamp;
@@ -119,32 +164,35 @@ struct GifWriter::State {
 
     ~State() {
         for (Pending& frame : pending) {
-            if (frame.frame.valid()) frame.frame.wait();
+            if (frame.block.valid()) frame.block.wait();
         }
-        if (gif) EGifCloseFile(gif, nullptr);
         if (file) std::fclose(file);
     }
 
     [[noreturn]] void fail(const std::string& what) const {
-        const std::string reason = writeErrno ? std::strerror(writeErrno) : "the GIF library refused it";
+        const std::string reason = writeErrno ? std::strerror(writeErrno) : "unknown error";
         throw MediaError(what + " " + settings.path.string() + ": " + reason);
     }
 
-    static int writeBytes(GifFileType* gif, const GifByteType* bytes, int length) {
-        auto* self = static_cast<State*>(gif->UserData);
-        const size_t written = std::fwrite(bytes, 1, size_t(length), self->file);
-        if (written != size_t(length)) self->writeErrno = errno ? errno : EIO;
-        return int(written);
-    }
-
-    void writeLoopExtension() {
-        static const GifByteType netscape[] = "NETSCAPE2.0";
-        static const GifByteType endlessly[] = {1, 0, 0};
-        if (EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
-            EGifPutExtensionBlock(gif, 11, netscape) == GIF_ERROR ||
-            EGifPutExtensionBlock(gif, 3, endlessly) == GIF_ERROR || EGifPutExtensionTrailer(gif) == GIF_ERROR) {
+    void write(const std::vector<uint8_t>& bytes) {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+            writeErrno = errno ? errno : EIO;
             fail("Cannot write");
         }
+    }
+
+    // The header, the screen (no global palette: every frame has its own)
+    // and, for an endless animation, the loop extension.
+    void writeHeader() {
+        std::vector<uint8_t> bytes{'G', 'I', 'F', '8', '9', 'a'};
+        putLittleEndian16(bytes, settings.width);
+        putLittleEndian16(bytes, settings.height);
+        bytes.insert(bytes.end(), {0x70, 0, 0});
+        if (settings.loopForever) {
+            bytes.insert(bytes.end(), {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0,
+                                       0, 0});
+        }
+        write(bytes);
     }
 
     // The rectangle in which `frame` differs from the frame before, as RGBA;
@@ -197,27 +245,17 @@ struct GifWriter::State {
         return region;
     }
 
-    void writeFrame(const EncodedFrame& frame, int64_t delay) {
-        GraphicsControlBlock control{};
-        control.DisposalMode = DISPOSE_DO_NOT;
-        control.UserInputFlag = false;
-        control.DelayTime = int(std::clamp<int64_t>(delay, 1, 65535));
-        control.TransparentColor = frame.transparentIndex;
-        GifByteType extension[4];
-        EGifGCBToExtension(&control, extension);
-        if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_ERROR) fail("Cannot write");
-        ColorMapObject* colours = GifMakeMapObject(int(frame.palette.size()), frame.palette.data());
-        if (!colours) throw MediaError("Out of memory for a GIF palette");
-        const QRect& area = frame.area;
-        const int described = EGifPutImageDesc(gif, area.left(), area.top(), area.width(), area.height(), false, colours);
-        GifFreeMapObject(colours);
-        if (described == GIF_ERROR) fail("Cannot write");
-        auto* indices = const_cast<GifByteType*>(frame.indices.data());
-        for (int y = 0; y < area.height(); ++y) {
-            if (EGifPutLine(gif, indices + size_t(y) * size_t(area.width()), area.width()) == GIF_ERROR) {
-                fail("Cannot write");
-            }
-        }
+    // The frame's control block (shown for `delay` centiseconds, then left
+    // in place under the next frame; its transparent colour) and its image.
+    void writeFrame(const ImageBlock& image, int64_t delay) {
+        std::vector<uint8_t> control{0x21, 0xF9, 4};
+        const bool transparent = image.transparentIndex != NO_TRANSPARENT_COLOR;
+        control.push_back(uint8_t(DISPOSE_DO_NOT << 2 | (transparent ? 1 : 0)));
+        putLittleEndian16(control, int(std::clamp<int64_t>(delay, 1, 65535)));
+        control.push_back(uint8_t(transparent ? image.transparentIndex : 0));
+        control.push_back(0);
+        write(control);
+        write(image.bytes);
     }
 
     // Writes the frames whose successor is known, waiting for their
@@ -226,13 +264,13 @@ struct GifWriter::State {
         while (pending.size() > 1) {
             Pending& front = pending.front();
             if (pending.size() <= waiting &&
-                front.frame.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                front.block.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
                 return;
             }
-            const EncodedFrame frame = front.frame.get();
+            const ImageBlock image = front.block.get();
             const int64_t delay = pending[1].start - front.start;
             pending.pop_front();
-            writeFrame(frame, delay);
+            writeFrame(image, delay);
         }
     }
 };
@@ -250,13 +288,8 @@ GifWriter::GifWriter(GifWriterSettings settings) : state_(std::make_unique<State
         s.writeErrno = errno;
         s.fail("Cannot create");
     }
-    int error = 0;
-    s.gif = EGifOpen(&s, &State::writeBytes, &error);
-    if (!s.gif) throw MediaError("Cannot create " + g.path.string() + ": " + GifErrorString(error));
-    EGifSetGifVersion(s.gif, true);
-    if (EGifPutScreenDesc(s.gif, g.width, g.height, 8, 0, nullptr) == GIF_ERROR) s.fail("Cannot write");
-    if (g.loopForever) s.writeLoopExtension();
-    s.quantisers.setMaxThreadCount(std::max(QThread::idealThreadCount(), 1));
+    s.writeHeader();
+    s.encoders.setMaxThreadCount(std::max(QThread::idealThreadCount(), 1));
 }
 
 GifWriter::~GifWriter() = default;
@@ -271,13 +304,14 @@ bool GifWriter::append(const VideoFrame& frame) {
     const int64_t timestamp = gifTimestamp(frame.time());
     if (s.lastTimestamp && timestamp < *s.lastTimestamp + kMinimumGifFrameDelay) return false;
 
-    auto task = std::make_shared<std::packaged_task<EncodedFrame()>>(
-        [region = s.takeChangedRegion(frame)] { return quantised(region); });
+    const QSize screen(s.settings.width, s.settings.height);
+    auto task = std::make_shared<std::packaged_task<ImageBlock()>>(
+        [region = s.takeChangedRegion(frame), screen] { return imageBlock(quantised(region), screen); });
     s.pending.push_back({timestamp, task->get_future()});
-    s.quantisers.start([task] { (*task)(); });
+    s.encoders.start([task] { (*task)(); });
     s.lastTimestamp = timestamp;
     ++s.frames;
-    s.writeReady(size_t(s.quantisers.maxThreadCount()) + 1);
+    s.writeReady(size_t(s.encoders.maxThreadCount()) + 1);
     return true;
 }
 
@@ -288,17 +322,15 @@ void GifWriter::finish(double endTime) {
     s.finished = true;
     s.writeReady(0);
     State::Pending& last = s.pending.front();
-    s.writeFrame(last.frame.get(), std::max<int64_t>(gifTimestamp(endTime) - last.start, 1));
+    s.writeFrame(last.block.get(), std::max<int64_t>(gifTimestamp(endTime) - last.start, 1));
     s.pending.clear();
-    int error = 0;
-    const int closed = EGifCloseFile(s.gif, &error);
-    s.gif = nullptr;
+    s.write({0x3B});
     const bool flushed = std::fflush(s.file) == 0;
     if (!flushed) s.writeErrno = errno;
-    const bool fileClosed = std::fclose(s.file) == 0;
-    if (!fileClosed && !s.writeErrno) s.writeErrno = errno;
+    const bool closed = std::fclose(s.file) == 0;
+    if (!closed && !s.writeErrno) s.writeErrno = errno;
     s.file = nullptr;
-    if (closed == GIF_ERROR || !flushed || !fileClosed) s.fail("Cannot complete");
+    if (!flushed || !closed) s.fail("Cannot complete");
 }
 
 int64_t GifWriter::framesWritten() const { return state_->frames; }

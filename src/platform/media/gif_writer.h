@@ -32,8 +32,8 @@ int64_t gifTimestamp(double seconds);
 // from the frame before, its unchanged pixels there transparent, so that
 // the picture before shows through (a frame without any change is a single
 // transparent pixel, keeping its time). The changed pixels are quantised to
-// a palette of their own (libimagequant, lightly dithered) on several
-// threads at once, and the frames are LZW-encoded in order (giflib).
+// a palette of their own (libimagequant, lightly dithered) and LZW-compressed
+// (giflib) on several threads at once; the frames are written in order.
 // libavcodec's GIF encoder is not used: it leaves out unchanged pixels only
 // when every frame shares one palette.
 //
