@@ -43,9 +43,10 @@ public:
 
     // The whole export; blocks its thread, so it runs off the main thread.
     // Throws GIFExportException, ExportException (noVideoTrack,
-    // destinationIsInput), platform::MediaError (reading the recording or
-    // its first frame) or std::filesystem::filesystem_error (moving the GIF
-    // into place).
+    // destinationIsInput, cancelled, a destination that cannot be written
+    // (checked before the first frame) or a disk that fills up),
+    // platform::MediaError (reading the recording or its first frame) or
+    // std::filesystem::filesystem_error (moving the GIF into place).
     void exportGif();
 
     // Stops a running export soon (after the frames being drawn), from any

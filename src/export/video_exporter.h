@@ -45,9 +45,10 @@ public:
     // How frames are drawn in parallel (tests and benchmarks change it).
     void setRenderOptions(ParallelFrameRenderer::Options options) { renderOptions_ = options; }
 
-    // The whole export. Throws ExportException, platform::MediaError (reading
-    // or writing a movie) or std::filesystem::filesystem_error (moving it
-    // into place).
+    // The whole export. Throws ExportException (also for a destination that
+    // cannot be written, checked before the first frame, and a disk that
+    // fills up), platform::MediaError (reading or writing a movie) or
+    // std::filesystem::filesystem_error (moving it into place).
     void exportMovie();
 
     // Stops a running export soon (after the frames being drawn, or at the
