@@ -22,12 +22,19 @@
 // Passthrough: the 20 s 1080p60 recording trimmed, copied without decoding.
 // PeakMemory: the peak resident size of a 1-minute and of a 10-minute export
 // (640x360 at 30 fps, the same edit), each in a child process.
+// Gif2088x1174: a 16 s 2088x1174 recording with the same edit exported as a
+// GIF at the dialog's defaults (15 fps, full size): seconds, realtime factor
+// and the GIF's size in MB. The zoom follows the travelling pointer, so most
+// frames change everywhere. Gif2088x1174Unzoomed: the same without the zoom,
+// where a frame changes where the page scrolls, the block moves and the
+// pointer is.
 //
 // The last line printed is the headline:
 //   export_vs_ffmpeg=<ratio> realtime=<factor>
 
 #include "export/export_encoding.h"
 #include "export/export_settings_factory.h"
+#include "export/gif_exporter.h"
 #include "export/video_exporter.h"
 #include "planning/auto_zoom_generator.h"
 #include "platform/media/movie_writer.h"
@@ -344,6 +351,36 @@ void PeakMemory(benchmark::State& state) {
     state.counters["peak_10min_MB"] = long_;
 }
 
+void reportGif(benchmark::State& state, bool zoomed) {
+    const Source source = generatedRecording(2088, 1174, 30, 16);
+    ExportSettings settings = editedSettings(source, 30);
+    if (!zoomed) settings.zoomSegments.clear();
+    ExportOptions options;
+    options.format = ExportFormat::gif;
+    applyExportOptions(settings, options);
+    const fs::path destination = workFolder() / "Export.gif";
+    double seconds = 0;
+    double cpu = 0;
+    for (auto _ : state) {
+        GIFExporter exporter(source.file, destination, settings, GIFLoop::infinite);
+        QElapsedTimer timer;
+        const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+        timer.start();
+        exporter.exportGif();
+        seconds = timer.nsecsElapsed() / 1e9;
+        cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["kestrova_s"] = seconds;
+    state.counters["kestrova_cpu_s"] = cpu;
+    state.counters["realtime"] = source.seconds / seconds;
+    state.counters["size_MB"] = double(fs::file_size(destination)) / 1e6;
+}
+
+void Gif2088x1174(benchmark::State& state) { reportGif(state, true); }
+
+void Gif2088x1174Unzoomed(benchmark::State& state) { reportGif(state, false); }
+
 }  // namespace
 
 BENCHMARK(Export1080p60)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
@@ -352,6 +389,8 @@ BENCHMARK(WorkersOnTheirOwnThreads)->Iterations(1)->UseManualTime()->Unit(benchm
 BENCHMARK(Export4K)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(Passthrough)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(PeakMemory)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(Gif2088x1174)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(Gif2088x1174Unzoomed)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
