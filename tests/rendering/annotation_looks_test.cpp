@@ -349,6 +349,19 @@ TEST(KeystrokeLooks, KeysSeparatorsAndTheStandInKey) {
     EXPECT_EQ(exported->size.width(), 32) << "the export's empty badge";
 }
 
+// Stored keys keep their glyphs; the badge names them as a Linux keyboard
+// labels them.
+TEST(KeystrokeLooks, TheBadgeShowsLinuxKeyNames) {
+    using exact_detail::AnnotationDrawing;
+    const std::optional<AnnotationPicture> stored =
+        keystrokePicture(keystroke({"⌃", "⌥", "⇧", "⌘", "⌫"}), AnnotationDrawing::exported);
+    const std::optional<AnnotationPicture> named =
+        keystrokePicture(keystroke({"Ctrl", "Alt", "Shift", "Super", "Backspace"}), AnnotationDrawing::exported);
+    ASSERT_TRUE(stored && named);
+    EXPECT_EQ(stored->size, named->size);
+    EXPECT_EQ(DrawnLook(*stored).image, DrawnLook(*named).image);
+}
+
 // The badge: padding 16 / 8 about the keys, corners of radius 12, dark only
 // for key style 2, and while edited a dashed yellow line (4 on, 4 off, 2
 // wide) inside its edge.

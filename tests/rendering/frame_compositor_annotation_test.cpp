@@ -162,10 +162,11 @@ TEST(FrameCompositorAnnotations, KeystrokeLabels) {
         QColor box;
     };
     const Case cases[] = {
+        // Stored glyphs, shown as Linux names the keys.
         {"shortcut, light", {QStringLiteral("⌘"), QStringLiteral("C")}, KeystrokeMode::automatic, 0,
-         QStringLiteral("⌘ + C"), QColor(237, 237, 237)},
-        {"shortcut, dark", {QStringLiteral("⌘"), QStringLiteral("C")}, KeystrokeMode::automatic, 2,
-         QStringLiteral("⌘ + C"), QColor(0, 0, 0)},
+         QStringLiteral("Super + C"), QColor(237, 237, 237)},
+        {"shortcut, dark", {QStringLiteral("⌃"), QStringLiteral("⇧"), QStringLiteral("C")}, KeystrokeMode::automatic, 2,
+         QStringLiteral("Ctrl + Shift + C"), QColor(0, 0, 0)},
         {"a letter, automatic", {QStringLiteral("A")}, KeystrokeMode::automatic, 0, {}, {}},
         {"a letter, custom", {QStringLiteral("A")}, KeystrokeMode::custom, 0, QStringLiteral("A"), QColor(237, 237, 237)},
         {"no keys, custom", {}, KeystrokeMode::custom, 0, {}, {}},

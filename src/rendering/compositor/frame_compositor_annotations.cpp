@@ -5,6 +5,7 @@
 #include "platform/media/media_error.h"
 #include "platform/style/system_colors.h"
 #include "records/camera_overlay_frames.h"
+#include "records/key_labels.h"
 #include "records/keyboard_track_data.h"
 #include "rendering/keystroke_palette.h"
 #include "rendering/layers/shape_layer.h"
@@ -172,7 +173,7 @@ void FrameCompositor::addKeystrokeLayer(const Annotation& annotation, QPointF an
     if (annotation.keystrokeMode == KeystrokeMode::automatic && !isShortcutKeyCombination(keys)) return;
     // The light label in the exact frame's fixed palette, not the desktop's.
     const KeystrokePalette palette = keystrokePalette(annotation.keyStyle);
-    addLabelBox(keys.join(QStringLiteral(" + ")), s * annotation.keySize * 0.5, palette.fill, palette.key, anchor, s,
+    addLabelBox(keysLabel(annotation.keys, QStringLiteral(" + ")), s * annotation.keySize * 0.5, palette.fill, palette.key, anchor, s,
                 QTransform());
 }
 

@@ -6,6 +6,7 @@
 #include "overlays/text_lines.h"
 #include "project/annotation.h"
 #include "project/named_colors.h"
+#include "records/key_labels.h"
 #include "records/keyboard_track_data.h"
 #include "rendering/exact/annotation_pictures.h"
 #include "rendering/keystroke_palette.h"
@@ -52,7 +53,7 @@ std::optional<AnnotationPicture> keystrokeAnnotationPicture(const Annotation& a,
     };
     for (size_t i = 0; i < keys.size(); ++i) {
         if (i > 0) add({TextLines(QStringLiteral(" + "), separatorFont, device), colors.separator, 0});
-        add({TextLines(keys[i], keyFont, device), colors.key, 2 * s});
+        add({TextLines(keyLabel(keys[i]), keyFont, device), colors.key, 2 * s});
     }
     const QSizeF badge(content.width() + 32 * s, content.height() + 16 * s);
     return AnnotationPicture{badge, 6 * s, [=](QPainter& p, const QRectF& r) {
