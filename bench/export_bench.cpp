@@ -16,8 +16,9 @@
 // bit rate and key-frame interval. Counters: seconds of each, their ratio
 // (ffmpeg's time over ours: above 1 we are faster) and our realtime factor.
 // Export1080p60At60fps: the same at 60 frames a second.
-// WorkersOnTheirOwnThreads: Export1080p60 with the frames drawn on threads
-// outside Qt's global pool, where every large fill is split over that pool.
+// WorkersInQtsGlobalPool: Export1080p60 with the frames drawn on threads of
+// Qt's global pool, as exports once did; the shipped path draws them on the
+// exporter's own threads, and must stay the faster of the two.
 // Export4K: 10 s of 3840x2160 at 60 fps, the same edit.
 // Passthrough: the 20 s 1080p60 recording trimmed, copied without decoding.
 // PeakMemory: the peak resident size of a 1-minute and of a 10-minute export
@@ -28,15 +29,33 @@
 // frames change everywhere. Gif2088x1174Unzoomed: the same without the zoom,
 // where a frame changes where the page scrolls, the block moves and the
 // pointer is.
+// ExportMemory1080pAnd4K: the resident size before, at the peak and after the
+// Export1080p60 and Export4K exports, each in a child process.
+//
+// After the table, each export beside ffmpeg prints its stage breakdown: the
+// processor time of each stage (decode, colour conversion, scale/zoom,
+// shadow/background, paint, encode, sound) in ms per output frame.
+//
+// `export_bench --preset-table` prints the encoder preset table: the
+// Export1080p60 frames as drawn, kept losslessly, encoded with each x264 and
+// x265 preset at the export's bit rate, timed and compared by ffmpeg's ssim
+// filter.
 //
 // The last line printed is the headline:
 //   export_vs_ffmpeg=<ratio> realtime=<factor>
 
+#include "export/encoder_ready_frame_renderer.h"
 #include "export/export_encoding.h"
+#include "export/export_frame_motion.h"
+#include "export/export_frame_renderers.h"
+#include "export/export_frame_sink.h"
 #include "export/export_settings_factory.h"
+#include "export/export_source.h"
 #include "export/gif_exporter.h"
+#include "export/source_frame_reader.h"
 #include "export/video_exporter.h"
 #include "planning/auto_zoom_generator.h"
+#include "platform/core/stage_times.h"
 #include "platform/media/movie_writer.h"
 #include "project/gradient_preset.h"
 
@@ -54,8 +73,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <string>
 #include <map>
+#include <string>
+#include <vector>
 
 using namespace kestrova;
 namespace fs = std::filesystem;
@@ -206,15 +226,40 @@ double cpuSeconds(int who) {
     return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
 }
 
-Timed timedExport(const Source& source, const ExportSettings& settings, ParallelFrameRenderer::Options options = {}) {
+// The stage breakdown of each export measured, printed after the table.
+std::vector<std::string> stageLines;
+
+// Where the export's processor time went, in ms per output frame summed over
+// all threads: each moment counted for one stage only.
+void recordStages(const std::string& name, double frames) {
+    std::string line = name + " stages (ms of processor time per output frame):";
+    double total = 0;
+    for (int i = 0; i < platform::kWorkStageCount; ++i) {
+        const auto stage = platform::WorkStage(i);
+        const double ms = 1000 * platform::StageTimes::shared().seconds(stage) / frames;
+        total += ms;
+        char part[64];
+        std::snprintf(part, sizeof part, " %s %.2f,", platform::workStageName(stage), ms);
+        line += part;
+    }
+    char sum[32];
+    std::snprintf(sum, sizeof sum, " total %.2f", total);
+    stageLines.push_back(line + sum);
+}
+
+Timed timedExport(const Source& source, const ExportSettings& settings, ParallelFrameRenderer::Options options = {},
+                  const std::string& stagesName = {}) {
     const fs::path destination = workFolder() / "Export.mp4";
     VideoExporter exporter(source.file, destination, settings);
     exporter.setRenderOptions(options);
     QElapsedTimer timer;
     const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+    platform::StageTimes::shared().reset();
     timer.start();
     exporter.exportMovie();
-    return {timer.nsecsElapsed() / 1e9, cpuSeconds(RUSAGE_SELF) - cpuBefore, exporter.outputSize()};
+    const Timed timed{timer.nsecsElapsed() / 1e9, cpuSeconds(RUSAGE_SELF) - cpuBefore, exporter.outputSize()};
+    if (!stagesName.empty()) recordStages(stagesName, source.seconds * settings.frameRate);
+    return timed;
 }
 
 // ffmpeg cropping the middle half of the source and scaling it with Lanczos
@@ -244,12 +289,12 @@ struct Headline {
 };
 Headline headline;
 
-void reportBeside(benchmark::State& state, const Source& source, const ExportSettings& settings,
-                  bool isHeadline) {
+void reportBeside(benchmark::State& state, const std::string& name, const Source& source,
+                  const ExportSettings& settings, bool isHeadline) {
     Timed ours;
     Timed theirs;
     for (auto _ : state) {
-        ours = timedExport(source, settings);
+        ours = timedExport(source, settings, {}, name);
         theirs = timedFfmpeg(source, settings, ours.outputSize);
         state.SetIterationTime(ours.seconds);
     }
@@ -266,21 +311,20 @@ void reportBeside(benchmark::State& state, const Source& source, const ExportSet
 
 void Export1080p60(benchmark::State& state) {
     const Source source = generatedRecording(1920, 1080, 60, 20);
-    reportBeside(state, source, editedSettings(source, 30), true);
+    reportBeside(state, "Export1080p60", source, editedSettings(source, 30), true);
 }
 
 void Export1080p60At60fps(benchmark::State& state) {
     const Source source = generatedRecording(1920, 1080, 60, 20);
-    reportBeside(state, source, editedSettings(source, 60), false);
+    reportBeside(state, "Export1080p60At60fps", source, editedSettings(source, 60), false);
 }
 
-void WorkersOnTheirOwnThreads(benchmark::State& state) {
+void WorkersInQtsGlobalPool(benchmark::State& state) {
     const Source source = generatedRecording(1920, 1080, 60, 20);
-    QThreadPool ownThreads;
-    ownThreads.setMaxThreadCount(QThreadPool::globalInstance()->maxThreadCount());
     Timed ours;
     for (auto _ : state) {
-        ours = timedExport(source, editedSettings(source, 30), {&ownThreads, 0, 0});
+        ours = timedExport(source, editedSettings(source, 30),
+                           {QThreadPool::globalInstance(), QThreadPool::globalInstance()->maxThreadCount() - 1, 0});
         state.SetIterationTime(ours.seconds);
     }
     state.counters["kestrova_s"] = ours.seconds;
@@ -290,7 +334,7 @@ void WorkersOnTheirOwnThreads(benchmark::State& state) {
 
 void Export4K(benchmark::State& state) {
     const Source source = generatedRecording(3840, 2160, 60, 10);
-    reportBeside(state, source, editedSettings(source, 30), false);
+    reportBeside(state, "Export4K", source, editedSettings(source, 30), false);
 }
 
 void Passthrough(benchmark::State& state) {
@@ -307,33 +351,49 @@ void Passthrough(benchmark::State& state) {
     state.counters["realtime"] = (18 - 2.5) / ours.seconds;
 }
 
-// The peak resident size in MB of a child process (this program again) that
-// makes the export of `source`.
-double peakMegabytesOfExport(const Source& source) {
+// The resident sizes in MB of a child process (this program again) that
+// makes the export of `source`: before the export, its peak, and after it.
+struct ExportMemory {
+    double before = 0;
+    double peak = 0;
+    double after = 0;
+};
+
+ExportMemory memoryOfExport(const Source& source) {
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(),
                 {"--export-peak", QString::fromStdString(source.file.string()), QString::number(source.width),
                  QString::number(source.height), QString::number(source.seconds)});
     child.waitForFinished(-1);
-    const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
-    return lines.last().toDouble();
+    const QList<QByteArray> numbers = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
+    if (numbers.size() != 3) return {};
+    return {numbers[0].toDouble(), numbers[1].toDouble(), numbers[2].toDouble()};
 }
 
-// In the child: export the recording and print the peak resident size in MB.
-int exportAndPrintPeak(char** argv) {
+// A line of this process's /proc status in MB ("VmRSS:", "VmHWM:").
+double statusMegabytes(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + key.size()) / 1024.0;
+    }
+    return 0;
+}
+
+// In the child: export the recording and print the resident size before,
+// the peak (the high-water mark of this process's own memory: getrusage's
+// maximum would carry over the parent's, whose memory the child shared until
+// exec) and after, in MB.
+int exportAndPrintMemory(char** argv) {
     Source source;
     source.file = argv[2];
     source.width = std::atoi(argv[3]);
     source.height = std::atoi(argv[4]);
     source.seconds = std::atof(argv[5]);
     source.track = travellingPointer(source.width, source.height, source.seconds);
-    timedExport(source, editedSettings(source, 30));
-    // The high-water mark of this process's own memory: getrusage's maximum
-    // would carry over the parent's, whose memory the child shared until exec.
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) std::printf("%.1f\n", std::atof(line.c_str() + 6) / 1024.0);
-    }
+    const ExportSettings settings = editedSettings(source, 30);
+    const double before = statusMegabytes("VmRSS:");
+    timedExport(source, settings);
+    std::printf("%.1f %.1f %.1f\n", before, statusMegabytes("VmHWM:"), statusMegabytes("VmRSS:"));
     return 0;
 }
 
@@ -343,8 +403,8 @@ void PeakMemory(benchmark::State& state) {
     double short_ = 0;
     double long_ = 0;
     for (auto _ : state) {
-        short_ = peakMegabytesOfExport(minute);
-        long_ = peakMegabytesOfExport(tenMinutes);
+        short_ = memoryOfExport(minute).peak;
+        long_ = memoryOfExport(tenMinutes).peak;
         state.SetIterationTime(1);
     }
     state.counters["peak_1min_MB"] = short_;
@@ -380,25 +440,144 @@ void reportGif(benchmark::State& state, bool zoomed) {
 void Gif2088x1174(benchmark::State& state) { reportGif(state, true); }
 
 void Gif2088x1174Unzoomed(benchmark::State& state) { reportGif(state, false); }
+// The resident size of the Export1080p60 and Export4K exports, each in a
+// child process: before, at the peak and after the export.
+void ExportMemory1080pAnd4K(benchmark::State& state) {
+    const Source fullHd = generatedRecording(1920, 1080, 60, 20);
+    const Source uhd = generatedRecording(3840, 2160, 60, 10);
+    ExportMemory fullHdMemory;
+    ExportMemory uhdMemory;
+    for (auto _ : state) {
+        fullHdMemory = memoryOfExport(fullHd);
+        uhdMemory = memoryOfExport(uhd);
+        state.SetIterationTime(1);
+    }
+    state.counters["1080p_before_MB"] = fullHdMemory.before;
+    state.counters["1080p_peak_MB"] = fullHdMemory.peak;
+    state.counters["1080p_after_MB"] = fullHdMemory.after;
+    state.counters["4K_before_MB"] = uhdMemory.before;
+    state.counters["4K_peak_MB"] = uhdMemory.peak;
+    state.counters["4K_after_MB"] = uhdMemory.after;
+}
+
+// The preset table: Export1080p60's frames as the exporter draws them (in the
+// encoder's YUV), kept losslessly, then encoded with each preset at the
+// export's bit rate, key-frame interval and B-frames, timed, and compared
+// with ffmpeg's ssim filter.
+
+// Writes the frames it gets, planar YUV, into ffmpeg's lossless H.264.
+class LosslessReference : public ExportFrameSink {
+public:
+    LosslessReference(const fs::path& file, QSize size, int frameRate) {
+        const std::string command = "ffmpeg -v error -y -f rawvideo -pix_fmt yuv420p -s " +
+                                    std::to_string(size.width()) + "x" + std::to_string(size.height()) + " -r " +
+                                    std::to_string(frameRate) + " -i - -c:v libx264 -preset ultrafast -qp 0 '" +
+                                    file.string() + "'";
+        pipe_ = popen(command.c_str(), "w");
+    }
+    ~LosslessReference() override { pclose(pipe_); }
+    bool append(const platform::VideoFrame& frame) override {
+        for (int plane = 0; plane < 3; ++plane) {
+            const int width = plane == 0 ? frame.width() : (frame.width() + 1) / 2;
+            const int height = plane == 0 ? frame.height() : (frame.height() + 1) / 2;
+            for (int y = 0; y < height; ++y) {
+                fwrite(frame.plane(plane) + size_t(y) * size_t(frame.planeStride(plane)), 1, size_t(width), pipe_);
+            }
+        }
+        return true;
+    }
+
+private:
+    FILE* pipe_ = nullptr;
+};
+
+void renderReference(const Source& source, const ExportSettings& plain, QSize size, const fs::path& file) {
+    const std::shared_ptr<const ExportSettings> settings = exportSettingsWithPictures(plain);
+    const ExportTimeMap timeMap = readExportSource(source.file, *settings).timeMap;
+    SourceFrameReader reader(source.file, 0, timeMap.clips.back().sourceEnd);
+    LosslessReference sink(file, size, settings->frameRate);
+    const ExportFrameRendererFactory drawing =
+        frameRendererFactory(RenderPipeline::morvelExact, settings, QSizeF(size));
+    ParallelFrameRenderer renderer([&] { return std::make_unique<EncoderReadyFrameRenderer>(drawing(), size); },
+                                   sink, {});
+    ExportFrameMotion motion(settings);
+    for (int64_t n = 0; n < int64_t(timeMap.outputDuration * settings->frameRate - 0.001); ++n) {
+        const double t = double(n) / settings->frameRate;
+        ExportFramePlan plan;
+        plan.outputTime = t;
+        plan.sourceTime = *sourceTimeForOutputTime(t, timeMap.clips, timeMap.outputDuration);
+        plan.source = reader.frameAt(plan.sourceTime);
+        const ExportFrameMotion::Step step = motion.advance(plan.sourceTime);
+        plan.pointer = step.pointer;
+        plan.zoom = step.zoom;
+        renderer.submit(std::move(plan));
+    }
+    renderer.finish();
+}
+
+// Runs ffmpeg and gives what it printed on its error stream.
+QString ffmpegErrors(const QStringList& arguments) {
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", arguments);
+    ffmpeg.waitForFinished(-1);
+    return QString::fromUtf8(ffmpeg.readAllStandardError());
+}
+
+int printPresetTable() {
+    const Source source = generatedRecording(1920, 1080, 60, 20);
+    const ExportSettings settings = editedSettings(source, 30);
+    const QSize size = timedExport(source, settings).outputSize.toSize();
+    const fs::path reference = workFolder() / "reference.mkv";
+    renderReference(source, settings, size, reference);
+    const QString referenceFile = QString::fromStdString(reference.string());
+    const QString encoded = QString::fromStdString((workFolder() / "preset.mp4").string());
+    const QString keyInterval = QString::number(keyFrameInterval(settings.frameRate, true));
+    std::printf("codec  preset     SSIM      seconds\n");
+    for (const bool hevc : {false, true}) {
+        const QString bitrate =
+            QString::number(videoBitrate(settings.frameRate, size.width(), size.height(), true, false, hevc));
+        for (const char* preset : {"ultrafast", "superfast", "veryfast", "faster", "fast", "medium"}) {
+            QStringList encode{"-v", "error", "-y", "-i", referenceFile, "-c:v", hevc ? "libx265" : "libx264",
+                               "-preset", preset, "-b:v", bitrate, "-bf", "3"};
+            encode << (hevc ? QStringList{"-x265-params", "log-level=error:open-gop=0:keyint=" + keyInterval}
+                            : QStringList{"-profile:v", "high", "-g", keyInterval, "-x264-params", "open-gop=0"});
+            encode << encoded;
+            QElapsedTimer timer;
+            timer.start();
+            ffmpegErrors(encode);
+            const double seconds = timer.nsecsElapsed() / 1e9;
+            const QString report = ffmpegErrors({"-i", encoded, "-i", referenceFile, "-lavfi", "[0:v][1:v]ssim",
+                                                 "-f", "null", "-"});
+            const int at = report.lastIndexOf("All:");
+            const double ssim = at < 0 ? 0 : report.mid(at + 4).section(' ', 0, 0).toDouble();
+            std::printf("%-6s %-10s %.5f  %.1f\n", hevc ? "x265" : "x264", preset, ssim, seconds);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
 
 }  // namespace
 
 BENCHMARK(Export1080p60)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(Export1080p60At60fps)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(WorkersOnTheirOwnThreads)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(WorkersInQtsGlobalPool)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(Export4K)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(Passthrough)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(PeakMemory)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(Gif2088x1174)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(Gif2088x1174Unzoomed)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(ExportMemory1080pAnd4K)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    if (argc == 6 && std::strcmp(argv[1], "--export-peak") == 0) return exportAndPrintPeak(argv);
+    if (argc == 6 && std::strcmp(argv[1], "--export-peak") == 0) return exportAndPrintMemory(argv);
+    if (argc == 2 && std::strcmp(argv[1], "--preset-table") == 0) return printPresetTable();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (const std::string& line : stageLines) std::printf("%s\n", line.c_str());
     std::printf("export_vs_ffmpeg=%.2f realtime=%.2f\n", headline.ratio, headline.realtime);
     return 0;
 }

@@ -8,8 +8,10 @@
 #include "rendering/image_scaling.h"
 
 #include <QLocale>
+#include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 
 namespace kestrova {
 
@@ -50,16 +52,47 @@ std::optional<platform::VideoFrame> ExactFrameRenderer::render(const ExportFrame
         state.centerY = plan.zoom.centerY;
     }
 
-    QImage picture = ExportFrameView(state).render();
+    const ExportFrameView view(state);
+    QImage& picture = canvasWithBackdrop(view);
     if (picture.isNull()) {
         platform::logLine("⚠️ [MorvelFrameRenderer] Failed to render Morvel view at time " +
                           QString::number(s, 'g', QLocale::FloatingPointShortest));
         return std::nullopt;
     }
+    state.backdropDrawn = true;
+    {
+        QPainter painter(&picture);
+        view.paint(painter);
+    }
     // The whole frame is sharpened for the zoom it draws; a zoom already
     // drawn on the source pixels was sharpened there.
     sharpenRegionForZoom(picture, state.zoom, picture.rect());
     return platform::frameOfImage(picture);
+}
+
+QImage& ExactFrameRenderer::canvasWithBackdrop(const ExportFrameView& view) {
+    const QSize size = host_.outputSize().toSize();
+    const bool withShadow = view.backdropHasShadow();
+    if (backdrop_.size() != size || backdropHasShadow_ != withShadow) {
+        backdrop_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        backdropHasShadow_ = withShadow;
+        if (backdrop_.isNull()) {
+            canvas_ = {};
+            return canvas_;
+        }
+        backdrop_.fill(Qt::black);
+        QPainter painter(&backdrop_);
+        painter.setClipRect(QRect(QPoint(), size));
+        view.paintBackdrop(painter);
+    }
+    // The frame before is still held (by a queue of frames, not yet encoded):
+    // this frame gets a new picture.
+    if (canvas_.size() != size || !canvas_.isDetached()) {
+        canvas_ = backdrop_.copy();
+    } else {
+        std::memcpy(canvas_.bits(), backdrop_.constBits(), size_t(backdrop_.sizeInBytes()));
+    }
+    return canvas_;
 }
 
 }  // namespace kestrova

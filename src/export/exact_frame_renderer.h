@@ -8,12 +8,17 @@
 
 namespace kestrova {
 
+class ExportFrameView;
+
 // The exact pipeline: each frame drawn as the exact frame picture (the same
 // paint code as the editor's preview), with the camera pictures of the
 // visible camera overlays, then sharpened for its zoom. Drawn on the worker
 // thread itself: nothing waits for the main thread. A movie's frames get the
 // zoom drawn by the picture; a GIF's zoom the source pixels first (the
-// picture then draws them unzoomed).
+// picture then draws them unzoomed). What stays the same from frame to frame
+// (the background and the screen's shadow) is drawn once, and each frame
+// starts from a copy of it in the picture of the frame before, once that
+// picture is let go.
 class ExactFrameRenderer : public ExportFrameRenderer {
 public:
     ExactFrameRenderer(std::shared_ptr<const ExportSettings> settings, QSizeF outputSize,
@@ -22,9 +27,15 @@ public:
     std::optional<platform::VideoFrame> render(const ExportFramePlan& plan) override;
 
 private:
+    // A picture of the output size starting as the backdrop of `view`.
+    QImage& canvasWithBackdrop(const ExportFrameView& view);
+
     std::shared_ptr<const ExportSettings> settings_;
     MorvelFrameRenderer host_;
     ZoomDrawing zoomDrawing_;
+    QImage backdrop_;
+    bool backdropHasShadow_ = false;
+    QImage canvas_;
 };
 
 }  // namespace kestrova

@@ -2,8 +2,10 @@
 
 #include "export/export_frame_sink.h"
 #include "platform/core/log.h"
+#include "platform/core/stage_times.h"
 
 #include <QLocale>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -14,14 +16,20 @@ ParallelFrameRenderer::ParallelFrameRenderer(ExportFrameRendererFactory makeRend
                                              Options options, FrameDone frameDone)
     : makeRenderer_(std::move(makeRenderer)),
       sink_(sink),
-      frameDone_(std::move(frameDone)),
-      pool_(options.pool ? options.pool : QThreadPool::globalInstance()) {
-    // One thread of the pool is left to the rest of the program: the main
-    // thread's painting spreads large fills over the global pool and would
-    // otherwise wait for export frames.
-    const int workers = std::max(options.workers > 0 ? options.workers : pool_->maxThreadCount() - 1, 1);
+      frameDone_(std::move(frameDone)) {
+    // One processor thread is left to the decoder and the encoder's feeding.
+    const int workers = std::max(options.workers > 0 ? options.workers : QThread::idealThreadCount() - 1, 1);
     workers_ = workers;
-    framesInFlight_ = std::max(options.framesInFlight > 0 ? options.framesInFlight : 2 * workers, 1);
+    if (options.pool) {
+        pool_ = options.pool;
+    } else {
+        ownPool_ = std::make_unique<QThreadPool>();
+        ownPool_->setMaxThreadCount(workers);
+        pool_ = ownPool_.get();
+    }
+    // Memory stays bounded by the workers: each draws one frame, and a few
+    // drawn frames wait for an earlier one that is still being drawn.
+    framesInFlight_ = std::max(options.framesInFlight > 0 ? options.framesInFlight : workers + 2, 1);
 }
 
 ParallelFrameRenderer::~ParallelFrameRenderer() {
@@ -54,6 +62,7 @@ void ParallelFrameRenderer::draw(ExportFramePlan plan) {
     }
     Result result{plan.outputTime, std::nullopt};
     try {
+        platform::StageTimer timer(platform::WorkStage::paint);
         if (!renderer) renderer = makeRenderer_();
         result.frame = renderer->render(plan);
         if (result.frame) result.frame->setTime(plan.outputTime);

@@ -28,16 +28,17 @@ using ExportFrameRendererFactory = std::function<std::unique_ptr<ExportFrameRend
 // being drawn or waiting for the sink, so memory stays bounded whatever the
 // export's length.
 //
-// The workers are threads of Qt's global thread pool by default: the raster
-// paint engine spreads a large fill over that pool unless the painting thread
-// is one of its own, so painting there keeps each frame on one thread instead
-// of every worker's fills competing for the same pool.
+// The workers are threads of the renderer's own, never those of Qt's global
+// pool: work nested in that pool (a large image conversion spread over it)
+// then never waits behind export frames, and the main thread's painting
+// keeps the global pool to itself. Measured, own threads also draw an export
+// faster than the global pool's.
 class ParallelFrameRenderer {
 public:
     struct Options {
-        QThreadPool* pool = nullptr;  // the global pool when null
-        int workers = 0;              // frames drawn at once; 0: one fewer than the pool's threads
-        int framesInFlight = 0;       // submitted but not yet in the sink; 0: twice the workers
+        QThreadPool* pool = nullptr;  // the renderer's own threads when null
+        int workers = 0;              // frames drawn at once; 0: one fewer than the processor's threads
+        int framesInFlight = 0;       // submitted but not yet in the sink; 0: the workers and two more
     };
     // Called in output order after each frame was handed over (or failed):
     // the number of frames processed so far and the frame's output time.
@@ -75,6 +76,7 @@ private:
     ExportFrameRendererFactory makeRenderer_;
     ExportFrameSink& sink_;
     FrameDone frameDone_;
+    std::unique_ptr<QThreadPool> ownPool_;
     QThreadPool* pool_;
     int workers_;
     int framesInFlight_;

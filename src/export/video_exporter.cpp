@@ -1,6 +1,7 @@
 #include "export/video_exporter.h"
 
 #include "export/chapter_timestamps.h"
+#include "export/encoder_ready_frame_renderer.h"
 #include "export/export_destination.h"
 #include "export/export_encoding.h"
 #include "export/export_error.h"
@@ -15,6 +16,7 @@
 #include "export/source_frame_reader.h"
 #include "platform/core/large_buffer_reuse.h"
 #include "platform/core/log.h"
+#include "platform/core/stage_times.h"
 #include "platform/media/movie_info.h"
 #include "platform/media/movie_remuxer.h"
 #include "platform/media/movie_writer.h"
@@ -203,8 +205,11 @@ void VideoExporter::exportWithFrameProcessing(ExportDestination& destination, co
     MovieWriterSink sink(writer);
     int64_t written = 0;
     {
+        const ExportFrameRendererFactory drawing = frameRendererFactory(choice.pipeline, settings_, outputSize);
+        const QSize frameSize(writerSettings.width, writerSettings.height);
         ParallelFrameRenderer renderer(
-            frameRendererFactory(choice.pipeline, settings_, outputSize), sink, renderOptions_,
+            [drawing, frameSize] { return std::make_unique<EncoderReadyFrameRenderer>(drawing(), frameSize); }, sink,
+            renderOptions_,
             [this, outputDuration, framesShare](int64_t processed, double outputTime) {
                 if (processed % 10 == 0) reportProgress(framesShare * outputTime / outputDuration);
             });
@@ -242,6 +247,7 @@ void VideoExporter::finishRenderedMovie(ExportDestination& destination, const st
     throwIfCancelled();
     std::filesystem::path finished = render;
     if (exportHasSound(settings)) {
+        const platform::StageTimer timer(platform::WorkStage::sound);
         const std::filesystem::path withSound = destination.temporaryRenderURL();
         FinishingSteps steps;
         steps.progress = [this, from](double done) { reportProgress(from + (1 - from) * 0.95 * done); };

@@ -1,5 +1,6 @@
 #include "platform/image/lanczos_scale.h"
 
+#include "platform/core/stage_times.h"
 #include "platform/media/ffmpeg_handles.h"
 
 extern "C" {
@@ -72,6 +73,7 @@ QImage join(const Planes& planes, QImage::Format format) {
 }  // namespace
 
 QImage lanczosScaled(const QImage& image, QSize size) {
+    StageTimer timer(WorkStage::scaling);
     if (image.isNull() || size.isEmpty()) return {};
     const bool opaque = image.format() == QImage::Format_RGB32;
     const QImage source = opaque ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -1,5 +1,6 @@
 #include "platform/image/unsharp_mask.h"
 
+#include "platform/core/stage_times.h"
 #include "platform/image/gaussian_blur.h"
 
 #include <QImage>
@@ -13,6 +14,7 @@ namespace kestrova::platform {
 
 void unsharpMask(QImage& image, double radius, double intensity) {
     if (image.isNull() || !(radius > 0) || !(intensity > 0)) return;
+    StageTimer timer(WorkStage::scaling);
     if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32 &&
         image.format() != QImage::Format_ARGB32_Premultiplied) {
         image.convertTo(QImage::Format_ARGB32_Premultiplied);

@@ -12,7 +12,12 @@ namespace kestrova::platform {
 namespace {
 size_t planeBytes(size_t stride, size_t height, PixelFormat format) {
     const size_t luma = stride * height;
-    return format == PixelFormat::nv12 ? luma + luma / 2 + stride : luma;
+    switch (format) {
+    case PixelFormat::bgra: return luma;
+    case PixelFormat::nv12: return luma + luma / 2 + stride;
+    case PixelFormat::yuv420p: return luma + 2 * (stride / 2) * ((height + 1) / 2);
+    }
+    return luma;
 }
 }  // namespace
 
@@ -66,6 +71,20 @@ PixelSpan PixelSpan::clamped(int size) const {
 uint8_t* VideoFrame::chromaData() const {
     if (format_ != PixelFormat::nv12 || !data_) return nullptr;
     return data_ + size_t(stride_) * size_t(height_);
+}
+
+uint8_t* VideoFrame::plane(int index) const {
+    if (!data_ || index < 0) return nullptr;
+    if (index == 0) return data_;
+    if (format_ == PixelFormat::nv12 && index == 1) return chromaData();
+    if (format_ != PixelFormat::yuv420p || index > 2) return nullptr;
+    const size_t luma = size_t(stride_) * size_t(height_);
+    return data_ + luma + size_t(index - 1) * size_t(stride_ / 2) * size_t((height_ + 1) / 2);
+}
+
+int VideoFrame::planeStride(int index) const {
+    if (!plane(index)) return 0;
+    return format_ == PixelFormat::yuv420p && index > 0 ? stride_ / 2 : stride_;
 }
 
 size_t VideoFrame::byteCount() const {

@@ -10,6 +10,9 @@ namespace kestrova::platform {
 enum class PixelFormat {
     bgra,  // 4 bytes per pixel, B G R A in memory
     nv12,  // Y plane, then interleaved CbCr plane at half resolution
+    // Y plane, then the Cb and the Cr plane at half resolution and half the
+    // stride: what the encoders take without a conversion.
+    yuv420p,
 };
 
 // Rows or columns [first, end) of a picture; empty when end <= first.
@@ -60,8 +63,12 @@ public:
     PixelFormat format() const { return format_; }
     int stride() const { return stride_; }
     uint8_t* data() const { return data_; }
-    // Plane 1 of an NV12 frame (interleaved chroma); null for BGRA.
+    // Plane 1 of an NV12 frame (interleaved chroma); null for the others.
     uint8_t* chromaData() const;
+    // Plane `index` (0: the first) and its bytes per row; null past the
+    // format's planes.
+    uint8_t* plane(int index) const;
+    int planeStride(int index) const;
     size_t byteCount() const;
 
     double time() const { return time_; }

@@ -1,6 +1,7 @@
 #include "platform/media/movie_writer.h"
 
 #include "platform/core/log.h"
+#include "platform/core/stage_times.h"
 #include "platform/media/audio_track_encoder.h"
 #include "platform/media/ffmpeg_handles.h"
 #include "platform/media/ffmpeg_log.h"
@@ -348,6 +349,7 @@ void MovieWriter::State::process(const Item& item) {
 }
 
 void MovieWriter::State::encodeVideo(const VideoFrame* frame) {
+    StageTimer timer(WorkStage::encode);
     ffmpeg::Frame picture;
     if (frame) {
         picture.reset(converter->convertForEncoder(*frame));

@@ -1,5 +1,6 @@
 #include "platform/media/video_converter.h"
 
+#include "platform/core/stage_times.h"
 #include "platform/media/ffmpeg_handles.h"
 #include "platform/media/media_error.h"
 
@@ -26,7 +27,39 @@ constexpr int kStripRows = 16;
 constexpr int kTileColumns = 256;
 
 AVPixelFormat sourcePixelFormat(PixelFormat format) {
-    return format == PixelFormat::bgra ? AV_PIX_FMT_BGRA : AV_PIX_FMT_NV12;
+    switch (format) {
+    case PixelFormat::bgra: return AV_PIX_FMT_BGRA;
+    case PixelFormat::nv12: return AV_PIX_FMT_NV12;
+    case PixelFormat::yuv420p: return AV_PIX_FMT_YUV420P;
+    }
+    return AV_PIX_FMT_NONE;
+}
+
+// An encoder's picture of a planar YUV frame: its very planes, the frame
+// held until the encoder lets the picture go.
+AVFrame* pictureSharing(const VideoFrame& frame) {
+    ffmpeg::Frame picture(av_frame_alloc());
+    if (!picture) throw MediaError("Out of memory for a video frame");
+    auto* held = new VideoFrame(frame);
+    picture->buf[0] = av_buffer_create(
+        frame.data(), frame.byteCount(), [](void* opaque, uint8_t*) { delete static_cast<VideoFrame*>(opaque); },
+        held, AV_BUFFER_FLAG_READONLY);
+    if (!picture->buf[0]) {
+        delete held;
+        throw MediaError("Out of memory for a video frame");
+    }
+    picture->width = frame.width();
+    picture->height = frame.height();
+    picture->format = AV_PIX_FMT_YUV420P;
+    for (int plane = 0; plane < 3; ++plane) {
+        picture->data[plane] = frame.plane(plane);
+        picture->linesize[plane] = frame.planeStride(plane);
+    }
+    picture->color_primaries = AVCOL_PRI_BT709;
+    picture->color_trc = AVCOL_TRC_BT709;
+    picture->colorspace = AVCOL_SPC_BT709;
+    picture->color_range = AVCOL_RANGE_MPEG;
+    return picture.release();
 }
 
 }  // namespace
@@ -35,6 +68,7 @@ struct VideoConverter::State {
     int width = 0;
     int height = 0;
     AVPixelFormat format = AV_PIX_FMT_NONE;
+    std::optional<PixelFormat> frameFormat;  // the frames `convert` makes; none for an encoder's converter
     int sourceWidth = 0;
     int sourceHeight = 0;
     PixelFormat sourceFormat = PixelFormat::bgra;
@@ -58,7 +92,10 @@ struct VideoConverter::State {
                      const int targetStrides[]);
 };
 
-VideoConverter::VideoConverter(int width, int height) : VideoConverter(width, height, AV_PIX_FMT_BGRA) {}
+VideoConverter::VideoConverter(int width, int height, PixelFormat format)
+    : VideoConverter(width, height, format == PixelFormat::bgra ? AV_PIX_FMT_BGRA : sourcePixelFormat(format)) {
+    state_->frameFormat = format;
+}
 
 VideoConverter::VideoConverter(int width, int height, int avPixelFormat) : state_(std::make_unique<State>()) {
     state_->width = width;
@@ -92,6 +129,7 @@ void VideoConverter::State::prepare(const VideoFrame& frame) {
     if (!frame.isValid() || frame.width() <= 0 || frame.height() <= 0) {
         throw MediaError("Cannot convert an empty video frame");
     }
+    if (frame.format() == PixelFormat::yuv420p) throw MediaError("Cannot convert a planar YUV frame");
     const bool same = frame.width() == sourceWidth && frame.height() == sourceHeight && frame.format() == sourceFormat;
     if (same && (scaler || !pieces.empty())) return;
     scaler.reset();
@@ -147,11 +185,13 @@ void VideoConverter::State::convertArea(const VideoFrame& frame, PixelSpan rows,
 
 VideoFrame VideoConverter::convert(const VideoFrame& frame) {
     State& s = *state_;
-    if (s.format != AV_PIX_FMT_BGRA) throw MediaError("Cannot convert to BGRA with a converter for an encoder");
+    if (!s.frameFormat) throw MediaError("Cannot convert into frames with a converter for an encoder");
+    StageTimer timer(WorkStage::colourConversion);
     s.prepare(frame);
-    VideoFrame out = VideoFrame::allocate(s.width, s.height);
-    uint8_t* const planes[1] = {out.data()};
-    const int strides[1] = {out.stride()};
+    VideoFrame out = VideoFrame::allocate(s.width, s.height, *s.frameFormat);
+    // swscale reads four plane pointers whatever the format.
+    uint8_t* const planes[4] = {out.plane(0), out.plane(1), out.plane(2), nullptr};
+    const int strides[4] = {out.planeStride(0), out.planeStride(1), out.planeStride(2), 0};
     s.convertArea(frame, {0, s.height}, {0, s.width}, planes, strides);
     out.setTime(frame.time());
     return out;
@@ -159,6 +199,11 @@ VideoFrame VideoConverter::convert(const VideoFrame& frame) {
 
 AVFrame* VideoConverter::convertForEncoder(const VideoFrame& frame) {
     State& s = *state_;
+    if (frame.format() == PixelFormat::yuv420p && s.format == AV_PIX_FMT_YUV420P && frame.width() == s.width &&
+        frame.height() == s.height) {
+        return pictureSharing(frame);
+    }
+    StageTimer timer(WorkStage::colourConversion);
     s.prepare(frame);
     if (!s.picture) {
         ffmpeg::Frame made(av_frame_alloc());

@@ -19,8 +19,8 @@ namespace kestrova::platform {
 // what it changed (VideoFrame::change) costs only the part around that.
 class VideoConverter {
 public:
-    // To BGRA frames of `width` x `height`, for `convert`.
-    VideoConverter(int width, int height);
+    // To frames of `width` x `height` in `format`, for `convert`.
+    VideoConverter(int width, int height, PixelFormat format = PixelFormat::bgra);
     // To frames of the FFmpeg pixel format `avPixelFormat`, for
     // `convertForEncoder` (the media layer's writers).
     VideoConverter(int width, int height, int avPixelFormat);
@@ -28,14 +28,17 @@ public:
     VideoConverter(const VideoConverter&) = delete;
     VideoConverter& operator=(const VideoConverter&) = delete;
 
-    // A new BGRA frame holding the converted picture, with the source's time.
-    // Throws MediaError when the conversion cannot be made or the converter
-    // was made for an encoder's format.
+    // A new frame holding the converted picture in the converter's format,
+    // with the source's time (planar YUV 4:2:0 is an encoder's work done
+    // ahead, on the caller's thread). Throws MediaError when the conversion
+    // cannot be made or the converter was made for an encoder.
     VideoFrame convert(const VideoFrame& frame);
 
     // A new AVFrame (owned by the caller, free with av_frame_free) holding the
     // converted picture; throws MediaError when the conversion cannot be made.
-    // Freeing it before the next call spares the converter a copy.
+    // Freeing it before the next call spares the converter a copy. A planar
+    // YUV frame already of the target's format and size is not copied: the
+    // picture shares its planes.
     AVFrame* convertForEncoder(const VideoFrame& frame);
 
 private:

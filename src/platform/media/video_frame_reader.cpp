@@ -1,5 +1,6 @@
 #include "platform/media/video_frame_reader.h"
 
+#include "platform/core/stage_times.h"
 #include "platform/media/ffmpeg_handles.h"
 #include "platform/media/media_error.h"
 #include "platform/media/media_input.h"
@@ -117,6 +118,7 @@ struct VideoFrameReader::State {
 
     // The next frame out of the decoder, reading packets as it needs them.
     std::optional<Decoded> decodeOne() {
+        StageTimer timer(WorkStage::decode);
         while (!decoderDrained) {
             ffmpeg::Frame frame(av_frame_alloc());
             if (!frame) throw MediaError(failure("Out of memory decoding"));
@@ -182,6 +184,7 @@ struct VideoFrameReader::State {
     }
 
     VideoFrame convert(const AVFrame& decoded, double time) {
+        StageTimer timer(WorkStage::colourConversion);
         const auto [outWidth, outHeight] = outputSize(decoded.width, decoded.height);
         // Scale before turning, so that a thumbnail turns few pixels.
         const int scaledWidth = orientation.swapsSides() ? outHeight : outWidth;

@@ -55,6 +55,9 @@ struct ExportFrameState {
     // the export's grey one, and an empty custom keystroke badge nothing.
     bool editorCanvas = false;
     bool showCursorOverlay = true;
+    // The picture drawn into already holds the frame's backdrop
+    // (ExportFrameView::paintBackdrop): the view draws what lies over it.
+    bool backdropDrawn = false;
     // The zoom of this frame: the level (1 is none) and its centre as
     // fractions of the video window, y down.
     double zoom = 1;

@@ -1,6 +1,7 @@
 #include "rendering/exact/export_frame_view.h"
 
 #include "overlays/continuous_rounded_rect.h"
+#include "platform/core/stage_times.h"
 #include "overlays/device_frame_view.h"
 #include "overlays/drop_shadow.h"
 #include "rendering/aspect_scaled_rect.h"
@@ -61,7 +62,7 @@ void ExportFrameView::paint(QPainter& painter) const {
         // composed twice.
         cursor->liquidLensSourceContent(painter);
     } else {
-        paintComposedFrame(painter);
+        paintComposedFrame(painter, frame_.backdropDrawn);
     }
     // Over the composed frame the pointer with its click effect, and over
     // the pointer the typing bubble of device recordings.
@@ -90,7 +91,7 @@ std::optional<QImage> ExportFrameView::liquidLensSourceView(double pixelScale) c
     image.fill(Qt::black);
     QPainter painter(&image);
     painter.setClipRect(QRectF(QPointF(), frame_.outputSize));
-    paintComposedFrame(painter);
+    paintComposedFrame(painter, false);
     return image;
 }
 
@@ -109,13 +110,36 @@ bool ExportFrameView::isEditing(const Annotation& annotation) const {
     return frame_.editingAnnotationID == annotation.id;
 }
 
-void ExportFrameView::paintComposedFrame(QPainter& painter) const {
-    paintBackground(painter);
+void ExportFrameView::paintComposedFrame(QPainter& painter, bool backdropDrawn) const {
+    if (!backdropDrawn) paintBackdrop(painter);
     paintScreen(painter);
     paintAnnotations(painter);
 }
 
+bool ExportFrameView::backdropHasShadow() const {
+    if (!screenShadow().isVisible()) return false;
+    const ScreenForm form = screenForm();
+    return form == ScreenForm::deviceFrame || (form == ScreenForm::plain && coversWindow(layout()));
+}
+
+void ExportFrameView::paintBackdrop(QPainter& painter) const {
+    paintBackground(painter);
+    if (!backdropHasShadow()) return;
+    const platform::StageTimer timer(platform::WorkStage::background);
+    const ExportVideoLayout layout = this->layout();
+    const ScreenForm form = screenForm();
+    if (form == ScreenForm::deviceFrame) {
+        // The device's silhouette casts the shadow, whatever the screen shows.
+        deviceFrame(layout).paintFrameShadow(painter, screenBounds(form, layout).topLeft(), screenShadow());
+    } else {
+        // An opaque picture filling its rounded window casts the window's
+        // shadow.
+        drawRoundedRectShadow(painter, layout.videoRect, videoCornerRadius(settings_), screenShadow());
+    }
+}
+
 void ExportFrameView::paintBackground(QPainter& painter) const {
+    platform::StageTimer timer(platform::WorkStage::background);
     const QRectF frame(QPointF(), frame_.outputSize);
     if (settings_.preserveSourceResolution) {
         painter.fillRect(frame, Qt::black);
@@ -179,21 +203,9 @@ void ExportFrameView::paintScreen(QPainter& painter) const {
         target.restore();
     };
 
+    // A shadow of the screen's outline alone lies in the backdrop beneath.
     const DropShadow shadow = screenShadow();
-    if (!shadow.isVisible()) {
-        draw(painter);
-        return;
-    }
-    if (form == ScreenForm::deviceFrame) {
-        // The device's silhouette casts the shadow, whatever the screen shows.
-        deviceFrame(layout).paintFrameShadow(painter, bounds.topLeft(), shadow);
-        draw(painter);
-        return;
-    }
-    if (form == ScreenForm::plain && coversWindow(layout)) {
-        // An opaque picture filling its rounded window casts the window's
-        // shadow.
-        drawRoundedRectShadow(painter, layout.videoRect, videoCornerRadius(settings_), shadow);
+    if (!shadow.isVisible() || backdropHasShadow()) {
         draw(painter);
         return;
     }
@@ -236,6 +248,7 @@ void ExportFrameView::paintScreenContent(QPainter& painter, ScreenForm form, con
 
 void ExportFrameView::paintZoomedVideo(QPainter& painter, const ExportVideoLayout& layout, const QRectF& window,
                                        const QPainterPath& outline) const {
+    platform::StageTimer timer(platform::WorkStage::scaling);
     const ZoomedVideoPlacement placement =
         zoomedVideoPlacement(layout.videoRect, layout.contentRect, frame_.zoom, frame_.centerX, frame_.centerY);
     fillWithVideoImage(painter, outline, frame_.videoImage, videoImageFrame(placement.rect(window)));

@@ -58,6 +58,16 @@ public:
     // video loads.
     void paintBackground(QPainter& painter) const;
 
+    // The screen's shadow is the same in every frame of a steady layout: its
+    // outline alone casts it (a device frame, or an opaque video filling its
+    // rounded window).
+    bool backdropHasShadow() const;
+    // What lies behind the screen and stays the same from frame to frame: the
+    // background and, where backdropHasShadow(), the screen's shadow. An
+    // export draws it once and starts each frame from a copy of it (the
+    // state's backdropDrawn).
+    void paintBackdrop(QPainter& painter) const;
+
     // The two videos of a dual recording (the state's video and secondary
     // pictures) arranged by `dual` in `window`, full-size panes rounded by
     // `paneRadius`. The frame draws them so in its video window; the editor's
@@ -128,7 +138,7 @@ private:
     QRectF videoImageFrame(const QRectF& zoomed) const;
     DeviceFrameView deviceFrame(const ExportVideoLayout& layout) const;
 
-    void paintComposedFrame(QPainter& painter) const;
+    void paintComposedFrame(QPainter& painter, bool backdropDrawn) const;
     void paintScreen(QPainter& painter) const;
     void paintScreenContent(QPainter& painter, ScreenForm form, const ExportVideoLayout& layout) const;
     // The zoomed main video inside `window` (the layout's video rectangle or

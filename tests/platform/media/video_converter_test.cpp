@@ -196,5 +196,25 @@ TEST(VideoConverter, GivesBgraFramesOfItsSizeWithTheSourceTime) {
     EXPECT_THROW(converter.convert(VideoFrame()), MediaError);
 }
 
+// A worker converts its frame ahead of the writer: the encoder's picture is
+// then that frame's own planes, the same bytes the writer would have made.
+TEST(VideoConverter, PlanarFramesMadeAheadReachTheEncoderWithoutACopy) {
+    const VideoFrame drawn = noiseFrame(4);
+    VideoConverter ahead(kWidth, kHeight, PixelFormat::yuv420p);
+    const VideoFrame planar = ahead.convert(drawn);
+    ASSERT_EQ(planar.format(), PixelFormat::yuv420p);
+
+    VideoConverter encoder(kWidth, kHeight, AV_PIX_FMT_YUV420P);
+    const Picture picture(encoder.convertForEncoder(planar));
+    for (int plane = 0; plane < 3; ++plane) {
+        EXPECT_EQ(picture->data[plane], planar.plane(plane)) << plane;
+        EXPECT_EQ(picture->linesize[plane], planar.planeStride(plane)) << plane;
+    }
+    EXPECT_TRUE(sameArea(*picture, *convertAlone(drawn), {{0, kHeight}}));
+
+    VideoConverter smaller(kWidth / 2, kHeight / 2, AV_PIX_FMT_YUV420P);
+    EXPECT_THROW(smaller.convertForEncoder(planar), MediaError);
+}
+
 }  // namespace
 }  // namespace kestrova::platform
