@@ -39,7 +39,25 @@
 // `export_bench --preset-table` prints the encoder preset table: the
 // Export1080p60 frames as drawn, kept losslessly, encoded with each x264 and
 // x265 preset at the export's bit rate, timed and compared by ffmpeg's ssim
-// filter.
+// filter. The exports use the fastest preset within 0.002 of medium's SSIM:
+// superfast for both (ultrafast is below that for x265, and for x264 it
+// leaves out CABAC, which the High profile export keeps). Measured at
+// 2088x1174, 30 fps, 19 Mbit/s (x264) and 13 Mbit/s (x265), under a load
+// average of 17 on 8 cores:
+//
+//   codec  preset     SSIM      seconds
+//   x264   ultrafast  0.94839    9.8
+//   x264   superfast  0.94976    9.5
+//   x264   veryfast   0.95007   13.9
+//   x264   faster     0.95022   19.8
+//   x264   fast       0.95032   22.5
+//   x264   medium     0.95037   29.5
+//   x265   ultrafast  0.94253   27.1
+//   x265   superfast  0.94799   40.1
+//   x265   veryfast   0.94939   49.8
+//   x265   faster     0.94939   59.9
+//   x265   fast       0.94957   74.8
+//   x265   medium     0.94984   69.0
 //
 // The last line printed is the headline:
 //   export_vs_ffmpeg=<ratio> realtime=<factor>

@@ -11,9 +11,11 @@ namespace kestrova {
 
 struct ExportSettings;
 
-// The libx264 / libx265 preset of exported movies: the fastest that still
-// uses CABAC and the 8×8 transform (so H.264 comes out in the High profile).
-inline constexpr const char* kExportEncoderPreset = "veryfast";
+// The libx264 / libx265 preset of exported movies, chosen by measurement (the
+// table in bench/export_bench.cpp): the fastest whose SSIM at the export's bit
+// rate stays within 0.002 of "medium"'s, for both encoders. It keeps CABAC
+// and the 8×8 transform, so H.264 comes out in the High profile.
+inline constexpr const char* kExportEncoderPreset = "superfast";
 
 // Average video bits per second for an output of `width` × `height` at
 // `frameRate`: in proportion to the pixel count of 1080p (a floor below about
