@@ -11,6 +11,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace kestrova {
 
 using namespace overlay_detail;
@@ -88,9 +90,7 @@ void CursorEffectOverlay::paint(QPainter& painter) const {
 void CursorEffectOverlay::paintCursor(QPainter& painter) const {
     const bool magnifies = style == CursorStyle::liquidLens && liquidLensSourceContent;
     const double height = nominalCursorHeight(style, magnifies) * size;
-    // A size that would need a picture of more than twice the frame's height
-    // (a damaged project) draws no pointer rather than allocating one.
-    if (!(height > 0) || !(height <= 2 * frameSize.height())) return;
+    if (!(height > 0) || !std::isfinite(height)) return;
     if (magnifies) {
         LiquidLensMagnifierView{liquidLensSourceContent, frameSize, cursorPosition, height, magnification}
             .paint(painter, cursorPosition);

@@ -243,11 +243,11 @@ TEST(CursorEffectOverlay, LayersAndTheirEdgeCases) {
     EXPECT_NEAR(qRed(inside), 153, 3);
     EXPECT_LT(qGreen(inside), 10);
 
-    // A size from a damaged project that would need a pointer more than twice
-    // the frame's height draws no pointer.
-    const double tooLarge = 2.0 * frame.height() / 24 + 0.5;
-    EXPECT_TRUE(opaqueBounds(painted(overlay(CursorStyle::defaultArrow, tooLarge))).isNull());
-    EXPECT_FALSE(opaqueBounds(painted(overlay(CursorStyle::defaultArrow, tooLarge - 1))).isNull());
+    // A size that is not a number draws no pointer; a size larger than the
+    // frame still draws (the renderers refuse the damaged ones).
+    EXPECT_TRUE(opaqueBounds(painted(overlay(CursorStyle::defaultArrow, std::nan("")))).isNull());
+    EXPECT_TRUE(opaqueBounds(painted(overlay(CursorStyle::defaultArrow, INFINITY))).isNull());
+    EXPECT_FALSE(opaqueBounds(painted(overlay(CursorStyle::defaultArrow, 2.0 * frame.height() / 24 + 2))).isNull());
 
     // The liquid lens magnifies the frame when given it (a 176s lens cut to
     // its circle), and otherwise is the 1.26 x 56s glass cursor.

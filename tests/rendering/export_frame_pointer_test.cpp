@@ -110,6 +110,44 @@ TEST(ExportFramePointer, PointerAtItsOutputPixelSizedByThePreviewScale) {
     }
 }
 
+// Every size the size control offers is drawn, whatever the canvas: the
+// lens at the largest size on a canvas smaller than the lens, and on a 1080p
+// output of a small preview (an overlay size of 12.8). A stored size beyond
+// the control's range comes from a damaged project and draws nothing.
+TEST(ExportFramePointer, EveryOfferedSizeOnEveryCanvas) {
+    struct Case {
+        std::string name;
+        QSize output;
+        double previewWidth;
+        CursorStyle style;
+        double cursorSize;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"lens 2 on a 300-point canvas", {300, 168}, 300, CursorStyle::liquidLens, 2, true},
+        {"lens 2 on 1080p of a 300-point preview", {1920, 1080}, 300, CursorStyle::liquidLens, 2, true},
+        {"big arrow 2 on a 120-point canvas", {120, 68}, 120, CursorStyle::bigArrow, 2, true},
+        {"hand 0.5 on a 120-point canvas", {120, 68}, 120, CursorStyle::pointer, 0.5, true},
+        {"beacon 2 on 1080p of a 300-point preview", {1920, 1080}, 300, CursorStyle::beaconArrow, 2, true},
+        {"lens 2.5 (damaged)", {640, 360}, 640, CursorStyle::liquidLens, 2.5, false},
+        {"arrow 1e9 (damaged)", {640, 360}, 640, CursorStyle::defaultArrow, 1e9, false},
+        {"arrow not a number", {640, 360}, 640, CursorStyle::defaultArrow, std::nan(""), false},
+    };
+    for (const Case& c : cases) {
+        ExportSettings settings = pointerSettings(c.style, CursorClickEffect::ring);
+        settings.cursorSize = c.cursorSize;
+        ExportFrameState frame = pointerFrame(c.output, {0.5, 0.5}, settings, c.previewWidth);
+        frame.recentClick = MouseClickEvent{4.9, QPointF(0.5, 0.5), true};
+        const ExportFrameView view(frame);
+        EXPECT_EQ(view.cursorOverlayLayer().has_value(), c.drawn) << c.name;
+        const QRect drawn = changedBounds(view.render(), kVideo);
+        EXPECT_EQ(!drawn.isNull(), c.drawn) << c.name;
+        if (c.drawn) {
+            EXPECT_TRUE(drawn.contains(c.output.width() / 2, c.output.height() / 2)) << c.name;
+        }
+    }
+}
+
 // When the cursor layer exists, and which look it draws.
 TEST(ExportFramePointer, LayerOnlyWithAPointerAndSomethingToDraw) {
     const MouseClickEvent click{4.9, QPointF(0.25, 0.5), true};

@@ -113,6 +113,36 @@ TEST(FrameCompositorCursor, PointerLookWithAndWithoutAMouseTrack) {
     }
 }
 
+// Every size the size control offers is drawn, even a pointer taller than a
+// small frame (the big arrow at size 2 of a 40-point preview: 54 × 2 × 16 =
+// 1728 pixels on a 360-pixel frame); a stored size beyond the control's range
+// comes from a damaged project and draws neither pointer nor click.
+TEST(FrameCompositorCursor, EveryOfferedSizeAndNoDamagedOne) {
+    const QColor grey(128, 128, 128);
+    struct Case {
+        const char* name;
+        CursorStyle style;
+        double scale;
+        double cursorSize;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"big arrow 2, taller than the frame", CursorStyle::bigArrow, 16, 2, true},
+        {"hand 2, taller than the frame", CursorStyle::pointer, 16, 2, true},
+        {"lens 0.5", CursorStyle::liquidLens, 1, 0.5, true},
+        {"big arrow 2.5", CursorStyle::bigArrow, 1, 2.5, false},
+        {"arrow not a number", CursorStyle::defaultArrow, 1, std::nan(""), false},
+    };
+    for (const Case& c : cases) {
+        ExportSettings settings = cursorSettings(c.style, c.scale, ClickEffect::ring, grey);
+        settings.cursorSize = c.cursorSize;
+        FrameCompositor compositor(kOutput, settings);
+        const QImage image = renderCursor(compositor, QPointF(0.25, 0.5), MouseClickEvent{4.9, QPointF(0.75, 0.5), true});
+        EXPECT_EQ(!blackBounds(image).isNull(), c.drawn) << c.name;
+        EXPECT_EQ(!changedBounds(image).isNull(), c.drawn) << c.name;
+    }
+}
+
 // Click effects in the ring colour over black, so a pixel's red is 255 × the
 // effect's alpha there. z = 2; the click at (0.25, 0.25) is pixel (160, 90).
 TEST(FrameCompositorCursor, ClickEffectsByProgress) {
@@ -189,8 +219,8 @@ TEST(FrameCompositorCursor, HandBitmapsByWholePixelHeight) {
     EXPECT_GE(black.right(), white.right());
     EXPECT_EQ(qAlpha(small.pixel(0, 0)), 0);
 
-    // A stored size that would need a hand taller than twice the frame: none.
-    EXPECT_TRUE(compositor.presentationHandImage(2 * kOutput.height() + 1).isNull());
+    // A height that is not a number: none.
+    EXPECT_TRUE(compositor.presentationHandImage(std::nan("")).isNull());
 
     // Height 40 z = 0.4 draws nothing; 40 z = 40 draws the hand by the pointer.
     ExportSettings tiny = cursorSettings(CursorStyle::pointer, 1, ClickEffect::none, QColor(128, 128, 128));

@@ -7,6 +7,7 @@
 #include "editor/inspectors/panel_widgets.h"
 #include "editor/model/editor_view_model.h"
 #include "overlays/cursor_style_preview_glyph.h"
+#include "records/cursor_size.h"
 #include "platform/style/text_styles.h"
 
 #include <QFrame>
@@ -75,7 +76,7 @@ ChoiceTiles* clickEffectTiles() {
 CursorPanel::CursorPanel(EditorViewModel& model, QWidget* parent)
     : EditorPanel(model, parent), styleTitle_(subheadline(QStringLiteral("Cursor Style"))),
       styles_(cursorStyleTiles()),
-      effectTitle_(subheadline({})), effects_(clickEffectTiles()), size_(new DoubleSlider(0.5, 2.0)),
+      effectTitle_(subheadline({})), effects_(clickEffectTiles()), size_(new DoubleSlider(kSmallestCursorSize, kLargestCursorSize)),
       color_(new ColorWell(QStringLiteral("Color"), true)) {
     size_->setAccessibleName(QStringLiteral("Size"));
     auto* sizeRow = new QHBoxLayout;

@@ -3,6 +3,7 @@
 #include "overlays/click_effect_elements.h"
 #include "platform/style/standard_cursors.h"
 #include "platform/style/system_colors.h"
+#include "records/cursor_size.h"
 #include "rendering/effective_cursor_style.h"
 #include "rendering/layers/shape_layer.h"
 #include "rendering/presentation_hand_image.h"
@@ -87,11 +88,10 @@ QPointF FrameCompositor::layerPoint(double nx, double ny) const {
     return {outputSize_.width() * nx, outputSize_.height() * (1 - ny)};
 }
 
-bool FrameCompositor::fitsFrame(double height) const { return height <= 2 * outputSize_.height(); }
-
 void FrameCompositor::updateCursorLayers(std::optional<QPointF> cursorPoint, const std::optional<MouseClickEvent>& click,
                                          const QRectF& videoRect, double time) {
     cursorLayer_->removeAllSublayers();
+    if (!isDrawableCursorSize(settings_.cursorSize)) return;
     const CursorStyle style = effectiveCursorStyle(time);
     const double z = settings_.cursorSize * std::max(previewToOutputScale(videoRect), 0.1);
     if (cursorPoint && style != CursorStyle::hidden) {
@@ -125,7 +125,7 @@ void FrameCompositor::addCursorLayers(CursorStyle style, double nx, double ny, d
 
 void FrameCompositor::addSystemCursorImage(StandardCursor cursor, double height, double nx, double ny) {
     const QSizeF image = StandardCursors::size(cursor);
-    if (!(height > 0.5) || image.width() <= 0.5 || image.height() <= 0.5 || !fitsFrame(height)) return;
+    if (!(height > 0.5) || image.width() <= 0.5 || image.height() <= 0.5) return;
     QImage& bitmap = systemCursorImages_[{cursor, height}];
     if (bitmap.isNull()) bitmap = StandardCursors::image(cursor, height);
     if (bitmap.isNull()) return;
@@ -156,8 +156,7 @@ void FrameCompositor::addPresentationHandCursor(double height, double nx, double
 }
 
 QImage FrameCompositor::presentationHandImage(double height) {
-    // A height from a damaged size factor would need a huge bitmap.
-    if (!(height > 0) || !fitsFrame(height)) return {};
+    if (!(height > 0) || !std::isfinite(height)) return {};
     const int key = std::max(int(std::lround(height)), 1);
     if (const auto cached = presentationHandImageCache_.find(key); cached != presentationHandImageCache_.end())
         return cached->second;

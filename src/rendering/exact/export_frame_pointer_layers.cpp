@@ -1,5 +1,6 @@
 #include "rendering/exact/export_frame_view.h"
 
+#include "records/cursor_size.h"
 #include "rendering/effective_cursor_style.h"
 #include "rendering/export_settings.h"
 
@@ -29,7 +30,9 @@ CursorStyle ExportFrameView::effectiveCursorStyle() const {
 }
 
 std::optional<CursorEffectOverlay> ExportFrameView::cursorOverlayLayer(double lensPixelScale) const {
-    if (!frame_.showCursorOverlay || !frame_.cursorPosition) return std::nullopt;
+    if (!frame_.showCursorOverlay || !frame_.cursorPosition || !isDrawableCursorSize(settings_.cursorSize)) {
+        return std::nullopt;
+    }
     const CursorStyle style = effectiveCursorStyle();
     if (style == CursorStyle::hidden && settings_.clickEffect == CursorClickEffect::none) return std::nullopt;
 
