@@ -9,16 +9,20 @@ CameraFrameCache::CameraFrameCache(double tolerance) : tolerance_(tolerance) {}
 
 CameraFrameCache::~CameraFrameCache() = default;
 
-CameraFrameReader* CameraFrameCache::reader(const std::filesystem::path& file) {
-    const auto found = readers_.find(file);
-    if (found != readers_.end()) return found->second.get();
-    std::unique_ptr<CameraFrameReader> made;
-    try {
-        made = std::make_unique<CameraFrameReader>(file, tolerance_);
-    } catch (const platform::MediaError&) {
-        // An unreadable camera file shows no camera; the frame goes on.
+CameraFrameReader* CameraFrameCache::reader(const std::filesystem::path& file, std::string* whyNot) {
+    auto found = readers_.find(file);
+    if (found == readers_.end()) {
+        Opened opened;
+        try {
+            opened.reader = std::make_unique<CameraFrameReader>(file, tolerance_);
+        } catch (const platform::MediaError& error) {
+            // An unreadable camera file shows no camera; the frame goes on.
+            opened.error = error.what();
+        }
+        found = readers_.emplace(file, std::move(opened)).first;
     }
-    return readers_.emplace(file, std::move(made)).first->second.get();
+    if (!found->second.reader && whyNot) *whyNot = found->second.error;
+    return found->second.reader.get();
 }
 
 }  // namespace kestrova

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <string>
 
 namespace kestrova {
 
@@ -19,12 +20,18 @@ public:
     CameraFrameCache& operator=(const CameraFrameCache&) = delete;
 
     // The reader of `file`; null when the file cannot be opened as a movie
-    // (remembered, so a missing file is not tried again on every frame).
-    CameraFrameReader* reader(const std::filesystem::path& file);
+    // (remembered with why, so a missing file is not tried again on every
+    // frame), and then `whyNot`, when given, tells why.
+    CameraFrameReader* reader(const std::filesystem::path& file, std::string* whyNot = nullptr);
 
 private:
+    struct Opened {
+        std::unique_ptr<CameraFrameReader> reader;
+        std::string error;
+    };
+
     double tolerance_;
-    std::map<std::filesystem::path, std::unique_ptr<CameraFrameReader>> readers_;
+    std::map<std::filesystem::path, Opened> readers_;
 };
 
 }  // namespace kestrova

@@ -225,6 +225,31 @@ TEST(FrameCompositorCamera, PlaceholderFadeAndCornerFrames) {
     EXPECT_LT(right->frame.center().y(), 180);  // the bottom of the picture, y up
 }
 
+// A camera file that cannot be read is a failed extraction: the line with the
+// camera time and the reason, on every frame, and no camera drawn.
+TEST_F(CameraFramesTest, CompositorReportsAnUnreadableCameraFile) {
+    std::ofstream(file("broken.mp4")) << "not a movie";
+    Annotation camera;
+    camera.type = AnnotationType::camera;
+    camera.startTime = 0;
+    camera.endTime = 5;
+    camera.cameraVideoURL = file("broken.mp4");
+    ExportSettings settings;
+    settings.preserveSourceResolution = true;
+    settings.annotations = {camera};
+    FrameCompositor compositor(QSizeF(640, 360), settings);
+    for (const double t : {1.0, 2.5}) {  // fully faded in
+        ::testing::internal::CaptureStdout();
+        compositor.updateAnnotationLayers(t, QRectF(0, 0, 640, 360));
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        const std::string expected =
+            "⚠️ [FrameCompositor] Failed to extract camera frame at time " + QString::number(t).toStdString() + ": ";
+        EXPECT_EQ(printed.rfind(expected, 0), 0u) << printed;
+        EXPECT_GT(printed.size(), expected.size() + 1) << "the reason follows";
+        EXPECT_TRUE(compositor.annotationLayer().sublayers().empty());
+    }
+}
+
 TEST_F(CameraFramesTest, OpensCameraNamesOnlyAsLocalMovieFiles) {
     // Names a project could hold that would reach other files or protocols:
     // each works as FFmpeg would read it, so only the refusal keeps it out.

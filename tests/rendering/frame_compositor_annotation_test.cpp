@@ -198,6 +198,25 @@ TEST(FrameCompositorAnnotations, KeystrokeLabels) {
 
 // The draw box in its own size, colour and width, drawn on over 30 % of its
 // span (at least 0.1 s).
+// An image overlay fills its box keeping the picture's shape, and the part
+// of the picture beyond the box is not cut: a 2:1 picture in a 100 × 100 box
+// centred at (320, 180) is drawn 200 × 100.
+TEST(FrameCompositorAnnotations, ImageOverlayKeepsItsOverflow) {
+    QImage picture(200, 100, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::red);
+    Annotation overlay = annotation(AnnotationType::overlay);
+    overlay.position = {0.5, 0.5};
+    overlay.overlaySize = QSizeF(100, 100);
+    overlay.image = picture;
+    FrameCompositor compositor(kOutput, annotated({overlay}));
+    const QImage image = renderAt(compositor, 1);
+    const QRect red = boundsWhere(image, [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 50; });
+    EXPECT_NEAR(red.left(), 220, 1);
+    EXPECT_NEAR(red.right() + 1, 420, 1);
+    EXPECT_NEAR(red.top(), 130, 1);
+    EXPECT_NEAR(red.bottom() + 1, 230, 1);
+}
+
 TEST(FrameCompositorAnnotations, DrawBoxDrawsItselfOn) {
     Annotation box = annotation(AnnotationType::drawBox, 2, 12);
     box.drawBoxSize = QSizeF(200, 100);

@@ -56,7 +56,9 @@ public:
     // The reader of a camera overlay's file, made once per file and kept for
     // the compositor's life (tolerance 1/60 s); null when the file cannot be
     // read.
-    CameraFrameReader* cameraGenerator(const std::filesystem::path& file) { return cameraFrames_.reader(file); }
+    CameraFrameReader* cameraGenerator(const std::filesystem::path& file, std::string* whyNot = nullptr) {
+        return cameraFrames_.reader(file, whyNot);
+    }
 
     // Where a source picture of `sourceSize` goes: the whole frame when the
     // source resolution is kept, else fitted (or, with the canvas crop,
@@ -127,9 +129,6 @@ private:
     void addClickEffect(ClickEffect effect, QPointF centre, double q, double z);
     void addClickDisc(QPointF centre, double diameter, double alpha);
     void addClickRing(QPointF centre, double diameter, double lineWidth, double alpha);
-    // A picture of `height` pixels larger than the frame can show comes from
-    // a damaged size and is not made.
-    bool fitsFrame(double height) const;
 
     QSizeF outputSize_;
     ExportSettings settings_;

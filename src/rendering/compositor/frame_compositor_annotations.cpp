@@ -68,8 +68,8 @@ void FrameCompositor::addImageOverlay(const Annotation& annotation, QPointF anch
     Layer& layer = annotationLayer_->addSublayer();
     layer.frame = centredRect(anchor, annotation.overlaySize * s);
     layer.contents = *annotation.image;
+    // The picture fills the box, and what it has beyond the box shows.
     layer.contentsGravity = ContentsGravity::resizeAspectFill;
-    layer.masksToBounds = true;
 }
 
 void FrameCompositor::addDrawBox(const Annotation& annotation, QPointF anchor, double t, double s) {
@@ -194,15 +194,22 @@ void FrameCompositor::addCameraLayers(const Annotation& annotation, double t, do
     QImage picture;
     if (annotation.cameraVideoURL) {
         const double c = std::max(t, 0.0);
-        CameraFrameReader* reader = cameraGenerator(*annotation.cameraVideoURL);
-        // An unreadable file is remembered by the cache and skipped quietly.
-        if (!reader || reader->duration() < c) return;
+        const auto failed = [c](const std::string& error) {
+            platform::logLine(QStringLiteral("⚠️ [FrameCompositor] Failed to extract camera frame at time %1: %2")
+                                  .arg(c)
+                                  .arg(QString::fromStdString(error)));
+        };
+        std::string whyNot;
+        CameraFrameReader* reader = cameraGenerator(*annotation.cameraVideoURL, &whyNot);
+        if (!reader) {
+            failed(whyNot);
+            return;
+        }
+        if (reader->duration() < c) return;
         try {
             picture = reader->frameAt(c);
         } catch (const platform::MediaError& error) {
-            platform::logLine(QStringLiteral("⚠️ [FrameCompositor] Failed to extract camera frame at time %1: %2")
-                                  .arg(c)
-                                  .arg(QString::fromUtf8(error.what())));
+            failed(error.what());
             return;
         }
         if (picture.isNull()) return;
