@@ -84,15 +84,17 @@ BrandWatermarkView::Layout BrandWatermarkView::layout(const QPaintDevice& device
         QFont captionFont = systemFont(std::max(0.42 * F, 7 * s), QFont::Bold, FontDesign::standard, device);
         captionFont.setLetterSpacing(QFont::AbsoluteSpacing, std::max(0.055 * F, 0.7 * s));
         TextLines captionText(resolvedCaption(), captionFont, device);
-        TextLines brandText(resolvedBrandName(), systemFont(1.42 * F, QFont::Black, FontDesign::rounded, device),
-                            device);
         const double mark = 1.22 * F;
         const double rowSpacing = 0.42 * F;
         const double stackSpacing = std::max(0.08 * F, s);
-        const double rowHeight = std::max(mark, brandText.size().height());
-        const double rowWidth = mark + rowSpacing + brandText.size().width();
         const double padH = 0.7 * F;
         const double padV = 0.38 * F;
+        const auto brandFont = [&](double size) { return systemFont(size, QFont::Black, FontDesign::rounded, device); };
+        const double brandRoom = availableWidth - 2 * padH - mark - rowSpacing;
+        const double brandSize = fittingFontSize(resolvedBrandName(), brandFont, 1.42 * F, 0.58, brandRoom, device);
+        TextLines brandText(resolvedBrandName(), brandFont(brandSize), device);
+        const double rowHeight = std::max(mark, brandText.size().height());
+        const double rowWidth = mark + rowSpacing + brandText.size().width();
         const double rowTop = padV + captionText.size().height() + stackSpacing;
         const QPointF markCentre(padH + mark / 2, rowTop + rowHeight / 2);
         layout.size = {2 * padH + std::max(rowWidth, captionText.size().width()),

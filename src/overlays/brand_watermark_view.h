@@ -7,6 +7,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <limits>
+
 class QPainter;
 class QPaintDevice;
 
@@ -24,6 +26,10 @@ struct BrandWatermarkView {
     double contentScale = 1;  // used as at least 0.5
     QColor backgroundColor;
     QColor textColor;
+    // The width the badge is offered: in the badge layout a longer brand name
+    // first shrinks, to 0.58 of its size at the least, and only then widens
+    // the badge. The other layouts keep their text size and widen.
+    double availableWidth = std::numeric_limits<double>::infinity();
 
     // The caption as shown: trimmed, "RECORDED WITH" when blank.
     QString resolvedCaption() const;

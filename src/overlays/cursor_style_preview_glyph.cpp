@@ -56,16 +56,17 @@ void CursorStylePreviewGlyph::paint(QPainter& painter, QPointF centre, const QCo
     const double s = baseSize;
     if (!(s > 0)) return;
     if (const std::optional<Symbol> symbol = symbolOf(style)) {
-        paintSymbol(painter, symbol->name, centre, s * symbol->scale, symbolColor);
+        paintSymbol(painter, symbol->name, centre, s * symbol->scale, symbolColor, weight);
         return;
     }
     switch (style) {
     case CursorStyle::automatic: {
         // A row, centred: the arrow, then the smaller text symbol.
         const double left = centre.x() - size().width() / 2;
-        paintSymbol(painter, u"cursorarrow", QPointF(left + s / 2, centre.y()), s, symbolColor);
+        paintSymbol(painter, u"cursorarrow", QPointF(left + s / 2, centre.y()), s, symbolColor, weight);
         const double text = textSymbolScale * s;
-        paintSymbol(painter, u"textformat", QPointF(left + s + rowSpacing + text / 2, centre.y()), text, symbolColor);
+        paintSymbol(painter, u"textformat", QPointF(left + s + rowSpacing + text / 2, centre.y()), text, symbolColor,
+                    weight);
         return;
     }
     case CursorStyle::beaconArrow:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/style/symbol_icons.h"
 #include "records/cursor_style.h"
 
 #include <QColor>
@@ -17,6 +18,7 @@ namespace kestrova {
 struct CursorStylePreviewGlyph {
     CursorStyle style = CursorStyle::automatic;
     double baseSize = 16;  // the icon's nominal size in points
+    platform::SymbolWeight weight = platform::SymbolWeight::regular;  // of its symbols
 
     // The space the glyph takes.
     QSizeF size() const;

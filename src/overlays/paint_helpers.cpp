@@ -49,9 +49,10 @@ QRadialGradient evenRadialGradient(QPointF centre, double startRadius, double en
     return gradient;
 }
 
-void paintSymbol(QPainter& painter, QStringView name, QPointF centre, double pointSize, const QColor& color) {
+void paintSymbol(QPainter& painter, QStringView name, QPointF centre, double pointSize, const QColor& color,
+                 platform::SymbolWeight weight) {
     const QRectF box(centre.x() - pointSize / 2, centre.y() - pointSize / 2, pointSize, pointSize);
-    platform::SymbolIcons::draw(painter, name, box, color);
+    platform::SymbolIcons::draw(painter, name, box, color, weight);
 }
 
 QPointF hotSpotShift(bool alignToHotSpot, QPointF hotSpot, double boxWidth, double boxHeight) {

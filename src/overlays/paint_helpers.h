@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/style/symbol_icons.h"
+
 #include <QColor>
 #include <QLinearGradient>
 #include <QRadialGradient>
@@ -32,7 +34,8 @@ QRadialGradient evenRadialGradient(QPointF centre, double startRadius, double en
                                    std::initializer_list<QColor> colors);
 
 // Draws the named symbol in a square of side `pointSize` centred on `centre`.
-void paintSymbol(QPainter& painter, QStringView name, QPointF centre, double pointSize, const QColor& color);
+void paintSymbol(QPainter& painter, QStringView name, QPointF centre, double pointSize, const QColor& color,
+                 platform::SymbolWeight weight = platform::SymbolWeight::regular);
 
 // How far a drawing centred on a point moves so that its hot spot, given as
 // fractions of a `boxWidth` x `boxHeight` box from its top-left corner, lands

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kestrova {
 
@@ -50,6 +51,8 @@ std::vector<WrappedLine> wrapped(const QStringList& paragraphs, const QFont& fon
     return lines;
 }
 
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
 QString withoutTrailingSpaces(QString line) {
     while (!line.isEmpty() && line.back().isSpace()) line.chop(1);
     return line;
@@ -58,10 +61,20 @@ QString withoutTrailingSpaces(QString line) {
 }  // namespace
 
 TextLines::TextLines(const QString& text, const QFont& font, const QPaintDevice& device, int maximumLines,
-                     double maximumWidth)
+                     double maximumWidth, Digits digits)
     : font_(font) {
     static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|[\\r\\n\\x{2028}\\x{2029}]"));
     const QFontMetricsF metrics(font_, &device);
+    if (digits == Digits::fixedWidth) {
+        double narrowest = std::numeric_limits<double>::infinity();
+        double widest = 0;
+        for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
+            const double width = metrics.horizontalAdvance(QChar(digit));
+            narrowest = std::min(narrowest, width);
+            widest = std::max(widest, width);
+        }
+        if (widest - narrowest > 0.001) digitCell_ = widest;
+    }
     std::vector<WrappedLine> lines = wrapped(text.split(lineBreak), font_, device, maximumWidth);
     const size_t limit = size_t(std::max(maximumLines, 1));
     if (lines.size() > limit) {
@@ -81,7 +94,7 @@ TextLines::TextLines(const QString& text, const QFont& font, const QPaintDevice&
     double width = 0;
     for (const WrappedLine& line : lines) {
         lines_ << withoutTrailingSpaces(line.text);
-        widths_.push_back(metrics.horizontalAdvance(lines_.back()));
+        widths_.push_back(advance(lines_.back(), metrics));
         width = std::max(width, widths_.back());
     }
     size_ = QSizeF(width, lineHeight_ * double(lines_.size()));
@@ -91,17 +104,62 @@ void TextLines::paint(QPainter& painter, QPointF topLeft, const QColor& color, b
     painter.save();
     painter.setFont(font_);
     painter.setPen(color);
+    const QFontMetricsF metrics(font_, painter.device());
     for (qsizetype i = 0; i < lines_.size(); ++i) {
         const double indent = centred ? (size_.width() - widths_[size_t(i)]) / 2 : 0;
-        painter.drawText(QPointF(topLeft.x() + indent, topLeft.y() + ascent_ + lineHeight_ * double(i)), lines_[i]);
+        QPointF pen(topLeft.x() + indent, topLeft.y() + ascent_ + lineHeight_ * double(i));
+        if (digitCell_ <= 0) {
+            painter.drawText(pen, lines_[i]);
+            continue;
+        }
+        // Runs of other characters as they are; each digit in its cell.
+        const QString& line = lines_[i];
+        qsizetype runStart = 0;
+        const auto drawRun = [&](qsizetype end) {
+            const QString run = line.mid(runStart, end - runStart);
+            painter.drawText(pen, run);
+            pen.rx() += metrics.horizontalAdvance(run);
+        };
+        for (qsizetype k = 0; k < line.size(); ++k) {
+            if (!isAsciiDigit(line[k])) continue;
+            drawRun(k);
+            const double own = metrics.horizontalAdvance(line[k]);
+            painter.drawText(pen + QPointF((digitCell_ - own) / 2, 0), QString(line[k]));
+            pen.rx() += digitCell_;
+            runStart = k + 1;
+        }
+        drawRun(line.size());
     }
     painter.restore();
+}
+
+double TextLines::advance(const QString& line, const QFontMetricsF& metrics) const {
+    double width = metrics.horizontalAdvance(line);
+    if (digitCell_ <= 0) return width;
+    for (const QChar c : line) {
+        if (isAsciiDigit(c)) width += digitCell_ - metrics.horizontalAdvance(c);
+    }
+    return width;
 }
 
 QString leadingGraphemes(const QString& text, int count) {
     const std::vector<qsizetype> starts = overlay_detail::graphemeStarts(text);
     if (count < 0 || size_t(count) >= starts.size()) return text;
     return text.left(starts[size_t(count)]);
+}
+
+double fittingFontSize(const QString& text, const std::function<QFont(double)>& fontAt, double size,
+                       double minimumFactor, double width, const QPaintDevice& device, TextLines::Digits digits) {
+    const double smallest = minimumFactor * size;
+    double fitting = size;
+    // Glyph widths follow the size only nearly in proportion: a second look
+    // settles the last fraction of a pixel.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const double natural = TextLines(text, fontAt(fitting), device, 1, TextLines::noWidthLimit, digits).size().width();
+        if (natural <= width || fitting <= smallest) break;
+        fitting = std::max(fitting * width / natural, smallest);
+    }
+    return fitting;
 }
 
 }  // namespace kestrova

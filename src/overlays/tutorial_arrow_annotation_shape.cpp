@@ -213,7 +213,7 @@ void TutorialArrowAnnotationShape::paint(QPainter& painter) const {
         if (element.part == Part::label) {
             const TextLines text(element.text,
                                  systemFont(element.fontSize, QFont::ExtraBold, FontDesign::rounded, *painter.device()),
-                                 *painter.device());
+                                 *painter.device(), 1, TextLines::noWidthLimit, TextLines::Digits::fixedWidth);
             text.paint(painter, element.centre - QPointF(text.size().width(), text.size().height()) / 2,
                        element.color, true);
             continue;

@@ -215,5 +215,32 @@ TEST(BrandWatermarkView, BadgeIsACapsuleOfItsBackground) {
               QColor(Qt::darkGreen).rgb());
 }
 
+// Offered less width than it needs, the badge layout's brand name shrinks,
+// as far as 0.58 of its size, before the badge grows past the offer; the
+// compact layout keeps its text size and widens.
+TEST(BrandWatermarkView, LongBrandNameShrinksBeforeTheBadgeWidens) {
+    QImage device(10, 10, QImage::Format_ARGB32_Premultiplied);
+    const QString name = QStringLiteral("Northwind Screen Studio");
+    BrandWatermarkView badge{BrandingWatermarkStyle::badge, "", name, 20, 1, Qt::darkGreen, Qt::white};
+    const QSizeF natural = badge.size(device);
+
+    badge.availableWidth = natural.width() - 40;
+    EXPECT_LE(badge.size(device).width(), natural.width() - 40) << "shrunk to the offer";
+    EXPECT_GT(badge.size(device).width(), natural.width() - 46) << "and no further";
+    EXPECT_LT(badge.size(device).height(), natural.height()) << "a smaller brand line";
+
+    // The brand's own width: the natural badge less its padding, mark and
+    // spacing (2 × 14 + 24.4 + 8.4 = 60.8 at F = 20).
+    const double brand = natural.width() - 60.8;
+    badge.availableWidth = 60.8 + 0.3 * brand;
+    EXPECT_NEAR(badge.size(device).width(), 60.8 + 0.58 * brand, 0.03 * brand) << "no smaller than 0.58";
+    EXPECT_GT(badge.size(device).width(), badge.availableWidth) << "then wider than offered";
+
+    BrandWatermarkView compact{BrandingWatermarkStyle::compact, "", name, 20, 1, Qt::darkGreen, Qt::white};
+    const QSizeF compactNatural = compact.size(device);
+    compact.availableWidth = compactNatural.width() / 2;
+    EXPECT_EQ(compact.size(device), compactNatural);
+}
+
 }  // namespace
 }  // namespace kestrova

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -17,6 +18,12 @@ namespace {
 // The regular weight, in grid units, and the thinnest line we draw, in pixels.
 constexpr double regularLineWidth = 1.9;
 constexpr double thinnestLinePixels = 1.15;
+
+// A weight's line width, in grid units.
+double lineWidth(SymbolWeight weight) {
+    constexpr std::array<double, 9> factors{0.4, 0.55, 0.75, 1.0, 1.12, 1.26, 1.42, 1.62, 1.85};
+    return regularLineWidth * factors[size_t(weight)];
+}
 
 const std::unordered_map<std::string_view, symbols::Drawing>& catalog() {
     static const auto table = [] {
@@ -54,13 +61,13 @@ QStringList SymbolIcons::names() {
     return list;
 }
 
-QImage SymbolIcons::image(QStringView name, int pixels, const QColor& color) {
+QImage SymbolIcons::image(QStringView name, int pixels, const QColor& color, SymbolWeight weight) {
     QImage layer(std::max(pixels, 1), std::max(pixels, 1), QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     QPainter painter(&layer);
     const double scale = layer.width() / SymbolCanvas::grid;
     painter.scale(scale, scale);
-    SymbolCanvas canvas(painter, std::max(regularLineWidth, thinnestLinePixels / scale));
+    SymbolCanvas canvas(painter, std::max(lineWidth(weight), thinnestLinePixels / scale));
     const symbols::Drawing drawing = drawingFor(name);
     (drawing ? drawing : placeholder)(canvas);
     painter.resetTransform();
@@ -69,7 +76,8 @@ QImage SymbolIcons::image(QStringView name, int pixels, const QColor& color) {
     return layer;
 }
 
-void SymbolIcons::draw(QPainter& painter, QStringView name, const QRectF& box, const QColor& color) {
+void SymbolIcons::draw(QPainter& painter, QStringView name, const QRectF& box, const QColor& color,
+                       SymbolWeight weight) {
     const double side = std::min(box.width(), box.height());
     if (!(side > 0)) return;
     const QTransform device = painter.deviceTransform();
@@ -79,7 +87,7 @@ void SymbolIcons::draw(QPainter& painter, QStringView name, const QRectF& box, c
     const QRectF square(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(square, image(name, pixels, color));
+    painter.drawImage(square, image(name, pixels, color, weight));
     painter.restore();
 }
 

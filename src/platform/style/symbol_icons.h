@@ -12,6 +12,10 @@ class QPainter;
 
 namespace kestrova::platform {
 
+// The weights a symbol is drawn in, lightest to heaviest, as the system
+// font's weights: a heavier symbol draws its lines thicker.
+enum class SymbolWeight { ultraLight, thin, light, regular, medium, semibold, bold, heavy, black };
+
 // The named symbols the views show ("gear", "record.circle",
 // "square.and.arrow.up", "play.fill", ...): our own drawings in one style
 // (rounded strokes, a weight that stays readable when small), each made for a
@@ -33,9 +37,10 @@ public:
 
     // Draws the symbol into the largest square centred in `box`, at the
     // painter's device resolution.
-    static void draw(QPainter& painter, QStringView name, const QRectF& box, const QColor& color);
+    static void draw(QPainter& painter, QStringView name, const QRectF& box, const QColor& color,
+                     SymbolWeight weight = SymbolWeight::regular);
     // The symbol alone on a transparent square `pixels` wide.
-    static QImage image(QStringView name, int pixels, const QColor& color);
+    static QImage image(QStringView name, int pixels, const QColor& color, SymbolWeight weight = SymbolWeight::regular);
     // An icon of the symbol for buttons, menus and lists; it draws sharply at
     // every size, and its name() is the symbol's name, so a control tells
     // which symbol it shows. Without a colour it follows the palette: the

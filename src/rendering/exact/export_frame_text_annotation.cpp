@@ -48,9 +48,10 @@ RowItem circleItem(double diameter, QColor color) {
             }};
 }
 
-RowItem symbolItem(QString name, double side, QColor color) {
-    return {{side, side},
-            [name = std::move(name), color](QPainter& p, const QRectF& r) { platform::SymbolIcons::draw(p, name, r, color); }};
+RowItem symbolItem(QString name, double side, QColor color, platform::SymbolWeight weight) {
+    return {{side, side}, [name = std::move(name), color, weight](QPainter& p, const QRectF& r) {
+                platform::SymbolIcons::draw(p, name, r, color, weight);
+            }};
 }
 
 // Items left to right, centred vertically, `spacing` apart.
@@ -109,15 +110,8 @@ AnnotationPicture boxed(RowItem content, Box box) {
 // size to fit, then cut.
 TextLines stepText(const QString& text, double F, double width, const QPaintDevice& device) {
     const auto font = [&](double size) { return systemFont(size, QFont::ExtraBold, FontDesign::rounded, device); };
-    double size = F;
-    // Glyph widths follow the size only nearly in proportion: a second look
-    // settles the last fraction of a pixel.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const double natural = TextLines(text, font(size), device).size().width();
-        if (natural <= width || size <= 0.6 * F) break;
-        size = std::max(size * width / natural, 0.6 * F);
-    }
-    return TextLines(text, font(size), device, 1, width);
+    constexpr TextLines::Digits digits = TextLines::Digits::fixedWidth;
+    return TextLines(text, font(fittingFontSize(text, font, F, 0.6, width, device, digits)), device, 1, width, digits);
 }
 
 AnnotationPicture highlight(const Annotation& a, double s, double F, double width, const QPaintDevice& device) {
@@ -143,8 +137,9 @@ AnnotationPicture highlight(const Annotation& a, double s, double F, double widt
             }};
 }
 
-AnnotationPicture branding(const Annotation& a, double s, double F, const QPaintDevice& device) {
-    const BrandWatermarkView badge{a.brandingStyle, a.brandingCaption, a.text, F, s, a.backgroundColor, a.textColor};
+AnnotationPicture branding(const Annotation& a, double s, double F, double width, const QPaintDevice& device) {
+    BrandWatermarkView badge{a.brandingStyle, a.brandingCaption, a.text, F, s, a.backgroundColor, a.textColor};
+    badge.availableWidth = width;
     return {badge.size(device), 14 * std::max(s, 0.5),
             [badge](QPainter& p, const QRectF& r) { badge.paint(p, r.center()); }};
 }
@@ -185,7 +180,7 @@ AnnotationPicture textAnnotationPicture(const Annotation& a, double s, double wi
     case TextAnnotationStyle::code: {
         const Box box{16 * s, 10 * s, 8 * s, QColor::fromRgbF(0.1f, 0.1f, 0.12f), {Qt::black, 0.3, 8 * s, {0, 3 * s}},
                       QColor::fromRgbF(1, 1, 1, 0.16f), s, {}};
-        return boxed(row({symbolItem(QStringLiteral("terminal.fill"), 0.72 * F, faded(text, 0.72)),
+        return boxed(row({symbolItem(QStringLiteral("terminal.fill"), 0.72 * F, faded(text, 0.72), platform::SymbolWeight::semibold),
                           textItem(TextLines(a.text, font(0.9 * F, QFont::DemiBold, FontDesign::monospaced), device,
                                              1, width - 42 * s - 0.72 * F),
                                    text)},
@@ -203,7 +198,7 @@ AnnotationPicture textAnnotationPicture(const Annotation& a, double s, double wi
                          p.fillPath(continuousRoundedRectPath(r, 7 * s), faded(text, 0.16));
                          QRectF symbol(QPointF(), QSizeF(0.58 * F, 0.58 * F));
                          symbol.moveCenter(r.center());
-                         platform::SymbolIcons::draw(p, u"exclamationmark", symbol, text);
+                         platform::SymbolIcons::draw(p, u"exclamationmark", symbol, text, platform::SymbolWeight::heavy);
                      }};
         return boxed(row({std::move(mark),
                           textItem(TextLines(a.text, font(F, QFont::DemiBold), device, 2, width - 42 * s - badge), text)},
@@ -218,7 +213,7 @@ AnnotationPicture textAnnotationPicture(const Annotation& a, double s, double wi
         return boxed(textItem(stepText(a.text, F, width - 0.72 * F, device), text), box);
     }
     case TextAnnotationStyle::highlight: return highlight(a, s, F, width, device);
-    case TextAnnotationStyle::branding: return branding(a, s, F, device);
+    case TextAnnotationStyle::branding: return branding(a, s, F, width, device);
     }
     return {};
 }
