@@ -4,6 +4,8 @@
 
 #include <QListWidget>
 #include <QTest>
+
+#include <set>
 #include <gtest/gtest.h>
 
 namespace kestrova {
@@ -79,12 +81,43 @@ TEST(SettingsWindowTest, OneWindowShowsTheAskedTabEachTime) {
     EXPECT_EQ(window->findChildren<AppSettingsView*>().size(), 1);
 }
 
+// A picture of each tab for a person to judge, and the pixels that show the
+// tab: its row of the sidebar highlighted alone, and a page of its own.
 TEST(SettingsWindowTest, WritesAPictureOfEachTab) {
     SettingsFixture fixture;
+    auto& manager = SettingsWindowManager::shared();
+    std::vector<QImage> pages;
     for (AppSettingsTab tab : enumCases<AppSettingsTab>()) {
+        SCOPED_TRACE(enumText(tab).toStdString());
         QWidget* window = fixture.show(tab);
         QTest::qWait(20);
         testing::saveScreenshot(window, QStringLiteral("settings_") + enumText(tab).toLower());
+
+        QListWidget* sidebar = manager.content()->sidebar();
+        const QImage rows = sidebar->viewport()->grab().toImage();
+        const auto rowShade = [&](int row) {
+            const QRect item = sidebar->visualItemRect(sidebar->item(row));
+            return rows.pixelColor(item.right() - 4, item.center().y());
+        };
+        const int current = sidebar->currentRow();
+        ASSERT_EQ(current, int(tab));
+        const int other = current == 0 ? 1 : 0;
+        for (int row = 0; row < sidebar->count(); ++row) {
+            if (row == current) continue;
+            EXPECT_NE(rowShade(row), rowShade(current)) << "row " << row << " looks like the current one";
+            EXPECT_EQ(rowShade(row), rowShade(other)) << "row " << row << " looks highlighted";
+        }
+
+        // The page: controls and text drawn, unlike every other tab's.
+        QWidget* page = manager.content()->selectedTabView();
+        ASSERT_NE(page, nullptr);
+        const QImage drawn = page->grab().toImage();
+        std::set<QRgb> shades;
+        for (int y = 0; y < drawn.height(); y += 3)
+            for (int x = 0; x < drawn.width(); x += 3) shades.insert(drawn.pixel(x, y));
+        EXPECT_GT(shades.size(), 8u) << "an empty page";
+        for (const QImage& other : pages) EXPECT_NE(drawn, other);
+        pages.push_back(drawn);
     }
 }
 

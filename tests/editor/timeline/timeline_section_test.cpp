@@ -3,6 +3,8 @@
 #include "editor/timeline/segment_timeline.h"
 #include "editor/timeline/timeline_content.h"
 #include "editor/timeline/timeline_section.h"
+#include "editor/timeline/timeline_layout.h"
+#include "editor/timeline/time_axis.h"
 #include "editor/timeline/timeline_toolbar.h"
 #include "editor/timeline/timeline_zoom_control.h"
 #include "editor/timeline/timeline_zoom_state.h"
@@ -302,6 +304,30 @@ TEST_F(TimelineSectionTest, TheSectionWithEveryKindOfItem) {
     ASSERT_TRUE(waitUntil([&] { return section->height() == 260 && timeline.horizontalScrollBar()->isVisible(); }));
     testing::spinEventLoop(std::chrono::milliseconds(20));
     testing::saveScreenshot(section.get(), "timeline_section");
+
+    // Each item at its time in its lane, told apart from the lane beside it.
+    const QImage drawn = content()->grab().toImage();
+    const TimeAxis axis = timeline.axis();
+    const auto at = [&](double time, double y) { return drawn.pixelColor(int(std::lround(axis.xPosition(time))), int(y)); };
+    const double segmentRow = TimelineLayout::segmentLaneTop + 21;
+    const double annotationRow = TimelineLayout::annotationLaneTop + 21;
+    const double cameraRow = TimelineLayout::cameraLaneTop + 21;
+    EXPECT_NE(at(8.5, segmentRow), at(35, segmentRow)) << "the zoom block over the clips";
+    EXPECT_NE(at(42, segmentRow), at(35, segmentRow)) << "the trim block over the clips";
+    EXPECT_NE(at(42, segmentRow), at(8.5, segmentRow)) << "zoom and trim in their own colours";
+    EXPECT_NE(at(17, annotationRow), at(23, annotationRow)) << "the text block";
+    EXPECT_NE(at(17, cameraRow), at(23, cameraRow)) << "the camera block";
+    EXPECT_NE(at(17, annotationRow), at(17, cameraRow)) << "text and camera in their own colours";
+    EXPECT_EQ(at(23, annotationRow), at(30, annotationRow)) << "an empty lane is one colour";
+    // The snap guide at 12 and the playhead at 26 cross the empty annotation
+    // lane; the marker's flag at 0 stands in the marker band.
+    const int onePoint = int(std::ceil(axis.xPosition(1) - axis.xPosition(0)));
+    const auto beside = [&](double time, double y) {
+        return drawn.pixelColor(int(std::lround(axis.xPosition(time))) + std::max(onePoint, 6), int(y));
+    };
+    EXPECT_NE(at(12, annotationRow), beside(12, annotationRow)) << "the snap guide";
+    EXPECT_NE(at(26, annotationRow), beside(26, annotationRow)) << "the playhead";
+    EXPECT_NE(at(0, TimelineLayout::rulerHeight + 10), at(30, TimelineLayout::rulerHeight + 10)) << "the marker";
 }
 
 }  // namespace
