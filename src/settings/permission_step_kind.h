@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace kestrova {
 
@@ -12,6 +13,13 @@ enum class PermissionStepKind { screenRecording = 0, camera, microphone, accessi
 inline constexpr std::array<PermissionStepKind, 6> allPermissionStepKinds{
     PermissionStepKind::screenRecording, PermissionStepKind::camera,          PermissionStepKind::microphone,
     PermissionStepKind::accessibility,   PermissionStepKind::inputMonitoring, PermissionStepKind::projectsFolder};
+
+// The step whose raw value (its place in that order, 0 to 5) is `rawValue`;
+// none for any other number.
+inline std::optional<PermissionStepKind> permissionStepKind(int rawValue) {
+    if (rawValue < 0 || rawValue >= int(allPermissionStepKinds.size())) return std::nullopt;
+    return allPermissionStepKinds[size_t(rawValue)];
+}
 
 // "Screen Recording", "Camera", ... as shown in the cards.
 QString permissionStepTitle(PermissionStepKind kind);

@@ -2,6 +2,7 @@
 #include "rendering/exact/export_frame_view.h"
 #include "rendering/export_frame_fixtures.h"
 
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace kestrova {
@@ -142,6 +143,66 @@ TEST(ExportFrameDualVideo, MissingPhonePictureIsBlack) {
         {"picture-in-picture", inset, {{{1300, 600}, Qt::black}, {{1270, 600}, Qt::red}}},
     };
     for (const DualCase& c : cases) expectSamples(dualFrame(c.dual, {1600, 900}, {480, 720}, false), c);
+}
+
+// The editor's live preview paints the same arrangement with its own look: a
+// video without a picture is left out (side by side its pane stays black), a
+// computer video in the box is rounded by the box's corners, and the divider
+// is blue while dragged. Painted on transparency, so "left out" shows as
+// nothing.
+TEST(ExportFrameDualVideo, PreviewLook) {
+    const QColor none(0, 0, 0, 0);
+    const QColor blue = QColor(0, 122, 255);
+    struct Case {
+        std::string name;
+        DualVideoSettings dual;
+        bool withComputer, withPhone, dividerDragged;
+        std::vector<Sample> samples;
+    };
+    DualVideoSettings inset = dualSettings(DualVideoLayout::pipIosOnMac);
+    inset.pipCustomPosition = {0.5, 0.5};
+    DualVideoSettings rounded = dualSettings(DualVideoLayout::pipMacOnIos);
+    rounded.pipCustomPosition = {0.5, 0.5};
+    rounded.pipCornerRadius = 40;
+    rounded.pipScale = 0.8;  // a 1280 x 720 box the computer's 16:9 picture fills
+    const std::vector<Case> cases = {
+        {"phone only without a phone", dualSettings(DualVideoLayout::iosOnly), true, false, false,
+         {{{800, 450}, none}, {{5, 5}, none}}},
+        {"computer only without a computer", dualSettings(DualVideoLayout::macOnly), false, true, false,
+         {{{800, 450}, none}}},
+        {"box without a phone: the computer alone", inset, true, false, false,
+         {{{800, 450}, Qt::red}, {{561, 91}, Qt::red}}},
+        {"side by side without a phone: a black pane", dualSettings(DualVideoLayout::sideBySide), true, false,
+         false, {{{400, 450}, Qt::red}, {{1200, 450}, Qt::black}}},
+        // The box 160...1440 by 90...810: its corners show the phone (a
+        // 16:9 picture here, green all over) beneath.
+        {"computer in the box rounded by its corners", rounded, true, true, false,
+         {{{162, 92}, Qt::green}, {{1437, 807}, Qt::green}, {{200, 450}, Qt::red}, {{800, 92}, Qt::red}}},
+        {"divider while dragged", dualSettings(DualVideoLayout::sideBySide), true, true, true,
+         {{{797, 200}, blue}, {{803, 700}, blue}}},
+    };
+    for (const Case& c : cases) {
+        ExportSettings settings;
+        settings.preserveSourceResolution = true;
+        ExportFrameState frame =
+            exportFrame(c.withComputer ? solidPicture({1600, 900}, Qt::red) : QImage(), {1600, 900}, settings);
+        if (c.withPhone) frame.secondaryVideoImage = solidPicture({1600, 900}, Qt::green);
+        QImage image(1600, 900, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            ExportFrameView(frame).paintDualVideo(painter, c.dual, QRectF(0, 0, 1600, 900), 0,
+                                                  ExportFrameView::DualVideoPreviewLook{c.dividerDragged});
+        }
+        for (const Sample& sample : c.samples) {
+            const QColor actual = image.pixelColor(sample.at);
+            EXPECT_NEAR(actual.alpha(), sample.color.alpha(), 3) << c.name << " at " << sample.at.x() << ", " << sample.at.y();
+            if (sample.color.alpha() == 0) continue;
+            EXPECT_NEAR(actual.red(), sample.color.red(), 3) << c.name << " at " << sample.at.x() << ", " << sample.at.y();
+            EXPECT_NEAR(actual.green(), sample.color.green(), 3) << c.name << " at " << sample.at.x() << ", " << sample.at.y();
+            EXPECT_NEAR(actual.blue(), sample.color.blue(), 3) << c.name << " at " << sample.at.x() << ", " << sample.at.y();
+        }
+    }
 }
 
 // Zoom 2 at (0.25, 0.5) doubles the arrangement about the window's centre and

@@ -76,6 +76,20 @@ TEST(OnboardingSteps, SixRequiredStepsWithTheirTextsAndButtons) {
     EXPECT_EQ(grantedCount(optionalSteps(steps)), 0);
 }
 
+// A raw value names the step at that place in the onboarding order; any
+// other number names none.
+TEST(OnboardingSteps, StepKindFromItsRawValue) {
+    const std::pair<int, std::optional<PermissionStepKind>> cases[] = {
+        {-1, std::nullopt},
+        {0, PermissionStepKind::screenRecording},
+        {3, PermissionStepKind::accessibility},
+        {5, PermissionStepKind::projectsFolder},
+        {6, std::nullopt},
+    };
+    for (const auto& [raw, kind] : cases) EXPECT_EQ(permissionStepKind(raw), kind) << raw;
+    for (const PermissionStepKind kind : allPermissionStepKinds) EXPECT_EQ(permissionStepKind(int(kind)), kind);
+}
+
 TEST(OnboardingSteps, FootnotesCarryTheProjectsPathAndTheProgramPath) {
     FakePermissions permissions;
     RecordedActions recorded;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace kestrova {
 
@@ -75,21 +76,24 @@ int AdaptiveGrid::arrange(const QRect& rect, bool apply) const {
                                   : std::min(int(column), item->sizeHint().width());
         return QSize(itemWidth, item->hasHeightForWidth() ? item->heightForWidth(itemWidth) : item->sizeHint().height());
     };
+    // A hidden item takes no cell.
+    std::vector<QLayoutItem*> shown;
+    std::copy_if(items_.begin(), items_.end(), std::back_inserter(shown), [](QLayoutItem* item) { return !item->isEmpty(); });
     double top = rect.y();
-    for (size_t first = 0; first < items_.size(); first += size_t(columns)) {
-        const size_t last = std::min(items_.size(), first + size_t(columns));
+    for (size_t first = 0; first < shown.size(); first += size_t(columns)) {
+        const size_t last = std::min(shown.size(), first + size_t(columns));
         int rowHeight = 0;
-        for (size_t i = first; i < last; ++i) rowHeight = std::max(rowHeight, cellSize(items_[i]).height());
+        for (size_t i = first; i < last; ++i) rowHeight = std::max(rowHeight, cellSize(shown[i]).height());
         for (size_t i = first; apply && i < last; ++i) {
-            const QSize size = cellSize(items_[i]);
+            const QSize size = cellSize(shown[i]);
             const double cellLeft = left + double(i - first) * (column + spacing_);
-            items_[i]->setGeometry(QRect(int(std::lround(cellLeft + (column - size.width()) / 2)),
-                                         int(std::lround(top + (rowHeight - size.height()) / 2.0)), size.width(),
-                                         size.height()));
+            shown[i]->setGeometry(QRect(int(std::lround(cellLeft + (column - size.width()) / 2)),
+                                        int(std::lround(top + (rowHeight - size.height()) / 2.0)), size.width(),
+                                        size.height()));
         }
         top += rowHeight + spacing_;
     }
-    return items_.empty() ? 0 : int(std::lround(top - spacing_ - rect.y()));
+    return shown.empty() ? 0 : int(std::lround(top - spacing_ - rect.y()));
 }
 
 }  // namespace kestrova

@@ -12,7 +12,8 @@ namespace kestrova {
 // The columns share the width (beyond their maximum the grid stands centred);
 // an item that expands horizontally fills its column, another keeps its
 // preferred width, centred in it. A row is as high as its highest item. Items
-// go in reading order; the last row may be short.
+// go in reading order, a hidden one taking no cell; the last row may be
+// short.
 class AdaptiveGrid : public QLayout {
 public:
     AdaptiveGrid(double minimumColumnWidth, double maximumColumnWidth, double spacing, QWidget* parent = nullptr);

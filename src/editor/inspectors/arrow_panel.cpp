@@ -7,12 +7,10 @@
 #include "editor/inspectors/panel_widgets.h"
 #include "editor/inspectors/readouts.h"
 #include "editor/inspectors/slider_row.h"
-#include "overlays/tutorial_arrow_annotation_shape.h"
 #include "platform/style/text_styles.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace kestrova {
@@ -22,23 +20,14 @@ namespace {
 // The text a new annotation starts with; a track callout shows a number instead.
 const QString kNewAnnotationText = QStringLiteral("Double click to edit");
 
-// A small still arrow of `style`, drawn by the arrow's own painter.
-ChoiceTile::Picture arrowPicture(ArrowAnnotationStyle style) {
-    return [style](QPainter& painter, const QRectF& box, const QColor& ink) {
-        const double side = box.height();
-        const QRectF square(box.center().x() - side / 2, box.top(), side, side);
-        TutorialArrowAnnotationShape arrow;
-        arrow.reduceMotion = true;
-        arrow.style = style;
-        arrow.start = square.bottomLeft() + QPointF(side * 0.12, -side * 0.12);
-        arrow.end = square.topRight() + QPointF(-side * 0.22, side * 0.22);
-        arrow.color = ink;
-        arrow.lineWidth = 1.5;
-        arrow.contentScale = side / 90;
-        arrow.labelText = QStringLiteral("1");
-        painter.setRenderHint(QPainter::Antialiasing);
-        arrow.paint(painter);
-    };
+// The symbol of each style's tile.
+QString arrowStyleSymbol(ArrowAnnotationStyle style) {
+    switch (style) {
+    case ArrowAnnotationStyle::guide: return QStringLiteral("arrow.up.right");
+    case ArrowAnnotationStyle::click: return QStringLiteral("scope");
+    case ArrowAnnotationStyle::trackCallout: return QStringLiteral("number.circle");
+    }
+    return {};
 }
 
 ChoiceTiles* arrowStyleTiles() {
@@ -50,7 +39,7 @@ ChoiceTiles* arrowStyleTiles() {
     look.minimumLabelScale = 0.72;
     std::vector<ChoiceTile*> tiles;
     for (const ArrowAnnotationStyle style : enumCases<ArrowAnnotationStyle>()) {
-        tiles.push_back(new ChoiceTile(arrowPicture(style), enumText(style), look));
+        tiles.push_back(ChoiceTile::withSymbol(arrowStyleSymbol(style), 18, enumText(style), look));
     }
     return new ChoiceTiles(ChoiceTiles::Arrangement::row, std::move(tiles));
 }

@@ -10,16 +10,28 @@ class QPainter;
 
 namespace kestrova {
 
-// A tile that offers one value of a choice: a picture above a label, centred,
-// 4 pt apart, on a rounded rectangle (corner radius 8) filled with the accent
-// colour at 20 % while it shows the current value and grey at 10 % otherwise,
-// outlined 2 pt wide in the accent colour while current. The content is in
-// the primary text colour while current, the secondary one otherwise.
+// A tile that offers one value of a choice: a picture above a label,
+// centred, on a continuous rounded rectangle that is filled and outlined one
+// way while the tile shows the current value (it is checked) and another way
+// otherwise; the label is in one ink while current and another otherwise.
+// Each use gives its look; the default is the style tile's: corner radius 8,
+// the accent colour at 20 % and a 2-point accent outline while current, grey
+// at 10 % (20 % while pressed) and no outline otherwise, the primary text
+// colour while current and the secondary one otherwise. A disabled tile is
+// drawn faded, its current look kept. Every click is reported; the current
+// value is the owner's to set.
 class ChoiceTile : public QAbstractButton {
     Q_OBJECT
 public:
     // Draws the tile's picture into `box` in `ink`.
     using Picture = std::function<void(QPainter& painter, const QRectF& box, const QColor& ink)>;
+
+    // A colour of the palette at an opacity.
+    enum class Tone { accent, gray, label, secondaryLabel, black, clear };
+    struct Paint {
+        Tone tone = Tone::clear;
+        double opacity = 1;
+    };
 
     struct Look {
         // A fixed size; empty: the tile fills the width it is given and is
@@ -28,23 +40,36 @@ public:
         int minimumHeight = 0;
         int verticalPadding = 0;
         int pictureHeight = 0;  // 0: no picture
+        int spacing = 4;        // between the picture and the label
         QFont labelFont;
         // The label on one line, shrunk to fit down to `minimumLabelScale`
-        // of its size; else it wraps.
+        // of its size, then cut short; else it wraps.
         bool singleLineLabel = false;
         double minimumLabelScale = 1;
+
+        double cornerRadius = 8;
+        Paint currentFill{Tone::accent, 0.2};
+        Paint fill{Tone::gray, 0.1};
+        Paint pressedFill{Tone::gray, 0.2};
+        Paint currentOutline{Tone::accent, 1};
+        double currentOutlineWidth = 2;
+        Paint outline{Tone::clear, 0};
+        double outlineWidth = 1;
+        Tone currentInk = Tone::label;
+        Tone ink = Tone::secondaryLabel;
     };
 
     ChoiceTile(Picture picture, const QString& label, Look look, QWidget* parent = nullptr);
 
-    // A picture of a symbol of the style library, `size` points high.
-    static Picture symbol(const QString& name, double size);
+    // A tile whose picture is the symbol `name` of the style library, `size`
+    // points high; the tile's icon names the symbol.
+    static ChoiceTile* withSymbol(const QString& name, double size, const QString& label, Look look);
 
+    const Look& look() const { return look_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    static constexpr double cornerRadius = 8;
-    static constexpr int spacing = 4;
+    static constexpr double disabledOpacity = 0.45;
 
 protected:
     void nextCheckState() override {}

@@ -26,6 +26,8 @@ PrivacyMaskPanel::PrivacyMaskPanel(AnnotationEditor& editor, QWidget* parent)
       height_(new SliderRow(QStringLiteral("Height"), 24, 420, 0, 42)),
       radius_(new SliderRow(QStringLiteral("Radius"), 0, 32, 0, 42)) {
     style_->setAccessibleName(QStringLiteral("Style"));
+    style_->setSymbols({QStringLiteral("rectangle.inset.filled"), QStringLiteral("rectangle.fill"),
+                        QStringLiteral("checkerboard.rectangle"), QStringLiteral("photo.fill")});
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);

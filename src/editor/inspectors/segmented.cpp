@@ -1,11 +1,14 @@
 #include "editor/inspectors/segmented.h"
 
+#include "platform/style/symbol_icons.h"
 #include "platform/style/system_colors.h"
 #include "platform/style/text_styles.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <cmath>
 
 namespace kestrova {
 
@@ -24,7 +27,7 @@ public:
 
     QSize sizeHint() const override {
         const QFontMetrics metrics(font());
-        return {metrics.horizontalAdvance(text()) + 16, metrics.height() + 12};
+        return {metrics.horizontalAdvance(text()) + symbolRoom() + 16, metrics.height() + 12};
     }
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
@@ -41,9 +44,24 @@ protected:
             fill.addRoundedRect(QRectF(rect()), 6, 6);
             painter.fillPath(fill, platform::withOpacity(colors.gray(), 0.2));
         }
-        painter.setPen(isChecked() ? colors.label() : colors.secondaryLabel());
-        painter.drawText(rect(), Qt::AlignCenter, text());
+        const QColor ink = isChecked() ? colors.label() : colors.secondaryLabel();
+        painter.setPen(ink);
+        if (icon().isNull()) {
+            painter.drawText(rect(), Qt::AlignCenter, text());
+            return;
+        }
+        // The symbol before the title, the two centred together.
+        const double titleWidth = QFontMetricsF(font()).horizontalAdvance(text());
+        const double left = (width() - symbolRoom() - titleWidth) / 2;
+        const double side = symbolSide();
+        platform::SymbolIcons::draw(painter, icon().name(), QRectF(left, (height() - side) / 2, side, side), ink);
+        painter.drawText(QRectF(left + symbolRoom(), 0, titleWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                         text());
     }
+
+private:
+    double symbolSide() const { return QFontMetricsF(font()).height() * 0.9; }
+    int symbolRoom() const { return icon().isNull() ? 0 : int(std::ceil(symbolSide())) + 4; }
 };
 
 }  // namespace
@@ -59,6 +77,12 @@ Segmented::Segmented(const QStringList& titles, QWidget* parent) : QWidget(paren
         connect(segment, &QAbstractButton::clicked, this, [this, i] { emit segmentClicked(i); });
     }
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void Segmented::setSymbols(const QStringList& symbols) {
+    for (int i = 0; i < count() && i < symbols.size(); ++i) {
+        segments_[size_t(i)]->setIcon(platform::SymbolIcons::icon(symbols[i]));
+    }
 }
 
 void Segmented::setCurrentIndex(int index) {

@@ -18,6 +18,10 @@ class Segmented : public QWidget {
 public:
     explicit Segmented(const QStringList& titles, QWidget* parent = nullptr);
 
+    // Puts a symbol of the style library before each title, in order; the
+    // segment's icon names it.
+    void setSymbols(const QStringList& symbols);
+
     int count() const { return int(segments_.size()); }
     int currentIndex() const { return current_; }
     // -1 makes no segment current.

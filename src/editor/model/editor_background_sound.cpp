@@ -38,6 +38,9 @@ std::optional<std::filesystem::path> EditorViewModel::backgroundSoundURL() {
                 platform::logLine(QStringLiteral("Cannot prepare the background sound: ") + QString::fromUtf8(error.what()));
                 return;
             }
+            // The preset's sound is ready: whoever shows what it offers
+            // (the sound panel's preview button) looks again.
+            emit changed();
             syncBackgroundSound(true);
         });
         watcher->setFuture(presetFileURLAsync(preset));

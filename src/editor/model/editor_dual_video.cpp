@@ -12,7 +12,7 @@ constexpr double kLargestPipScale = 0.8;
 }  // namespace
 
 void EditorViewModel::setDualVideoPipPosition(DualVideoPipPosition position) {
-    registerUndo(QStringLiteral("Change Position"));
+    registerUndo(QStringLiteral("Change Position"), DualVideoStepFields::position);
     DualVideoSettings settings = view_.dualVideoSettings;
     settings.pipPosition = position;
     if (const std::optional<QPointF> corner = DualVideoSettings::cornerPosition(position))
@@ -21,7 +21,7 @@ void EditorViewModel::setDualVideoPipPosition(DualVideoPipPosition position) {
 }
 
 void EditorViewModel::setDualVideoPipScale(double scale) {
-    registerUndo(QStringLiteral("Change Scale"));
+    registerUndo(QStringLiteral("Change Scale"), DualVideoStepFields::scale);
     DualVideoSettings settings = view_.dualVideoSettings;
     settings.pipScale = std::clamp(scale, kSmallestPipScale, kLargestPipScale);
     setDualVideoSettings(std::move(settings));

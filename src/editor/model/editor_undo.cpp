@@ -11,13 +11,30 @@ namespace kestrova {
 
 namespace {
 
+// `present` with the `fields` of `stepped` put back.
+DualVideoSettings withStepFields(DualVideoSettings present, const DualVideoSettings& stepped,
+                                 DualVideoStepFields fields) {
+    switch (fields) {
+    case DualVideoStepFields::none: break;
+    case DualVideoStepFields::layout: present.layout = stepped.layout; break;
+    case DualVideoStepFields::position:
+        present.pipPosition = stepped.pipPosition;
+        present.pipCustomPosition = stepped.pipCustomPosition;
+        break;
+    case DualVideoStepFields::scale: present.pipScale = stepped.pipScale; break;
+    }
+    return present;
+}
+
 // One undo step: the state to return to. Pushed after registration, before
 // the edit changes the model, so its first redo (the push itself) does
-// nothing; undoing keeps the present state for the redo.
+// nothing; undoing keeps the present state for the redo. Of the dual video
+// settings only the step's own fields go back and forth.
 class SnapshotStep : public QUndoCommand {
 public:
-    SnapshotStep(EditorViewModel* model, EditorUndoState before, const QString& actionName)
-        : QUndoCommand(actionName), model_(model), other_(std::move(before)) {}
+    SnapshotStep(EditorViewModel* model, EditorUndoState before, const QString& actionName,
+                 DualVideoStepFields dualVideoFields)
+        : QUndoCommand(actionName), model_(model), other_(std::move(before)), dualVideoFields_(dualVideoFields) {}
 
     void undo() override { exchange(); }
     void redo() override {
@@ -32,12 +49,15 @@ private:
     void exchange() {
         if (!model_) return;
         EditorUndoState present = model_->captureUndoState();
+        other_.dualVideoSettings =
+            withStepFields(present.dualVideoSettings, other_.dualVideoSettings, dualVideoFields_);
         model_->restoreUndoState(other_);
         other_ = std::move(present);
     }
 
     QPointer<EditorViewModel> model_;
     EditorUndoState other_;
+    DualVideoStepFields dualVideoFields_;
     bool pushed_ = false;
 };
 
@@ -137,6 +157,11 @@ void EditorViewModel::restoreUndoState(const EditorUndoState& s) {
 
 void EditorViewModel::registerUndo(const QString& actionName, const std::optional<QString>& coalesceKey,
                                    double interval) {
+    registerUndo(actionName, DualVideoStepFields::none, coalesceKey, interval);
+}
+
+void EditorViewModel::registerUndo(const QString& actionName, DualVideoStepFields dualVideoFields,
+                                   const std::optional<QString>& coalesceKey, double interval) {
     if (!undoManager_) return;
     if (coalesceKey) {
         const double now = services_.clock();
@@ -144,7 +169,7 @@ void EditorViewModel::registerUndo(const QString& actionName, const std::optiona
         lastUndoCoalesceKey_ = coalesceKey;
         lastUndoCoalesceTime_ = now;
     }
-    undoManager_->push(new SnapshotStep(this, captureUndoState(), actionName));
+    undoManager_->push(new SnapshotStep(this, captureUndoState(), actionName, dualVideoFields));
 }
 
 }  // namespace kestrova

@@ -24,6 +24,12 @@
 
 namespace kestrova {
 
+// The fields of the dual video settings that one undo step puts back: those
+// its own edit changes. The others (border, corners, shadow, split, the iOS
+// frame, a dragged picture-in-picture) change without a step, so no step
+// takes them back.
+enum class DualVideoStepFields { none, layout, position, scale };
+
 // Everything an edit of the editor can change, as one value: what an undo
 // step restores. Selections are kept as identities and found again in the
 // restored lists.
@@ -60,9 +66,10 @@ struct EditorUndoState {
     double cursorSmoothing = 0;
     DeviceFrameType deviceFrameType = DeviceFrameType::none;
     DeviceFrameColor deviceFrameColor = DeviceFrameColor::deepSpace;
-    // Edited with undo steps of their own ("Change Layout", the custom sound
-    // and image choices) although a project does not keep them in its edit
-    // state, so they are restored too.
+    // The custom sound and image choices are steps of their own although a
+    // project does not keep them in its edit state, so they are restored
+    // too. Of the dual video settings a step puts back only the fields its
+    // own edit changes (DualVideoStepFields).
     DualVideoSettings dualVideoSettings;
     std::optional<std::filesystem::path> customBackgroundSoundURL;
     std::optional<QImage> customImage;

@@ -182,6 +182,10 @@ public:
     // is registered.
     void registerUndo(const QString& actionName, const std::optional<QString>& coalesceKey = std::nullopt,
                       double interval = undoCoalesceInterval);
+    // The same for an edit of the dual video settings' `dualVideoFields`:
+    // the step puts those back, and no step puts back the other fields.
+    void registerUndo(const QString& actionName, DualVideoStepFields dualVideoFields,
+                      const std::optional<QString>& coalesceKey = std::nullopt, double interval = undoCoalesceInterval);
 
     // The trim segments, sorted by start (stable).
     std::vector<EditSegment> sortedTrimSegments() const;

@@ -4,7 +4,7 @@
 #include "editor/model/editor_view_model.h"
 #include "editor/panels/content_mode_option_button.h"
 #include "editor/panels/crop_adjust_window_manager.h"
-#include "editor/panels/option_tile.h"
+#include "editor/inspectors/choice_tiles.h"
 #include "platform/style/symbol_icons.h"
 #include "platform/style/text_styles.h"
 
@@ -19,13 +19,25 @@ namespace kestrova {
 
 namespace {
 
-OptionTile::Look ratioTileLook() {
-    OptionTile::Look look;
-    look.glyphHeight = 34;
+// The ratio tiles: radius 10, the accent at 16 % and a 1-point accent line
+// at 45 % while current, the primary colour at 5 % and a line of it at 10 %
+// otherwise; the name in the primary colour on one line.
+ChoiceTile::Look ratioTileLook() {
+    ChoiceTile::Look look;
+    look.pictureHeight = 34;
     look.spacing = 6;
     look.verticalPadding = 8;
-    look.nameFont = platform::systemFont(11, QFont::DemiBold);
-    return look;  // fills and outlines: the defaults
+    look.labelFont = platform::systemFont(11, QFont::DemiBold);
+    look.singleLineLabel = true;
+    look.cornerRadius = 10;
+    look.currentFill = {ChoiceTile::Tone::accent, 0.16};
+    look.fill = {ChoiceTile::Tone::label, 0.05};
+    look.pressedFill = look.fill;
+    look.currentOutline = {ChoiceTile::Tone::accent, 0.45};
+    look.currentOutlineWidth = 1;
+    look.outline = {ChoiceTile::Tone::label, 0.10};
+    look.ink = ChoiceTile::Tone::label;
+    return look;
 }
 
 }  // namespace
@@ -46,13 +58,13 @@ AspectRatioSettingsView::AspectRatioSettingsView(EditorViewModel& model, QWidget
     for (int i = 0; i < 3; ++i) grid->setColumnStretch(i, 1);
     int index = 0;
     for (const CaptureAspectRatio ratio : enumCases<CaptureAspectRatio>()) {
-        auto glyph = [this, ratio](QPainter& painter, const QRectF& box) {
+        auto glyph = [this, ratio](QPainter& painter, const QRectF& box, const QColor&) {
             AspectGlyphInputs in = inputs();
             in.ratio = ratio;
             paintAspectRatioOption(painter, box, in);
         };
-        auto* tile = new OptionTile(glyph, enumText(ratio), ratioTileLook());
-        connect(tile, &OptionTile::clicked, this, [this, ratio] { this->model().setCanvasAspectRatio(ratio); });
+        auto* tile = new ChoiceTile(glyph, enumText(ratio), ratioTileLook());
+        connect(tile, &ChoiceTile::clicked, this, [this, ratio] { this->model().setCanvasAspectRatio(ratio); });
         grid->addWidget(tile, index / 3, index % 3);
         ratioTiles_.push_back(tile);
         ++index;
@@ -87,7 +99,7 @@ AspectRatioSettingsView::AspectRatioSettingsView(EditorViewModel& model, QWidget
     connect(resetButton_, &QPushButton::clicked, this, [this] { this->model().resetCrop(); });
 }
 
-OptionTile* AspectRatioSettingsView::ratioTile(CaptureAspectRatio ratio) const {
+ChoiceTile* AspectRatioSettingsView::ratioTile(CaptureAspectRatio ratio) const {
     return ratioTiles_.at(size_t(ratio));
 }
 
@@ -106,8 +118,8 @@ void AspectRatioSettingsView::refresh() {
                                in.crop == preview_->inputs().crop);
     preview_->setInputs(in);
     for (const CaptureAspectRatio ratio : enumCases<CaptureAspectRatio>()) {
-        OptionTile* tile = ratioTile(ratio);
-        tile->setChosen(ratio == in.ratio);
+        ChoiceTile* tile = ratioTile(ratio);
+        tile->setChecked(ratio == in.ratio);
         if (redrawTiles) tile->update();
     }
     for (ContentModeOptionButton* button : modeButtons_) button->setChosen(button->mode() == in.mode);

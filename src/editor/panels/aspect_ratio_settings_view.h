@@ -10,7 +10,7 @@ class QPushButton;
 namespace kestrova {
 
 class ContentModeOptionButton;
-class OptionTile;
+class ChoiceTile;
 
 // The sidebar's "Aspect Ratio" panel: the large preview, a tile per canvas
 // ratio (each showing how that ratio would look with the current mode and
@@ -26,7 +26,7 @@ public:
 
     AspectRatioPreviewGlyph* preview() const { return preview_; }
     // In the order of the ratios' declaration.
-    OptionTile* ratioTile(CaptureAspectRatio ratio) const;
+    ChoiceTile* ratioTile(CaptureAspectRatio ratio) const;
     ContentModeOptionButton* modeButton(CanvasContentModeSetting mode) const;
     QWidget* cropRow() const { return cropRow_; }
     QPushButton* adjustCropButton() const { return adjustCropButton_; }
@@ -39,7 +39,7 @@ private:
     AspectGlyphInputs inputs() const;
 
     AspectRatioPreviewGlyph* preview_;
-    std::vector<OptionTile*> ratioTiles_;
+    std::vector<ChoiceTile*> ratioTiles_;
     std::vector<ContentModeOptionButton*> modeButtons_;
     QWidget* cropRow_;
     QPushButton* adjustCropButton_;

@@ -1,8 +1,9 @@
 #include "editor/panels/camera_glyphs.h"
 
 #include "editor/panels/camera_layout_glyph_rect.h"
-#include "editor/panels/option_tile.h"
+#include "editor/inspectors/choice_tiles.h"
 #include "overlays/continuous_rounded_rect.h"
+#include "overlays/drop_shadow.h"
 #include "platform/style/symbol_icons.h"
 #include "platform/style/system_colors.h"
 #include "platform/style/text_styles.h"
@@ -18,18 +19,27 @@ namespace {
 
 constexpr double kScreenAspect = 1.7;
 
-OptionTile::Look cameraTileLook(int glyphHeight, int spacing, int minimumHeight, int padding) {
-    OptionTile::Look look;
-    look.glyphHeight = glyphHeight;
+// The camera tiles: radius 10, the accent at 16 % and a 1.5-point accent line
+// at 65 % while current, the primary colour at 4.5 % and a line of it at 8 %
+// otherwise; the name in the primary colour, shrinking to 80 % before it is
+// cut.
+ChoiceTile::Look cameraTileLook(int glyphHeight, int spacing, int minimumHeight, int padding) {
+    ChoiceTile::Look look;
+    look.pictureHeight = glyphHeight;
     look.spacing = spacing;
     look.minimumHeight = minimumHeight;
     look.verticalPadding = padding;
-    look.nameFont = platform::systemFont(10, QFont::DemiBold);
-    look.minimumNameScale = 0.8;
-    look.fill = 0.045;
-    look.chosenOutline = 0.65;
-    look.chosenOutlineWidth = 1.5;
-    look.outline = 0.08;
+    look.labelFont = platform::systemFont(10, QFont::DemiBold);
+    look.singleLineLabel = true;
+    look.minimumLabelScale = 0.8;
+    look.cornerRadius = 10;
+    look.currentFill = {ChoiceTile::Tone::accent, 0.16};
+    look.fill = {ChoiceTile::Tone::label, 0.045};
+    look.pressedFill = look.fill;
+    look.currentOutline = {ChoiceTile::Tone::accent, 0.65};
+    look.currentOutlineWidth = 1.5;
+    look.outline = {ChoiceTile::Tone::label, 0.08};
+    look.ink = ChoiceTile::Tone::label;
     return look;
 }
 
@@ -76,19 +86,27 @@ void paintCameraTemplateGlyph(QPainter& painter, const QRectF& bounds, CameraTem
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const bool framed = look != CameraTemplate::frameless;
-    if (framed) painter.fillPath(shape.translated(0, 2), QColor::fromRgbF(0, 0, 0, 0.18f));
-    painter.fillPath(shape, platform::withOpacity(colors.accent(), 0.65));
-    if (framed) painter.strokePath(shape, QPen(platform::withOpacity(colors.label(), 0.45), 3));
+    const auto drawShape = [&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(shape, platform::withOpacity(colors.accent(), 0.65));
+        if (framed) p.strokePath(shape, QPen(platform::withOpacity(colors.label(), 0.45), 3));
+    };
+    if (framed) {
+        // The framed shapes cast a soft shadow, blurred by 3 and 2 down.
+        drawWithShadow(painter, frame.adjusted(-8, -8, 8, 10), {Qt::black, 0.18, 3, {0, 2}}, drawShape);
+    } else {
+        drawShape(painter);
+    }
     painter.restore();
 }
 
-OptionTile* cameraDisplayModeButton(CameraDisplayMode mode) {
-    return new OptionTile([mode](QPainter& painter, const QRectF& box) { paintCameraLayoutGlyph(painter, box, mode); },
+ChoiceTile* cameraDisplayModeButton(CameraDisplayMode mode) {
+    return new ChoiceTile([mode](QPainter& painter, const QRectF& box, const QColor&) { paintCameraLayoutGlyph(painter, box, mode); },
                           cameraDisplayModeName(mode), cameraTileLook(34, 7, 70, 8));
 }
 
-OptionTile* cameraTemplateButton(CameraTemplate look) {
-    return new OptionTile([look](QPainter& painter, const QRectF& box) { paintCameraTemplateGlyph(painter, box, look); },
+ChoiceTile* cameraTemplateButton(CameraTemplate look) {
+    return new ChoiceTile([look](QPainter& painter, const QRectF& box, const QColor&) { paintCameraTemplateGlyph(painter, box, look); },
                           enumText(look), cameraTileLook(26, 6, 58, 7));
 }
 

@@ -9,7 +9,7 @@ class QPainter;
 
 namespace kestrova {
 
-class OptionTile;
+class ChoiceTile;
 
 // The camera panel's small drawings and tiles.
 
@@ -27,8 +27,8 @@ void paintCameraTemplateGlyph(QPainter& painter, const QRectF& bounds, CameraTem
 
 // The layout tile of a display mode ("Free", "Left Corner", ...) and the
 // style tile of a template ("Borderless", "Circle", "Rounded").
-OptionTile* cameraDisplayModeButton(CameraDisplayMode mode);
-OptionTile* cameraTemplateButton(CameraTemplate look);
+ChoiceTile* cameraDisplayModeButton(CameraDisplayMode mode);
+ChoiceTile* cameraTemplateButton(CameraTemplate look);
 
 // A 36-point tile that says whether a camera video exists: a green camera,
 // or a struck-out one in the secondary colour.

@@ -4,7 +4,7 @@
 #include "editor/inspectors/panel_widgets.h"
 #include "editor/model/editor_view_model.h"
 #include "editor/panels/camera_glyphs.h"
-#include "editor/panels/option_tile.h"
+#include "editor/inspectors/choice_tiles.h"
 #include "platform/style/symbol_icons.h"
 #include "platform/style/text_styles.h"
 #include "project/camera_template.h"
@@ -76,11 +76,11 @@ CameraSettingsView::CameraSettingsView(EditorViewModel& model, QWidget* parent)
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     for (const CameraDisplayMode mode : enumCases<CameraDisplayMode>()) {
-        OptionTile* tile = cameraDisplayModeButton(mode);
+        ChoiceTile* tile = cameraDisplayModeButton(mode);
         const int index = int(layoutTiles_.size());
         grid->addWidget(tile, index / 2, index % 2);
         layoutTiles_.emplace_back(mode, tile);
-        connect(tile, &OptionTile::clicked, this, [this, mode] { applyDisplayMode(mode); });
+        connect(tile, &ChoiceTile::clicked, this, [this, mode] { applyDisplayMode(mode); });
     }
     column->addLayout(grid);
 
@@ -88,10 +88,10 @@ CameraSettingsView::CameraSettingsView(EditorViewModel& model, QWidget* parent)
     auto* styles = new QHBoxLayout;
     styles->setSpacing(8);
     for (const CameraTemplate look : enumCases<CameraTemplate>()) {
-        OptionTile* tile = cameraTemplateButton(look);
+        ChoiceTile* tile = cameraTemplateButton(look);
         styles->addWidget(tile);
         styleTiles_.emplace_back(look, tile);
-        connect(tile, &OptionTile::clicked, this, [this, look] { applyTemplate(look); });
+        connect(tile, &ChoiceTile::clicked, this, [this, look] { applyTemplate(look); });
     }
     column->addLayout(styles);
 
@@ -145,14 +145,14 @@ QString CameraSettingsView::statusTitle() const {
     return model().includeCameraOverlay() ? QStringLiteral("Camera overlay on") : QStringLiteral("Camera overlay hidden");
 }
 
-OptionTile* CameraSettingsView::layoutTile(CameraDisplayMode mode) const {
+ChoiceTile* CameraSettingsView::layoutTile(CameraDisplayMode mode) const {
     for (const auto& [m, tile] : layoutTiles_) {
         if (m == mode) return tile;
     }
     return nullptr;
 }
 
-OptionTile* CameraSettingsView::styleTile(CameraTemplate look) const {
+ChoiceTile* CameraSettingsView::styleTile(CameraTemplate look) const {
     for (const auto& [t, tile] : styleTiles_) {
         if (t == look) return tile;
     }
@@ -207,12 +207,12 @@ void CameraSettingsView::refresh() {
     count_->setText(QString::number(qlonglong(cameraAnnotations().size())));
     for (const auto& [mode, tile] : layoutTiles_) {
         tile->setEnabled(target.has_value());
-        tile->setChosen(target && target->cameraDisplayMode == mode);
+        tile->setChecked(target && target->cameraDisplayMode == mode);
     }
     const CameraTemplate current = target ? cameraTemplateOf(*target) : CameraTemplate::frameless;
     for (const auto& [look, tile] : styleTiles_) {
         tile->setEnabled(target.has_value());
-        tile->setChosen(look == current);
+        tile->setChecked(look == current);
     }
 }
 

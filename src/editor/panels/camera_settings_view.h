@@ -13,7 +13,7 @@ class QPushButton;
 namespace kestrova {
 
 class CameraSourceBadge;
-class OptionTile;
+class ChoiceTile;
 
 // The sidebar's "Camera Overlay" panel: whether a camera video exists, the
 // switch for all camera overlays ("Camera Overlay", a step per flip), the
@@ -39,8 +39,8 @@ public:
     QPushButton* addButton() const { return addButton_; }
     QPushButton* editButton() const { return editButton_; }
     QLabel* countBadge() const { return count_; }
-    OptionTile* layoutTile(CameraDisplayMode mode) const;
-    OptionTile* styleTile(CameraTemplate look) const;
+    ChoiceTile* layoutTile(CameraDisplayMode mode) const;
+    ChoiceTile* styleTile(CameraTemplate look) const;
 
     // "Add Overlay": a camera overlay appended and selected ("Add
     // Annotation"). Without a camera video of the editor's own it plays the
@@ -60,8 +60,8 @@ private:
     QPushButton* addButton_;
     QPushButton* editButton_;
     QLabel* count_;
-    std::vector<std::pair<CameraDisplayMode, OptionTile*>> layoutTiles_;
-    std::vector<std::pair<CameraTemplate, OptionTile*>> styleTiles_;
+    std::vector<std::pair<CameraDisplayMode, ChoiceTile*>> layoutTiles_;
+    std::vector<std::pair<CameraTemplate, ChoiceTile*>> styleTiles_;
 };
 
 }  // namespace kestrova

@@ -1,10 +1,10 @@
 #include "editor/panels/device_frame_pickers.h"
 
 #include "editor/inspectors/adaptive_grid.h"
+#include "editor/inspectors/choice_tiles.h"
 #include "editor/inspectors/panel_widgets.h"
 #include "editor/panels/device_frame_glyphs.h"
 #include "editor/panels/frame_finish_row.h"
-#include "editor/panels/option_tile.h"
 #include "platform/style/text_styles.h"
 
 #include <QLabel>
@@ -30,26 +30,29 @@ void pickerLayout(QWidget* picker, const QString& caption, AdaptiveGrid* grid) {
 DeviceFramePicker::DeviceFramePicker(Read read, Write write, double minimumColumnWidth, QWidget* parent)
     : QWidget(parent), read_(std::move(read)) {
     auto* grid = new AdaptiveGrid(minimumColumnWidth, 0, kGridSpacing);
-    OptionTile::Look look;
-    look.glyphHeight = 38;
+    // The model tiles: radius 8, the accent at 16 % and a 2-point accent line
+    // while current, grey at 8 % and a black line at 6 % otherwise; the name
+    // on one line, primary while current and secondary otherwise.
+    ChoiceTile::Look look;
+    look.pictureHeight = 38;
     look.spacing = 6;
     look.verticalPadding = 9;
-    look.nameFont = platform::systemFont(11);
-    look.chosenFill = 0.16;
-    look.fill = 0.08;
-    look.chosenOutline = 1;
-    look.chosenOutlineWidth = 2;
-    look.outline = 0.06;
+    look.labelFont = platform::systemFont(11);
+    look.singleLineLabel = true;
+    look.currentFill = {ChoiceTile::Tone::accent, 0.16};
+    look.fill = {ChoiceTile::Tone::gray, 0.08};
+    look.pressedFill = look.fill;
+    look.outline = {ChoiceTile::Tone::black, 0.06};
     for (const DeviceFrameType type : enumCases<DeviceFrameType>()) {
-        auto* tile = new OptionTile(
-            [this, type](QPainter& painter, const QRectF& box) {
+        auto* tile = new ChoiceTile(
+            [this, type](QPainter& painter, const QRectF& box, const QColor&) {
                 paintDeviceFrameSilhouette(painter, box, type, shown_ == type, palette());
             },
             tileLabel(type), look);
         tile->setAccessibleName(tileLabel(type));
         grid->addWidget(tile);
         tiles_.emplace_back(type, tile);
-        connect(tile, &OptionTile::clicked, this, [write, type] { write(type); });
+        connect(tile, &ChoiceTile::clicked, this, [write, type] { write(type); });
     }
     pickerLayout(this, QStringLiteral("Device Frame"), grid);
     refresh();
@@ -72,10 +75,10 @@ void DeviceFramePicker::refresh() {
         shown_ = current;
         for (const auto& [type, tile] : tiles_) tile->update();
     }
-    for (const auto& [type, tile] : tiles_) tile->setChosen(type == current);
+    for (const auto& [type, tile] : tiles_) tile->setChecked(type == current);
 }
 
-OptionTile* DeviceFramePicker::tile(DeviceFrameType type) const {
+ChoiceTile* DeviceFramePicker::tile(DeviceFrameType type) const {
     for (const auto& [t, tile] : tiles_) {
         if (t == type) return tile;
     }

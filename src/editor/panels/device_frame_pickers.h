@@ -10,7 +10,7 @@
 namespace kestrova {
 
 class FrameFinishRow;
-class OptionTile;
+class ChoiceTile;
 
 // The device-frame pickers. Each shows a caption over an adaptive grid, one
 // tile per case in declaration order, and works on a read and a write
@@ -28,14 +28,14 @@ public:
     DeviceFramePicker(Read read, Write write, double minimumColumnWidth, QWidget* parent = nullptr);
 
     void refresh();
-    OptionTile* tile(DeviceFrameType type) const;
+    ChoiceTile* tile(DeviceFrameType type) const;
 
     // "None", "iPhone Pro", "iPhone Air", "iPad Pro", "iPad mini".
     static QString tileLabel(DeviceFrameType type);
 
 private:
     Read read_;
-    std::vector<std::pair<DeviceFrameType, OptionTile*>> tiles_;
+    std::vector<std::pair<DeviceFrameType, ChoiceTile*>> tiles_;
     DeviceFrameType shown_ = DeviceFrameType::none;
 };
 

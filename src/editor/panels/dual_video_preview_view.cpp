@@ -59,7 +59,8 @@ void DualVideoPreviewView::paintEvent(QPaintEvent*) {
     frame.videoImage = pictureOf(view_.player());
     frame.secondaryVideoImage = pictureOf(model_.iosVideoPlayer());
     QPainter painter(this);
-    ExportFrameView(frame).paintDualVideo(painter, shownSettings(), rect(), canvas_.videoCornerRadius());
+    ExportFrameView(frame).paintDualVideo(painter, shownSettings(), rect(), canvas_.videoCornerRadius(),
+                                          ExportFrameView::DualVideoPreviewLook{pressed_ == Handle::divider && dragging_});
 }
 
 DualVideoPreviewView::Handle DualVideoPreviewView::handleAt(QPointF point) const {

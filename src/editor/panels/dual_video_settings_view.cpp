@@ -2,7 +2,6 @@
 
 #include "editor/inspectors/double_slider.h"
 #include "editor/inspectors/menu_picker.h"
-#include "editor/inspectors/panel_edit.h"
 #include "editor/inspectors/panel_widgets.h"
 #include "editor/model/editor_view_model.h"
 #include "editor/panels/device_frame_pickers.h"
@@ -100,12 +99,19 @@ QWidget* DualVideoSettingsView::buildPictureInPictureSection() {
     QVBoxLayout* column = sectionLayout(pictureInPicture_, 8);
     column->addWidget(sectionTitle(QStringLiteral("Picture-in-Picture Settings")));
 
+    // The Position row: its label in the sliders' label column, then the menu.
     position_ = new MenuPicker(QStringLiteral("Position"));
+    position_->setTitleHidden(true);
     for (const DualVideoPipPosition position : enumCases<DualVideoPipPosition>()) position_->addOption(enumText(position));
     connect(position_, &MenuPicker::optionChosen, this, [this](int index) {
         model().setDualVideoPipPosition(enumCases<DualVideoPipPosition>()[std::size_t(index)]);
     });
-    column->addWidget(position_);
+    auto* positionRow = new QHBoxLayout;
+    auto* positionLabel = new QLabel(QStringLiteral("Position"));
+    positionLabel->setFixedWidth(kRowLabelWidth);
+    positionRow->addWidget(positionLabel);
+    positionRow->addWidget(position_, 1);
+    column->addLayout(positionRow);
 
     const auto sliderRow = [column](const QString& name, DoubleSlider* slider, QLabel*& valueText) {
         auto* row = new QHBoxLayout;
@@ -172,8 +178,10 @@ QWidget* DualVideoSettingsView::buildIosDeviceFrameSection() {
 }
 
 void DualVideoSettingsView::selectLayout(DualVideoLayout layout) {
-    panel_edit::choose(model(), QStringLiteral("Change Layout"),
-                       [this, layout] { write([layout](DualVideoSettings& s) { s.layout = layout; }); });
+    // A step of its own on every click, the chosen layout's too; it puts back
+    // the layout alone.
+    model().registerUndo(QStringLiteral("Change Layout"), DualVideoStepFields::layout);
+    write([layout](DualVideoSettings& s) { s.layout = layout; });
 }
 
 void DualVideoSettingsView::write(const std::function<void(DualVideoSettings&)>& change) {

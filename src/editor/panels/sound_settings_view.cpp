@@ -7,6 +7,7 @@
 #include "project_widgets/middle_elided_label.h"
 #include "editor/panels/sound_choice_button.h"
 #include "editor/panels/status_badge.h"
+#include "overlays/continuous_rounded_rect.h"
 #include "platform/style/symbol_icons.h"
 #include "platform/style/system_colors.h"
 #include "platform/style/text_styles.h"
@@ -16,6 +17,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -51,6 +53,18 @@ QLabel* symbolLabel(const QString& symbol, int side) {
     label->setPixmap(QPixmap::fromImage(platform::SymbolIcons::image(symbol, side, colors.secondaryLabel())));
     return label;
 }
+
+// The custom file's row: on a rounded rectangle (radius 8) of the primary
+// colour at 4.5 %.
+class FilledRow : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(continuousRoundedRectPath(QRectF(rect()), 8),
+                         platform::withOpacity(platform::SystemColors(palette()).label(), 0.045));
+    }
+};
 
 }  // namespace
 
@@ -143,11 +157,8 @@ QWidget* SoundSettingsView::buildHeader() {
 }
 
 QWidget* SoundSettingsView::buildCustomFileRow() {
-    customFileRow_ = new QWidget;
+    customFileRow_ = new FilledRow;
     customFileRow_->setObjectName(QStringLiteral("customFileRow"));
-    customFileRow_->setAttribute(Qt::WA_StyledBackground);
-    customFileRow_->setStyleSheet(
-        QStringLiteral("#customFileRow { border-radius: 8px; background: rgba(128, 128, 128, 0.09); }"));
     auto* row = new QHBoxLayout(customFileRow_);
     row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(8);

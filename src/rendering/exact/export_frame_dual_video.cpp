@@ -2,6 +2,7 @@
 #include "project/dual_video_settings.h"
 #include "overlays/continuous_rounded_rect.h"
 #include "overlays/drop_shadow.h"
+#include "platform/style/system_colors.h"
 #include "rendering/exact/dual_video_arrangement.h"
 #include "rendering/exact/export_frame_view.h"
 #include "rendering/exact/video_image_fill.h"
@@ -21,8 +22,8 @@ constexpr QSizeF kDividerHandleSize(4, 40);
 constexpr double kDividerHandleRadius = 2;
 const DropShadow kPictureInPictureShadow{Qt::black, 0.4, 10, {0, 5}};
 
-void paintDivider(QPainter& painter, const QRectF& divider) {
-    painter.fillRect(divider, kDividerColor);
+void paintDivider(QPainter& painter, const QRectF& divider, bool dragged) {
+    painter.fillRect(divider, dragged ? platform::SystemColors::application().blue() : kDividerColor);
     QRectF handle(QPointF(), kDividerHandleSize);
     handle.moveCenter(divider.center());
     painter.save();
@@ -47,17 +48,28 @@ void paintPicture(QPainter& painter, const QImage& image, const QRectF& rect, co
 }  // namespace
 
 void ExportFrameView::paintDualVideo(QPainter& painter, const DualVideoSettings& dual, const QRectF& window,
-                                     double paneRadius) const {
+                                     double paneRadius, std::optional<DualVideoPreviewLook> preview) const {
     const DualVideoArrangement arrangement = arrangeDualVideo(dual, window.size(), paneRadius);
+    const auto shown = [&](DualVideoSource source) {
+        return !(source == DualVideoSource::ios ? frame_.secondaryVideoImage : frame_.videoImage).isNull();
+    };
     painter.save();
     painter.translate(window.topLeft());
-    for (const DualVideoPane& pane : arrangement.panes)
+    for (const DualVideoPane& pane : arrangement.panes) {
+        // The preview leaves out a lone video it has no picture of; side by
+        // side the pane stays, black.
+        if (preview && !arrangement.divider && !shown(pane.source)) continue;
         paintDualPane(painter, dual, pane.source, pane.rect, pane.cornerRadius);
-    if (arrangement.divider) paintDivider(painter, *arrangement.divider);
-    if (const auto& inset = arrangement.pictureInPicture) {
+    }
+    if (arrangement.divider) paintDivider(painter, *arrangement.divider, preview && preview->dividerDragged);
+    const auto& inset = arrangement.pictureInPicture;
+    if (inset && (!preview || shown(inset->pane.source))) {
         const QRectF rect = inset->pane.rect;
+        // The preview rounds a computer video in the box by the box's corners.
+        const double videoRadius =
+            preview && inset->pane.source == DualVideoSource::mac ? inset->borderRadius : inset->pane.cornerRadius;
         const auto draw = [&](QPainter& target) {
-            paintDualPane(target, dual, inset->pane.source, rect, inset->pane.cornerRadius);
+            paintDualPane(target, dual, inset->pane.source, rect, videoRadius);
             if (inset->borderWidth <= 0) return;
             QPen pen(inset->borderColor, inset->borderWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
             pen.setMiterLimit(10);

@@ -72,8 +72,16 @@ public:
     // pictures) arranged by `dual` in `window`, full-size panes rounded by
     // `paneRadius`. The frame draws them so in its video window; the editor's
     // dual preview draws them alone, with the settings of the moment.
-    void paintDualVideo(QPainter& painter, const DualVideoSettings& dual, const QRectF& window,
-                        double paneRadius) const;
+    //
+    // The live preview's look differs from the export's in three ways: a
+    // video without a picture is left out (a side-by-side pane stays black),
+    // a computer video in the picture-in-picture is rounded by its corners,
+    // and the divider shows blue while it is dragged.
+    struct DualVideoPreviewLook {
+        bool dividerDragged = false;
+    };
+    void paintDualVideo(QPainter& painter, const DualVideoSettings& dual, const QRectF& window, double paneRadius,
+                        std::optional<DualVideoPreviewLook> preview = std::nullopt) const;
 
     // The video in the output frame.
     ExportVideoLayout layout() const;

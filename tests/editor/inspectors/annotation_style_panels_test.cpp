@@ -76,6 +76,8 @@ TEST_F(AnnotationStylePanelsTest, ArrowStylesAndTheTrackCalloutsNumber) {
     EXPECT_EQ(panel.styleTiles()->tile(0)->text(), "Guide");
     EXPECT_EQ(panel.styleTiles()->tile(1)->text(), "Click");
     EXPECT_EQ(panel.styleTiles()->tile(2)->text(), "Track Callout");
+    const char* symbols[] = {"arrow.up.right", "scope", "number.circle"};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(panel.styleTiles()->tile(i)->icon().name(), symbols[i]);
     EXPECT_FALSE(panel.badgeField()->isVisible());
 
     struct Case {
@@ -206,7 +208,20 @@ TEST_F(AnnotationStylePanelsTest, PrivacyMaskStylesPictureAndSize) {
     });
     ASSERT_EQ(panel.stylePicker()->count(), 4);
     const char* titles[] = {"Soft", "Solid", "Mosaic", "Image"};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(panel.stylePicker()->segment(i)->text(), titles[i]);
+    const char* symbols[] = {"rectangle.inset.filled", "rectangle.fill", "checkerboard.rectangle", "photo.fill"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(panel.stylePicker()->segment(i)->text(), titles[i]);
+        EXPECT_EQ(panel.stylePicker()->segment(i)->icon().name(), symbols[i]);
+        // The symbol stands before the title, inside the segment.
+        const QImage drawn = panel.stylePicker()->segment(i)->grab().toImage();
+        const int titleLeft = (drawn.width() - QFontMetrics(panel.stylePicker()->segment(i)->font())
+                                                    .horizontalAdvance(panel.stylePicker()->segment(i)->text())) / 2;
+        bool inkBeforeTitle = false;
+        for (int x = 0; x < titleLeft - 2 && !inkBeforeTitle; ++x)
+            for (int y = 0; y < drawn.height(); ++y)
+                if (qAlpha(drawn.pixel(x, y)) > 0 && qGray(drawn.pixel(x, y)) != qGray(drawn.pixel(0, 0))) inkBeforeTitle = true;
+        EXPECT_TRUE(inkBeforeTitle) << titles[i];
+    }
     EXPECT_EQ(panel.widthRow()->readout()->text(), "900");
     EXPECT_EQ(panel.heightRow()->readout()->text(), "500");
     EXPECT_EQ(panel.radiusRow()->readout()->text(), "40");

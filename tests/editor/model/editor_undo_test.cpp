@@ -148,7 +148,8 @@ TEST(EditorUndoTest, UndoAndRedoRestoreEveryFieldAndFindSelectionsByIdentity) {
     EXPECT_FALSE(m.selectedSegment());
     EXPECT_EQ(m.mouseSize(), fresh.mouseSize);
     EXPECT_EQ(m.cursorStyle(), CursorStyle::automatic);
-    EXPECT_EQ(m.dualVideoSettings(), fresh.dualVideoSettings) << "layout changes undo too";
+    EXPECT_EQ(m.dualVideoSettings(), edited.dualVideoSettings)
+        << "dual video fields come back only with a step of their own";
     EXPECT_FALSE(m.customBackgroundSoundURL()) << "the sound file choice undoes too";
     EXPECT_FALSE(m.customImage()) << "the image choice undoes too";
     EXPECT_EQ(m.currentZoom(), 2.5) << "the zoom waits for the next tick";

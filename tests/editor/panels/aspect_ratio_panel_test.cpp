@@ -5,7 +5,7 @@
 #include "editor/panels/content_mode_option_button.h"
 #include "editor/panels/crop_adjust_window.h"
 #include "editor/panels/crop_adjust_window_manager.h"
-#include "editor/panels/option_tile.h"
+#include "editor/inspectors/choice_tiles.h"
 #include "rendering/aspect_scaled_rect.h"
 
 #include <QPainter>
@@ -34,11 +34,11 @@ TEST_F(AspectRatioPanelTest, RatioTilesSetTheCanvasWithAStepPerClick) {
     QStringList labels;
     for (const CaptureAspectRatio ratio : enumCases<CaptureAspectRatio>()) labels << panel.ratioTile(ratio)->text();
     EXPECT_EQ(labels, (QStringList{"Original", "16:9", "9:16", "4:3", "1:1", "21:9"}));
-    EXPECT_TRUE(panel.ratioTile(CaptureAspectRatio::original)->isChosen());
+    EXPECT_TRUE(panel.ratioTile(CaptureAspectRatio::original)->isChecked());
 
     f.expectStep("Aspect Ratio", [&] { QTest::mouseClick(panel.ratioTile(CaptureAspectRatio::ratio1x1), Qt::LeftButton); });
-    EXPECT_TRUE(panel.ratioTile(CaptureAspectRatio::ratio1x1)->isChosen());
-    EXPECT_FALSE(panel.ratioTile(CaptureAspectRatio::original)->isChosen());
+    EXPECT_TRUE(panel.ratioTile(CaptureAspectRatio::ratio1x1)->isChecked());
+    EXPECT_FALSE(panel.ratioTile(CaptureAspectRatio::original)->isChecked());
     const int steps = f.stack.count();
     QTest::mouseClick(panel.ratioTile(CaptureAspectRatio::ratio1x1), Qt::LeftButton);
     EXPECT_EQ(f.stack.count(), steps + 1) << "the chosen tile again is a step too";

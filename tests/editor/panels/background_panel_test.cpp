@@ -5,6 +5,7 @@
 #include "editor/panels/background_settings_view.h"
 #include "editor/panels/swatch_tile.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -26,6 +27,40 @@ struct BackgroundPanelTest : ::testing::Test {
         panel.setImageFileChooser([file](QWidget*) { return file; });
     }
 
+    // The laid-out cells of the image tiles, in reading order: each tile's
+    // place in its grid, and the grid's columns.
+    void expectReadingOrder(const std::vector<SwatchTile*>& tiles) {
+        QApplication::processEvents();
+        ASSERT_FALSE(tiles.empty());
+        const QPoint first = tiles.front()->pos();
+        int columns = 0;
+        while (columns < int(tiles.size()) && tiles[size_t(columns)]->y() == first.y()) ++columns;
+        ASSERT_GT(columns, 1);
+        // Columns of 60 to 80 points, 8 apart; rows of the 60-point tiles.
+        const int columnStep = tiles[1]->x() - first.x();  // give or take a pixel of rounding
+        EXPECT_GE(columnStep, 60 + 8);
+        EXPECT_LE(columnStep, 80 + 8);
+        for (size_t i = 0; i < tiles.size(); ++i) {
+            const SwatchTile* tile = tiles[i];
+            const SwatchTile* cellAbove = i >= size_t(columns) ? tiles[i - size_t(columns)] : nullptr;
+            const SwatchTile* cellLeft = i % size_t(columns) ? tiles[i - 1] : nullptr;
+            EXPECT_TRUE(tile->isVisible()) << i;
+            if (cellLeft) {
+                EXPECT_EQ(tile->y(), cellLeft->y()) << i;
+                EXPECT_NEAR(tile->x(), cellLeft->x() + columnStep, 1) << i;
+            } else {
+                EXPECT_EQ(tile->x(), first.x()) << i;
+            }
+            if (cellAbove) {
+                EXPECT_EQ(tile->y(), cellAbove->y() + 60 + 8) << i;
+            }
+        }
+        for (const SwatchTile* tile : tiles) {
+            EXPECT_GE(tile->x(), first.x());
+            EXPECT_GE(tile->y(), first.y());
+        }
+    }
+
     testing::CommandFixture f;
     EditorViewModel& model = f.model;
     BackgroundSettingsView panel{model};
@@ -39,6 +74,9 @@ TEST_F(BackgroundPanelTest, TypesSwitchTheSectionAndEveryTapIsAStep) {
     EXPECT_EQ(panel.imageTiles().front()->accessibleName(), "wallpaper_1");
     EXPECT_EQ(panel.imageTiles().back()->accessibleName(), "wallpaper_18");
     EXPECT_TRUE(panel.imageTiles().front()->isChosen());
+    // The hidden custom picture takes no cell: wallpaper_1 lies in the first.
+    EXPECT_FALSE(panel.customImageTile()->isVisible());
+    expectReadingOrder(panel.imageTiles());
     testing::saveScreenshot(&panel, "background_panel_image");
 
     f.expectStep("Wallpaper", [&] { QTest::mouseClick(panel.imageTiles()[4], Qt::LeftButton); });
@@ -105,6 +143,7 @@ TEST_F(BackgroundPanelTest, ACustomImageIsTwoStepsAndStaysInTheGrid) {
     ASSERT_EQ(panel.imageTiles().size(), 19u);
     EXPECT_EQ(panel.imageTiles().front(), panel.customImageTile()) << "the custom picture first";
     EXPECT_TRUE(panel.customImageTile()->isChosen());
+    expectReadingOrder(panel.imageTiles());
     testing::saveScreenshot(&panel, "background_panel_custom");
 
     f.stack.undo();

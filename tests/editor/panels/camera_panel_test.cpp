@@ -3,7 +3,7 @@
 #include "editor/panels/camera_glyphs.h"
 #include "editor/panels/camera_layout_glyph_rect.h"
 #include "editor/panels/camera_settings_view.h"
-#include "editor/panels/option_tile.h"
+#include "editor/inspectors/choice_tiles.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -65,6 +65,25 @@ TEST(CameraGlyphTest, TheLayoutGlyphDrawsTheScreenAndTheCamera) {
     }
     EXPECT_EQ(borderless.pixelColor(14, 2), borderless.pixelColor(14, 13)) << "one fill to the edge";
     EXPECT_NE(framed.pixelColor(14, 1), framed.pixelColor(14, 13)) << "a 3-point outline";
+
+    // The framed shapes' shadow is blurred by 3, not a sharp copy 2 down: it
+    // spreads beside the shape (a copy moved straight down would leave the
+    // side white) and fades out below it.
+    QImage rounded(60, 60, QImage::Format_ARGB32_Premultiplied);
+    rounded.fill(Qt::white);
+    {
+        QPainter painter(&rounded);
+        paintCameraTemplateGlyph(painter, QRectF(0, 0, 60, 60), CameraTemplate::rounded);
+    }
+    // The 34 x 26 shape spans x 13...47 and y 17...43, its outline 1.5 beyond.
+    EXPECT_LT(qGray(rounded.pixel(10, 30)), 252) << "shadow beside the shape";
+    EXPECT_EQ(qGray(rounded.pixel(3, 30)), 255) << "and only near it";
+    const int below1 = qGray(rounded.pixel(30, 46)), below2 = qGray(rounded.pixel(30, 47)),
+              below4 = qGray(rounded.pixel(30, 49));
+    EXPECT_LT(below1, below2);
+    EXPECT_LT(below2, 253) << "still shaded past the sharp copy's edge";
+    EXPECT_LE(below2, below4);
+    rounded.save(QString::fromStdString((testing::testOutputDirectory() / "camera_template_glyph.png").string()));
 }
 
 struct CameraPanelTest : ::testing::Test {
@@ -95,9 +114,9 @@ TEST_F(CameraPanelTest, WithoutAnySourceOrOverlay) {
     EXPECT_EQ(panel.countBadge()->text(), "0");
     for (const CameraDisplayMode mode : enumCases<CameraDisplayMode>()) {
         EXPECT_FALSE(panel.layoutTile(mode)->isEnabled());
-        EXPECT_FALSE(panel.layoutTile(mode)->isChosen());
+        EXPECT_FALSE(panel.layoutTile(mode)->isChecked());
     }
-    EXPECT_TRUE(panel.styleTile(CameraTemplate::frameless)->isChosen()) << "no target counts as borderless";
+    EXPECT_TRUE(panel.styleTile(CameraTemplate::frameless)->isChecked()) << "no target counts as borderless";
     testing::saveScreenshot(&panel, "camera_panel_no_source");
 }
 
@@ -109,7 +128,7 @@ TEST_F(CameraPanelTest, TheFirstOverlayIsTheTargetWhenNoneIsSelected) {
     EXPECT_EQ(panel.title()->text(), "Camera overlay on");
     EXPECT_EQ(panel.sourceName()->text(), "take_camera.mp4");
     EXPECT_EQ(panel.countBadge()->text(), "3");
-    EXPECT_TRUE(panel.layoutTile(CameraDisplayMode::pip)->isChosen());
+    EXPECT_TRUE(panel.layoutTile(CameraDisplayMode::pip)->isChecked());
     QStringList names;
     for (const CameraDisplayMode mode : enumCases<CameraDisplayMode>()) names << panel.layoutTile(mode)->text();
     EXPECT_EQ(names, (QStringList{"Free", "Left Corner", "Center", "Right Corner"}));
@@ -119,7 +138,7 @@ TEST_F(CameraPanelTest, TheFirstOverlayIsTheTargetWhenNoneIsSelected) {
     EXPECT_EQ(model.annotations()[1].cameraDisplayMode, CameraDisplayMode::halfRight) << "the first camera overlay";
     EXPECT_EQ(model.annotations()[2].cameraDisplayMode, CameraDisplayMode::pip);
     EXPECT_EQ(model.annotations()[3].cameraDisplayMode, CameraDisplayMode::pip);
-    EXPECT_TRUE(panel.layoutTile(CameraDisplayMode::halfRight)->isChosen());
+    EXPECT_TRUE(panel.layoutTile(CameraDisplayMode::halfRight)->isChecked());
 
     // A selected camera overlay is the target.
     model.setSelectedAnnotationID(overlays[2].id);
@@ -128,7 +147,7 @@ TEST_F(CameraPanelTest, TheFirstOverlayIsTheTargetWhenNoneIsSelected) {
     EXPECT_EQ(model.annotations()[3].cameraBorderWidth, 4) << "a border of 0 is raised to 4";
     EXPECT_EQ(model.annotations()[3].cameraShadowOpacity, 0.3);
     EXPECT_EQ(model.annotations()[1].cameraBorderWidth, 0);
-    EXPECT_TRUE(panel.styleTile(CameraTemplate::circle)->isChosen());
+    EXPECT_TRUE(panel.styleTile(CameraTemplate::circle)->isChecked());
     testing::saveScreenshot(&panel, "camera_panel_three_overlays");
 
     QTest::mouseClick(panel.editButton(), Qt::LeftButton);

@@ -3,9 +3,10 @@
 #include "editor/panels/device_frame_pickers.h"
 #include "editor/panels/device_frame_settings_view.h"
 #include "editor/panels/frame_finish_row.h"
-#include "editor/panels/option_tile.h"
+#include "editor/inspectors/choice_tiles.h"
 #include "platform/style/system_colors.h"
 
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ struct DeviceFramePanelTest : ::testing::Test {
         panel.show();
     }
 
-    OptionTile* tile(DeviceFrameType type) const { return panel.modelPicker()->tile(type); }
+    ChoiceTile* tile(DeviceFrameType type) const { return panel.modelPicker()->tile(type); }
     FrameFinishRow* row(DeviceFrameColor finish) const { return panel.finishPicker()->row(finish); }
     void click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
     // How many widgets of `widgets` share the first one's row.
@@ -39,7 +40,7 @@ TEST_F(DeviceFramePanelTest, EveryModelTileIsAStepAndNoneHidesTheFinishes) {
     for (const DeviceFrameType type : enumCases<DeviceFrameType>()) labels << tile(type)->text();
     EXPECT_EQ(labels, (QStringList{"None", "iPhone Pro", "iPhone Air", "iPad Pro", "iPad mini"}));
     ASSERT_EQ(model.deviceFrameType(), DeviceFrameType::none);
-    EXPECT_TRUE(tile(DeviceFrameType::none)->isChosen());
+    EXPECT_TRUE(tile(DeviceFrameType::none)->isChecked());
     EXPECT_FALSE(panel.finishPicker()->isVisible());
     testing::saveScreenshot(&panel, "device_frame_panel_none");
 
@@ -49,7 +50,7 @@ TEST_F(DeviceFramePanelTest, EveryModelTileIsAStepAndNoneHidesTheFinishes) {
         f.expectStep("Device Frame", [&] { click(tile(type)); });
         EXPECT_EQ(model.deviceFrameType(), type);
         for (const DeviceFrameType other : enumCases<DeviceFrameType>()) {
-            EXPECT_EQ(tile(other)->isChosen(), other == type);
+            EXPECT_EQ(tile(other)->isChecked(), other == type);
         }
         EXPECT_EQ(panel.finishPicker()->isVisible(), type != DeviceFrameType::none);
     }
@@ -107,7 +108,7 @@ TEST_F(DeviceFramePanelTest, WithoutAnUndoManagerAChoiceStillTakesEffect) {
 
 TEST_F(DeviceFramePanelTest, ColumnsFollowTheWidth) {
     model.setDeviceFrameType(DeviceFrameType::iphoneAir);
-    std::vector<OptionTile*> tiles;
+    std::vector<ChoiceTile*> tiles;
     for (const DeviceFrameType type : enumCases<DeviceFrameType>()) tiles.push_back(tile(type));
     std::vector<FrameFinishRow*> rows;
     for (const DeviceFrameColor finish : enumCases<DeviceFrameColor>()) rows.push_back(row(finish));
@@ -122,6 +123,50 @@ TEST_F(DeviceFramePanelTest, ColumnsFollowTheWidth) {
         EXPECT_EQ(firstRowLength(tiles), c.tilesPerRow);
         EXPECT_EQ(firstRowLength(rows), c.rowsPerRow);
     }
+}
+
+// A model tile's look: grey at 8 % inside a black line at 6 % and its name in
+// the secondary colour, or the accent at 16 % inside a 2-point accent line and
+// its name in the primary colour; corners of radius 8.
+TEST_F(DeviceFramePanelTest, ModelTilesDrawTheirLook) {
+    model.setDeviceFrameType(DeviceFrameType::iphoneAir);
+    QApplication::processEvents();
+    const platform::SystemColors colors(panel.palette());
+    const QColor behind = panel.palette().color(panel.backgroundRole());
+    const auto over = [&](QColor ink, double opacity, QColor base) {
+        return QColor::fromRgbF(float(base.redF() + (ink.redF() - base.redF()) * opacity),
+                                float(base.greenF() + (ink.greenF() - base.greenF()) * opacity),
+                                float(base.blueF() + (ink.blueF() - base.blueF()) * opacity));
+    };
+    const auto expectNear = [](QColor actual, QColor expected, const char* what) {
+        EXPECT_NEAR(actual.red(), expected.red(), 3) << what;
+        EXPECT_NEAR(actual.green(), expected.green(), 3) << what;
+        EXPECT_NEAR(actual.blue(), expected.blue(), 3) << what;
+    };
+    const QImage plain = tile(DeviceFrameType::ipadMini)->grab().toImage();
+    const QImage current = tile(DeviceFrameType::iphoneAir)->grab().toImage();
+    const int middleY = plain.height() / 2;
+    // Inside, just off the edge: the fill over the panel.
+    expectNear(plain.pixelColor(4, middleY), over(colors.gray(), 0.08, behind), "plain fill");
+    expectNear(current.pixelColor(4, middleY), over(colors.accent(), 0.16, behind), "current fill");
+    // The edge: a faint dark line (half a pixel on each of two rows) on
+    // the plain tile, the accent on the current one.
+    const QColor grey = over(colors.gray(), 0.08, behind);
+    const int edgeShade = std::min(qGray(plain.pixel(plain.width() / 2, 0)), qGray(plain.pixel(plain.width() / 2, 1)));
+    EXPECT_LT(edgeShade, qGray(grey.rgb()) - 3) << "plain line";
+    EXPECT_GT(edgeShade, qGray(grey.rgb()) - 16) << "a faint one";
+    expectNear(current.pixelColor(current.width() / 2, 1), colors.accent(), "current line");
+    // The corner pixel lies outside the radius-8 shape.
+    expectNear(plain.pixelColor(0, 0), behind, "corner");
+    // The name: secondary when not current, primary when current.
+    const auto darkest = [](const QImage& image) {
+        QColor found = Qt::white;
+        for (int y = image.height() * 2 / 3; y < image.height() - 3; ++y)
+            for (int x = 3; x < image.width() - 3; ++x)
+                if (qGray(image.pixel(x, y)) < qGray(found.rgb())) found = image.pixelColor(x, y);
+        return found;
+    };
+    EXPECT_GT(qGray(darkest(plain).rgb()), qGray(darkest(current).rgb()) + 20) << "the secondary name is lighter";
 }
 
 TEST_F(DeviceFramePanelTest, DrawingsUseTheFinishTonesAndTheTint) {

@@ -6,8 +6,9 @@
 #include "editor/panels/dual_layout_button.h"
 #include "editor/panels/dual_video_settings_view.h"
 #include "editor/panels/frame_finish_row.h"
-#include "editor/panels/option_tile.h"
+#include "editor/inspectors/choice_tiles.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -102,6 +103,67 @@ TEST_F(DualRecordingPanelTest, PositionAndSizeAreStepsAndShowTheirValues) {
     QTest::keyClick(panel.sizeSlider(), Qt::Key_Right);
     QTest::keyClick(panel.sizeSlider(), Qt::Key_Right);
     EXPECT_EQ(f.stack.count(), steps + 2) << "every value of a drag is a step of its own";
+}
+
+// An undo puts back exactly the step it names. What changed without a step
+// (the border, a picture-in-picture dropped in the preview) stays when any
+// other step is undone; the layout, position and scale steps each put back
+// their own field alone, and redo brings it again.
+TEST_F(DualRecordingPanelTest, UndoPutsBackOnlyWhatItsStepChanged) {
+    model.setDuration(10);
+    click(panel.layoutButton(DualVideoLayout::pipMacOnIos));
+    f.expectStep("Change Scale", [&] { slide(panel.sizeSlider(), 0.5); });
+    const DualVideoSettings beforePosition = settings();
+    f.expectStep("Change Position", [&] { panel.positionPicker()->menu()->activated(0); });
+    slide(panel.borderSlider(), 4);
+    DualVideoSettings dropped = settings();
+    dropped.pipCustomPosition = QPointF(0.3, 0.4);
+    dropped.pipPosition = DualVideoPipPosition::custom;
+    model.setDualVideoSettings(dropped);
+    f.expectStep("Add Annotation", [&] { model.addAnnotation(AnnotationType::text); });
+
+    f.stack.undo();  // Add Annotation
+    EXPECT_TRUE(model.annotations().empty());
+    EXPECT_EQ(settings().pipCustomPosition, QPointF(0.3, 0.4)) << "the dropped box stays";
+    EXPECT_EQ(settings().pipBorderWidth, 4);
+    EXPECT_EQ(settings().layout, DualVideoLayout::pipMacOnIos);
+
+    f.stack.undo();  // Change Position: the corner and its point go back
+    EXPECT_EQ(settings().pipPosition, beforePosition.pipPosition);
+    EXPECT_EQ(settings().pipCustomPosition, beforePosition.pipCustomPosition);
+    EXPECT_DOUBLE_EQ(settings().pipScale, 0.5);
+    EXPECT_EQ(settings().pipBorderWidth, 4);
+
+    f.stack.undo();  // Change Scale
+    EXPECT_DOUBLE_EQ(settings().pipScale, 0.35);
+    EXPECT_EQ(settings().layout, DualVideoLayout::pipMacOnIos);
+    EXPECT_EQ(panel.sizeText()->text(), "35%");
+
+    f.stack.undo();  // Change Layout
+    EXPECT_EQ(settings().layout, DualVideoLayout::pipIosOnMac);
+    EXPECT_EQ(settings().pipBorderWidth, 4) << "the border was never a step";
+
+    f.stack.redo();
+    EXPECT_EQ(settings().layout, DualVideoLayout::pipMacOnIos);
+    f.stack.redo();
+    EXPECT_DOUBLE_EQ(settings().pipScale, 0.5);
+    EXPECT_EQ(settings().pipBorderWidth, 4);
+}
+
+// The Position row lines up with the slider rows: its label in the same
+// 60-point column, the menu where the sliders start.
+TEST_F(DualRecordingPanelTest, PositionRowSharesTheLabelColumn) {
+    QApplication::processEvents();
+    QWidget* menu = panel.positionPicker();
+    const QWidget* slider = panel.sizeSlider();
+    EXPECT_EQ(menu->mapTo(&panel, QPoint()).x(), slider->mapTo(&panel, QPoint()).x());
+    QLabel* label = nullptr;
+    for (QLabel* candidate : panel.findChildren<QLabel*>())
+        if (candidate->text() == "Position" && candidate->isVisible()) label = candidate;
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->width(), 60);
+    EXPECT_NEAR(label->mapTo(&panel, QPoint()).y() + label->height() / 2,
+                menu->mapTo(&panel, QPoint()).y() + menu->height() / 2, 1);
 }
 
 TEST_F(DualRecordingPanelTest, StyleSplitAndIosFrameWriteWithNoStep) {

@@ -117,6 +117,9 @@ TEST_F(SoundPanelTest, TilesChooseThePresetOrAFileAndCancellingChangesNothing) {
     EXPECT_EQ(panel.badge()->color(), colors.accent());
     EXPECT_TRUE(panel.volumeSlider()->isEnabled());
     EXPECT_TRUE(panel.loopToggle()->isEnabled());
+    // The preset's sound is made in the background; the preview button
+    // turns on when it is ready, with nothing else happening in the editor.
+    EXPECT_TRUE(testing::waitUntil([&] { return panel.previewButton()->isEnabled(); }));
     const int steps = f.stack.count();
     click(panel.choices()[1]);
     EXPECT_EQ(f.stack.count(), steps + 1) << "the chosen preset again is a step too";
@@ -134,6 +137,19 @@ TEST_F(SoundPanelTest, TilesChooseThePresetOrAFileAndCancellingChangesNothing) {
     EXPECT_EQ(panel.customChoice()->subtitle(), "Selected");
     EXPECT_EQ(panel.badge()->symbol(), "waveform");
     ASSERT_TRUE(panel.customFileRow()->isVisible());
+    {
+        // Its fill: the primary colour at 4.5 % on a rounded rectangle of
+        // radius 8, so the very corner stays clear.
+        const QImage row = panel.customFileRow()->grab().toImage();
+        const QColor label = colors.label();
+        const QColor inside = row.pixelColor(row.width() / 2, 2);
+        const QColor corner = row.pixelColor(0, 0);
+        const QColor behind = panel.palette().color(panel.backgroundRole());
+        const auto expected = [&](int base, int ink) { return base + (ink - base) * 0.045; };
+        EXPECT_NEAR(inside.red(), expected(behind.red(), label.red()), 2);
+        EXPECT_NEAR(inside.green(), expected(behind.green(), label.green()), 2);
+        EXPECT_EQ(corner.rgb(), behind.rgb());
+    }
     for (const MiddleElidedLabel* name : {panel.title(), panel.customFileName()}) {
         EXPECT_EQ(name->text(), QString::fromStdString(file.filename().string()));
         const QString shown = name->shownText();
