@@ -117,6 +117,20 @@ void ChoiceTile::paintEvent(QPaintEvent*) {
     painter.drawText(QRectF(inner.left(), top + picture, inner.width(), labelHeight), flags, label);
 }
 
+ChoiceTile::Look optionTileLook(double fill, double currentOutline, double currentOutlineWidth, double outline) {
+    ChoiceTile::Look look;
+    look.singleLineLabel = true;
+    look.cornerRadius = 10;
+    look.currentFill = {ChoiceTile::Tone::accent, 0.16};
+    look.fill = {ChoiceTile::Tone::label, fill};
+    look.pressedFill = look.fill;
+    look.currentOutline = {ChoiceTile::Tone::accent, currentOutline};
+    look.currentOutlineWidth = currentOutlineWidth;
+    look.outline = {ChoiceTile::Tone::label, outline};
+    look.ink = ChoiceTile::Tone::label;
+    return look;
+}
+
 ChoiceTiles::ChoiceTiles(Arrangement arrangement, std::vector<ChoiceTile*> tiles, QWidget* parent)
     : QWidget(parent), tiles_(std::move(tiles)) {
     auto* outer = new QHBoxLayout(this);

@@ -80,6 +80,13 @@ private:
     Look look_;
 };
 
+// The look of a style panel's option tile: corner radius 10, the accent at
+// 16 % under an accent line of `currentOutline` opacity and
+// `currentOutlineWidth` while current, the primary colour at `fill` under a
+// 1-point line of it at `outline` otherwise; the name in the primary colour
+// on one line.
+ChoiceTile::Look optionTileLook(double fill, double currentOutline, double currentOutlineWidth, double outline);
+
 // A row or grid of choice tiles, one of them current. A row lies in a
 // horizontal scroll view without scroll bars, tiles 8 pt apart, vertically
 // centred; a grid has adaptive columns at least 72 pt wide, 8 pt apart both

@@ -19,24 +19,14 @@ namespace kestrova {
 
 namespace {
 
-// The ratio tiles: radius 10, the accent at 16 % and a 1-point accent line
-// at 45 % while current, the primary colour at 5 % and a line of it at 10 %
-// otherwise; the name in the primary colour on one line.
+// The ratio tiles: a 1-point accent line at 45 % while current, the primary
+// colour at 5 % under a line of it at 10 % otherwise.
 ChoiceTile::Look ratioTileLook() {
-    ChoiceTile::Look look;
+    ChoiceTile::Look look = optionTileLook(0.05, 0.45, 1, 0.10);
     look.pictureHeight = 34;
     look.spacing = 6;
     look.verticalPadding = 8;
     look.labelFont = platform::systemFont(11, QFont::DemiBold);
-    look.singleLineLabel = true;
-    look.cornerRadius = 10;
-    look.currentFill = {ChoiceTile::Tone::accent, 0.16};
-    look.fill = {ChoiceTile::Tone::label, 0.05};
-    look.pressedFill = look.fill;
-    look.currentOutline = {ChoiceTile::Tone::accent, 0.45};
-    look.currentOutlineWidth = 1;
-    look.outline = {ChoiceTile::Tone::label, 0.10};
-    look.ink = ChoiceTile::Tone::label;
     return look;
 }
 

@@ -19,27 +19,17 @@ namespace {
 
 constexpr double kScreenAspect = 1.7;
 
-// The camera tiles: radius 10, the accent at 16 % and a 1.5-point accent line
-// at 65 % while current, the primary colour at 4.5 % and a line of it at 8 %
-// otherwise; the name in the primary colour, shrinking to 80 % before it is
-// cut.
+// The camera tiles: a 1.5-point accent line at 65 % while current, the
+// primary colour at 4.5 % under a line of it at 8 % otherwise; the name
+// shrinks to 80 % before it is cut.
 ChoiceTile::Look cameraTileLook(int glyphHeight, int spacing, int minimumHeight, int padding) {
-    ChoiceTile::Look look;
+    ChoiceTile::Look look = optionTileLook(0.045, 0.65, 1.5, 0.08);
     look.pictureHeight = glyphHeight;
     look.spacing = spacing;
     look.minimumHeight = minimumHeight;
     look.verticalPadding = padding;
     look.labelFont = platform::systemFont(10, QFont::DemiBold);
-    look.singleLineLabel = true;
     look.minimumLabelScale = 0.8;
-    look.cornerRadius = 10;
-    look.currentFill = {ChoiceTile::Tone::accent, 0.16};
-    look.fill = {ChoiceTile::Tone::label, 0.045};
-    look.pressedFill = look.fill;
-    look.currentOutline = {ChoiceTile::Tone::accent, 0.65};
-    look.currentOutlineWidth = 1.5;
-    look.outline = {ChoiceTile::Tone::label, 0.08};
-    look.ink = ChoiceTile::Tone::label;
     return look;
 }
 
