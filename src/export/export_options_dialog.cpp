@@ -240,7 +240,7 @@ QWidget* ExportOptionsDialog::makeButtons() {
     cancel_->setAutoDefault(false);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     // Command-Escape: Super is Command here.
-    auto* cancelShortcut = new QShortcut(QKeySequence(Qt::META | Qt::Key_Escape), this);
+    auto* cancelShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Escape), this);
     connect(cancelShortcut, &QShortcut::activated, this, &QDialog::reject);
     row->addWidget(cancel_);
     export_ = new QPushButton(QStringLiteral("Export"), this);

@@ -134,7 +134,7 @@ SourcePickerSheet::SourcePickerSheet(std::optional<CaptureSource>& selectedSourc
     cancelButton_->setAutoDefault(false);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     connect(confirmButton_, &QPushButton::clicked, this, &SourcePickerSheet::confirmSelection);
-    new QShortcut(QKeySequence(Qt::META | Qt::Key_Escape), this, this, &QDialog::reject);
+    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Escape), this, this, &QDialog::reject);
 
     AppState& state = AppState::shared();
     connect(&state, &AppState::availableScreensChanged, this, &SourcePickerSheet::scheduleRebuild);

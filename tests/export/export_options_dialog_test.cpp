@@ -100,8 +100,8 @@ TEST(ExportOptionsDialogTest, ClicksChooseAMovieAndCancelKeepsTheChoice) {
     EXPECT_EQ(dialog.summaryLabel()->text(), QStringLiteral("Video · 30 FPS · 4K (3840×2160) · MOV · HEVC (Smaller)"));
     testing::saveScreenshot(&dialog, QStringLiteral("export_options_dialog_video"));
 
-    QTest::keyClick(&dialog, Qt::Key_Escape, Qt::MetaModifier);
-    EXPECT_EQ(dialog.result(), QDialog::Rejected) << "Command-Escape cancels";
+    QTest::keyClick(&dialog, Qt::Key_Escape, Qt::ControlModifier);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected) << "Ctrl+Escape cancels";
     const ExportOptions& chosen = dialog.options();
     EXPECT_EQ(chosen.videoQuality, ExportQuality::high4K);
     EXPECT_EQ(chosen.videoFrameRate, ExportFrameRate::fps30);

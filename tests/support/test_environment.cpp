@@ -1,8 +1,12 @@
 #include "support/test_environment.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
-#include <QWidget>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
 
 #include <array>
 #include <cstdlib>
@@ -53,6 +57,27 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+void answerMessageBox(const QString& objectName, const QString& button, std::function<void(QMessageBox*)> seen) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, objectName, button, seen] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (!box || !box->isVisible() || box->objectName() != objectName) continue;
+            poll->stop();
+            poll->deleteLater();
+            if (seen) seen(box);
+            for (QAbstractButton* candidate : box->buttons()) {
+                if (candidate->text() == button) {
+                    candidate->click();
+                    return;
+                }
+            }
+            return;
+        }
+    });
+    poll->start(20);
 }
 
 void spinEventLoop(std::chrono::milliseconds duration) {

@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 
+class QMessageBox;
 class QWidget;
 
 #include <chrono>
@@ -43,5 +44,11 @@ std::filesystem::path testOutputDirectory();
 
 // Saves a picture of `widget` as "<name>.png" in the test output folder.
 void saveScreenshot(QWidget* widget, const QString& name);
+
+// Answers the next message box named `objectName` once it is shown, also
+// one that waits in a modal loop of its own: hands it to `seen`, then
+// clicks its button titled `button`.
+void answerMessageBox(const QString& objectName, const QString& button,
+                      std::function<void(QMessageBox*)> seen = {});
 
 }  // namespace kestrova::testing

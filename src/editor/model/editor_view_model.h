@@ -171,6 +171,9 @@ public:
     QUndoStack* undoManager() const;
     void setUndoManager(QUndoStack* stack);
     const std::optional<QString>& lastUndoCoalesceKey() const { return lastUndoCoalesceKey_; }
+    // The next keyed edit starts a step of its own, so that an edit after a
+    // save always moves the stack away from its saved place.
+    void endUndoCoalescing() { lastUndoCoalesceKey_.reset(); }
 
     EditorUndoState captureUndoState() const;
     // Writes a snapshot back (the body of an undo or redo step). A following

@@ -9,6 +9,7 @@
 #include "platform/style/system_colors.h"
 
 #include <QAction>
+#include <QShortcut>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -89,13 +90,15 @@ TimelineToolbar::TimelineToolbar(EditorViewModel& model, TimelineZoomState& zoom
     const platform::SystemColors colors(palette());
 
     undo_ = commandButton(QStringLiteral("timelineUndo"), {}, QStringLiteral("arrow.uturn.left"),
-                          QStringLiteral("Undo (⌘Z)"));
-    undo_->setShortcut(QKeySequence(Qt::META | Qt::Key_Z));
+                          QStringLiteral("Undo (Ctrl+Z)"));
+    undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     redo_ = commandButton(QStringLiteral("timelineRedo"), {}, QStringLiteral("arrow.uturn.right"),
-                          QStringLiteral("Redo (⇧⌘Z)"));
-    redo_->setShortcut(QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_Z));
+                          QStringLiteral("Redo (Ctrl+Shift+Z)"));
+    redo_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    // Ctrl+Y redoes too, as elsewhere on Linux.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), redo_), &QShortcut::activated, redo_, &QPushButton::click);
     delete_ = commandButton(QStringLiteral("timelineDelete"), QStringLiteral("Delete"), {},
-                            QStringLiteral("Delete selected item (⌫)"));
+                            QStringLiteral("Delete selected item (Delete)"));
     delete_->setIcon(SymbolIcons::icon(QStringLiteral("trash"), colors.red()));
     QPalette destructive = delete_->palette();
     destructive.setColor(QPalette::ButtonText, colors.red());

@@ -252,6 +252,20 @@ void EditorView::buildLayout(EditorAreas areas) {
     // Behind the content: tells the model the window's undo stack.
     undoReader_ = new platform::WindowUndoManagerReader({}, this);
     readWindowUndoManager();
+    addWindowShortcuts();
+}
+
+void EditorView::addWindowShortcuts() {
+    const auto shortcut = [this](QKeySequence key, auto action) {
+        auto* added = new QShortcut(key, this);
+        added->setContext(Qt::WindowShortcut);
+        connect(added, &QShortcut::activated, this, action);
+    };
+    // Ctrl+S is the header's "Save Project…".
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
+        if (!isSavingProject_ && !isExporting_) setShowSaveProjectSheet(true);
+    });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { window()->close(); });
 }
 
 QWidget* EditorView::buildTimelineSection() {
@@ -469,6 +483,10 @@ bool EditorView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == watchedWindow_) {
         switch (event->type()) {
         case QEvent::Close:
+            if (!confirmClose()) {
+                event->ignore();
+                return true;
+            }
             closing_ = true;
             break;
         case QEvent::Show:

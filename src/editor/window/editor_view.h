@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QSizeF>
 #include <QUuid>
+#include <QFuture>
 #include <QWidget>
 
 #include <filesystem>
@@ -198,8 +199,16 @@ public:
     void refreshTimelineZoom();
 
     // Saving (editor_view_saving.cpp): the sheet's Save; a blank name keeps
-    // the current one.
-    void saveProject(const QString& name);
+    // the current one. The future tells whether the package was written.
+    QFuture<bool> saveProject(const QString& name);
+
+    // Edits made since the window opened its recording or project, or since
+    // the last save, and not undone.
+    bool hasUnsavedChanges() const;
+    // Before the window closes with unsaved edits: asks whether to save
+    // them, and saves when asked to. True when the window may close (saved,
+    // or the edits are to be dropped); false on Cancel or a failed save.
+    bool confirmClose();
 
     // Exporting (editor_view_saving.cpp): the Export command opens the
     // options with the preferences' defaults; confirming them closes the
@@ -237,6 +246,8 @@ private:
     void setVideoError(std::optional<QString> error) { set(videoError_, std::move(error)); }
 
     void buildLayout(EditorAreas areas);
+    // Ctrl+S saves the project, Ctrl+W closes the window.
+    void addWindowShortcuts();
     // The timeline area: the toolbar and the timeline on the model, the
     // timeline zoom and the snapping switch.
     QWidget* buildTimelineSection();
@@ -310,6 +321,8 @@ private:
     // Opening: shown since the last close; the duration load of this showing.
     bool hasAppeared_ = false;
     bool closing_ = false;
+    // The close question is up (a second close request waits for it).
+    bool askingToClose_ = false;
     int durationLoad_ = 0;
     // Why the video cannot be played, and why the last export failed; each
     // shown in an alert until dismissed.

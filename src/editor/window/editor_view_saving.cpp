@@ -4,6 +4,7 @@
 
 #include "editor/model/editor_view_model.h"
 #include "editor/window/export_save_panel.h"
+#include "editor/window/unsaved_changes_prompt.h"
 #include "export/editor_export_task.h"
 #include "export/export_settings_factory.h"
 #include "platform/core/log.h"
@@ -11,28 +12,65 @@
 #include "records/app_preferences.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QTimer>
+#include <QUndoStack>
 
 namespace kestrova {
 
-void EditorView::saveProject(const QString& name) {
+QFuture<bool> EditorView::saveProject(const QString& name) {
     set(isSavingProject_, true);
     const QString saved = name.trimmed().isEmpty() ? currentProjectName_ : name;
-    ProjectStore::shared()
+    // The state written is the one at this undo step: the stack is marked
+    // saved there only when no edit has come since.
+    QPointer<QUndoStack> stack = viewModel_->undoManager();
+    const int savedStep = stack ? stack->index() : 0;
+    viewModel_->endUndoCoalescing();
+    return ProjectStore::shared()
         .saveProject(currentProjectFolderURL_, saved, videoURL_, viewModel_->editorState())
-        .then(qApp, [view = QPointer<EditorView>(this)](const ProjectSaveResult& result) {
-            if (!view) return;
+        .then(qApp, [view = QPointer<EditorView>(this), stack, savedStep](const ProjectSaveResult& result) {
+            if (!view) return false;
             if (!result.summary) {
                 // The sheet stays up with the typed name for another try.
                 view->set(view->isSavingProject_, false);
                 view->set(view->saveProjectError_, std::optional<QString>(result.error));
-                return;
+                return false;
             }
+            if (stack && stack->index() == savedStep) stack->setClean();
             view->set(view->currentProjectFolderURL_, std::optional<std::filesystem::path>(result.summary->folderURL));
             view->set(view->currentProjectName_, result.summary->name);
             view->set(view->showSaveProjectSheet_, false);
             view->set(view->isSavingProject_, false);
+            return true;
         });
+}
+
+bool EditorView::hasUnsavedChanges() const {
+    const QUndoStack* stack = viewModel_->undoManager();
+    return stack && !stack->isClean();
+}
+
+bool EditorView::confirmClose() {
+    if (!hasUnsavedChanges()) return true;
+    if (askingToClose_) return false;
+    askingToClose_ = true;
+    const UnsavedChangesChoice choice = askToSaveChanges(window(), currentProjectName_);
+    bool mayClose = choice == UnsavedChangesChoice::discard;
+    if (choice == UnsavedChangesChoice::save) {
+        // The same save as the header's, waited for: the window closes only
+        // once the package is written, and stays with the failure's alert
+        // otherwise.
+        QFuture<bool> saved = saveProject(currentProjectName_);
+        QEventLoop wait;
+        QFutureWatcher<bool> watcher;
+        connect(&watcher, &QFutureWatcher<bool>::finished, &wait, &QEventLoop::quit);
+        watcher.setFuture(saved);
+        if (!saved.isFinished()) wait.exec();
+        mayClose = saved.result();
+    }
+    askingToClose_ = false;
+    return mayClose;
 }
 
 void EditorView::setExportDefaultsAndShowSheet() {

@@ -132,7 +132,7 @@ PlayerControlsBar::PlayerControlsBar(EditorView& view, QWidget* parent)
       scrubber_(new PlaybackScrubber([this](double fraction) { seekToFraction(fraction); })),
       fullscreen_(symbolButton(QStringLiteral("fullscreenPreviewButton"),
                                QStringLiteral("arrow.up.left.and.arrow.down.right"), 14,
-                               QStringLiteral("Fullscreen Preview (⇧⌘F)"))) {
+                               QStringLiteral("Fullscreen Preview (Ctrl+Shift+F)"))) {
     setObjectName(QStringLiteral("playerControlsBar"));
     QToolButton* start = symbolButton(QStringLiteral("goToStartButton"), QStringLiteral("backward.end.fill"), 12,
                                       QStringLiteral("Go to Start"));
@@ -176,7 +176,9 @@ PlayerControlsBar::PlayerControlsBar(EditorView& view, QWidget* parent)
 
     // Window shortcuts: a focused text field keeps these keys for itself.
     new QShortcut(QKeySequence(Qt::Key_Space), this, this, &PlayerControlsBar::togglePlayback);
-    new QShortcut(QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_F), this, &view_, &EditorView::togglePreviewFullscreen);
+    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), QKeySequence(Qt::Key_F11)}) {
+        new QShortcut(key, this, &view_, &EditorView::togglePreviewFullscreen);
+    }
 
     connect(&model_, &EditorViewModel::changed, refresh_, &CoalescedCall::schedule);
     connect(&view_, &EditorView::changed, refresh_, &CoalescedCall::schedule);
@@ -218,7 +220,7 @@ void PlayerControlsBar::refresh() {
                                       : QStringLiteral("arrow.up.left.and.arrow.down.right");
     if (fullscreen_->icon().name() != toggle) fullscreen_->setIcon(platform::SymbolIcons::icon(toggle));
     fullscreen_->setToolTip(fullscreen ? QStringLiteral("Exit Fullscreen Preview (Esc)")
-                                       : QStringLiteral("Fullscreen Preview (⇧⌘F)"));
+                                       : QStringLiteral("Fullscreen Preview (Ctrl+Shift+F)"));
 }
 
 }  // namespace kestrova

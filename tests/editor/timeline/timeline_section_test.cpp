@@ -69,9 +69,9 @@ TEST_F(TimelineSectionTest, TheToolbarShowsItsCommandsInOrderWithTheirSymbolsAnd
         const char* help;
     };
     const Command commands[] = {
-        {toolbar().undoButton(), "", "arrow.uturn.left", "Undo (⌘Z)"},
-        {toolbar().redoButton(), "", "arrow.uturn.right", "Redo (⇧⌘Z)"},
-        {toolbar().deleteButton(), "Delete", "trash", "Delete selected item (⌫)"},
+        {toolbar().undoButton(), "", "arrow.uturn.left", "Undo (Ctrl+Z)"},
+        {toolbar().redoButton(), "", "arrow.uturn.right", "Redo (Ctrl+Shift+Z)"},
+        {toolbar().deleteButton(), "Delete", "trash", "Delete selected item (Delete)"},
         {toolbar().markerButton(), "Marker", "bookmark", "Add marker at playhead"},
         {toolbar().splitButton(), "Split", "square.split.2x1", "Split timeline at playhead"},
         {toolbar().addTrimButton(), "Add Trim", "scissors", "Add a cut/skip region to remove video"},
@@ -95,8 +95,8 @@ TEST_F(TimelineSectionTest, TheToolbarShowsItsCommandsInOrderWithTheirSymbolsAnd
     EXPECT_GT(toolbar().zoomControl()->mapTo(section.get(), QPoint()).x(), left);
     // The trailing group sits at the right end.
     EXPECT_GT(toolbar().snappingButton()->mapTo(section.get(), QPoint()).x(), 700);
-    EXPECT_EQ(toolbar().undoButton()->shortcut(), QKeySequence(Qt::META | Qt::Key_Z));
-    EXPECT_EQ(toolbar().redoButton()->shortcut(), QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_Z));
+    EXPECT_EQ(toolbar().undoButton()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_EQ(toolbar().redoButton()->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     // The timeline below: 194 high, as wide as the section.
     EXPECT_EQ(section->timeline()->height(), 194);
     EXPECT_EQ(section->timeline()->width(), section->width());

@@ -81,7 +81,7 @@ TEST_F(PlayerControlsTest, ElevenChildrenWithTheirSymbolsAndHelpTexts) {
         {"playPauseButton", "play.fill", "Play/Pause", 18},
         {"fastForwardButton", "goforward.15", "Fast Forward 15s", 16},
         {"goToEndButton", "forward.end.fill", "Go to End", 12},
-        {"fullscreenPreviewButton", "arrow.up.left.and.arrow.down.right", "Fullscreen Preview (⇧⌘F)", 14},
+        {"fullscreenPreviewButton", "arrow.up.left.and.arrow.down.right", "Fullscreen Preview (Ctrl+Shift+F)", 14},
     };
     for (const auto& [name, symbol, help, size] : buttons) {
         QToolButton* button = child(name);
@@ -152,7 +152,12 @@ TEST_F(PlayerControlsTest, SpaceAndSuperShiftFAreWindowShortcutsThatATextFieldKe
     EXPECT_EQ(field->text(), " ");
     EXPECT_FALSE(model.isPlaying());
 
-    QTest::keyClick(host, Qt::Key_F, Qt::MetaModifier | Qt::ShiftModifier);
+    // F11 toggles as Ctrl+Shift+F does.
+    QTest::keyClick(host, Qt::Key_F11);
+    EXPECT_TRUE(view->isPreviewFullscreen());
+    QTest::keyClick(host, Qt::Key_F11);
+    EXPECT_FALSE(view->isPreviewFullscreen());
+    QTest::keyClick(host, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(view->isPreviewFullscreen());
     settle();
     QToolButton* toggle = child("fullscreenPreviewButton");

@@ -115,6 +115,20 @@ public:
         sync();
     }
 
+    // Asks a client's top-level window to close, as a window manager does
+    // for its close button or Alt+F4: a WM_DELETE_WINDOW message.
+    void requestClose(xcb_window_t window) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = atom("WM_PROTOCOLS");
+        message.data.data32[0] = atom("WM_DELETE_WINDOW");
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+        sync();
+    }
+
     xcb_atom_t atom(const char* name) {
         xcb_intern_atom_reply_t* reply =
             xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, uint16_t(std::char_traits<char>::length(name)), name), nullptr);
