@@ -27,8 +27,13 @@ GlobalInputMonitor::GlobalInputMonitor() {
     available_ = connection && connection->hasXInput2();
     if (!available_) return;
     XInputConnection::Sinks sinks;
-    sinks.rawButtonPress = [this](uint32_t button) { onRawButton(button); };
-    sinks.rawKey = [this](const XInputConnection::KeyInput& key) { onRawKey(key.keycode, key.keysym, key.isPress); };
+    sinks.rawButtonPress = [this](const XInputConnection::ButtonInput& button) { onRawButton(button.button, button.time); };
+    sinks.rawKey = [this](const XInputConnection::KeyInput& key) {
+        onRawKey(key.keycode, key.keysym, key.isPress, key.time);
+    };
+    sinks.grabbedKey = [this](const XInputConnection::KeyInput& key) {
+        onGrabbedKey(key.keycode, key.keysym, key.isPress);
+    };
     connection->addSinks(std::move(sinks));
 }
 
@@ -60,21 +65,36 @@ void GlobalInputMonitor::removeMonitor(MonitorId id) {
     keyHandlers_.erase(id);
 }
 
-void GlobalInputMonitor::onRawButton(uint32_t button) {
-    if (button == 1) deliver(MouseDownEvent{MouseButton::left});
-    if (button == 3) deliver(MouseDownEvent{MouseButton::right});
+void GlobalInputMonitor::onRawButton(uint32_t button, double time) {
+    if (button == 1) deliver(MouseDownEvent{MouseButton::left, time});
+    if (button == 3) deliver(MouseDownEvent{MouseButton::right, time});
 }
 
-void GlobalInputMonitor::onRawKey(xcb_keycode_t keycode, uint32_t keysym, bool isPress) {
+void GlobalInputMonitor::noteKeyUp(xcb_keycode_t keycode) {
+    keysDown_.erase(keycode);
+    modifiersDown_.erase(keycode);
+}
+
+void GlobalInputMonitor::onGrabbedKey(xcb_keycode_t keycode, uint32_t keysym, bool isPress) {
+    // Only the state: the press that started the grab came as a raw event too.
     if (!isPress) {
-        keysDown_.erase(keycode);
-        modifiersDown_.erase(keycode);
+        noteKeyUp(keycode);
+        return;
+    }
+    keysDown_.insert(keycode);
+    if (const uint64_t flag = modifierFlagForKeysym(keysym)) modifiersDown_[keycode] = flag;
+}
+
+void GlobalInputMonitor::onRawKey(xcb_keycode_t keycode, uint32_t keysym, bool isPress, double time) {
+    if (!isPress) {
+        noteKeyUp(keycode);
         return;
     }
     const bool isRepeat = !keysDown_.insert(keycode).second;
     if (const uint64_t flag = modifierFlagForKeysym(keysym)) modifiersDown_[keycode] = flag;
 
     KeyDownEvent event;
+    event.time = time;
     event.keysym = keysym;
     event.virtualKeyCode = virtualKeyCodeForKeysym(keysym);
     event.isRepeat = isRepeat;

@@ -19,7 +19,7 @@ enum class MouseButton { left, right };
 // One left or right button going down anywhere on the desktop.
 struct MouseDownEvent {
     MouseButton button = MouseButton::left;
-    double time = monotonicSeconds();  // when the event reached Kestrova, not when a handler runs
+    double time = monotonicSeconds();  // when the server saw the press, on the monotonic clock
 };
 
 // One key going down anywhere on the desktop.
@@ -28,14 +28,16 @@ struct KeyDownEvent {
     std::optional<uint16_t> virtualKeyCode;  // see key_map.h; none for keys it does not know
     uint64_t modifierFlags = 0;              // EventModifier bits held at the press
     bool isRepeat = false;                   // the key was already down (auto-repeat)
-    double time = monotonicSeconds();        // when the event reached Kestrova, not when a handler runs
+    double time = monotonicSeconds();        // when the server saw the press, on the monotonic clock
 };
 
 // Global mouse-down and key-down monitors: they see input delivered to every
 // application, read as XInput 2 raw events. Handlers run on the main thread,
 // in a later turn of its event loop than the event's arrival; a handler whose
 // monitor was removed in between is not called. Presses of modifier keys are
-// not key-down events: their state travels in `modifierFlags`.
+// not key-down events: their state travels in `modifierFlags`. Event times
+// are the server's own stamps on the monotonic clock, so they do not depend
+// on how soon Kestrova reads them.
 class GlobalInputMonitor {
 public:
     using MonitorId = uint64_t;
@@ -53,8 +55,12 @@ public:
 private:
     GlobalInputMonitor();
 
-    void onRawButton(uint32_t button);
-    void onRawKey(xcb_keycode_t keycode, uint32_t keysym, bool isPress);
+    void onRawButton(uint32_t button, double time);
+    void onRawKey(xcb_keycode_t keycode, uint32_t keysym, bool isPress, double time);
+    // A key seen only through one of our own hot-key grabs: while a grab is
+    // active the server routes the keyboard to it instead of the raw events.
+    void onGrabbedKey(xcb_keycode_t keycode, uint32_t keysym, bool isPress);
+    void noteKeyUp(xcb_keycode_t keycode);
     template <typename Event>
     void deliver(const Event& event);
 

@@ -1,4 +1,5 @@
 #include "platform/input/x_input_connection.h"
+#include "platform/core/clock.h"
 #include "platform/screen/xcb_handles.h"
 
 #include <xcb/xfixes.h>
@@ -46,9 +47,11 @@ XInputConnection::XInputConnection(xcb_connection_t* connection, xcb_screen_t* s
     // An unmapped window of our own: a client message sent to it wakes the
     // reader thread so that it can end.
     wakeWindow_ = xcb_generate_id(connection_);
+    const uint32_t wakeEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, wakeWindow_, root_, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &wakeEvents);
     if (hasXInput2_) selectRawEvents(false);
+    requestServerTime();
     // A round trip, so that events are selected before the first caller acts.
     std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     reader_ = std::thread([this] { readEvents(); });
@@ -78,6 +81,13 @@ void XInputConnection::selectRawEvents(bool withMotion) {
                 XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS;
     if (withMotion) mask.bits |= XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
     xcb_input_xi_select_events(connection_, root_, 1, &mask.header);
+}
+
+void XInputConnection::requestServerTime() {
+    // A property change on our own window: its notification carries the server's time.
+    const uint8_t nothing = 0;
+    xcb_change_property(connection_, XCB_PROP_MODE_APPEND, wakeWindow_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0,
+                        &nothing);
 }
 
 void XInputConnection::addSinks(Sinks sinks) {
@@ -141,6 +151,7 @@ void XInputConnection::readEvents() {
 
 void XInputConnection::dispatch(xcb_generic_event_t* event) {
     const uint8_t type = event->response_type & 0x7f;
+    const double arrival = monotonicSeconds();
     std::shared_ptr<const std::vector<Sinks>> sinks;
     {
         std::lock_guard lock(sinksMutex_);
@@ -150,13 +161,15 @@ void XInputConnection::dispatch(xcb_generic_event_t* event) {
         auto* generic = reinterpret_cast<xcb_ge_generic_event_t*>(event);
         if (generic->extension != xinputOpcode_) return;
         if (generic->event_type == XCB_INPUT_RAW_MOTION) {
+            serverTime_.monotonicTime(reinterpret_cast<xcb_input_raw_motion_event_t*>(event)->time, arrival);
             for (const Sinks& sink : *sinks) {
                 if (sink.rawMotion) sink.rawMotion();
             }
         } else if (generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS) {
             auto* raw = reinterpret_cast<xcb_input_raw_button_press_event_t*>(event);
+            const ButtonInput button{raw->detail, serverTime_.monotonicTime(raw->time, arrival)};
             for (const Sinks& sink : *sinks) {
-                if (sink.rawButtonPress) sink.rawButtonPress(raw->detail);
+                if (sink.rawButtonPress) sink.rawButtonPress(button);
             }
         } else if (generic->event_type == XCB_INPUT_RAW_KEY_PRESS ||
                    generic->event_type == XCB_INPUT_RAW_KEY_RELEASE) {
@@ -165,7 +178,7 @@ void XInputConnection::dispatch(xcb_generic_event_t* event) {
             key.keycode = xcb_keycode_t(raw->detail);
             key.keysym = keysymForKeycode(key.keycode);
             key.isPress = generic->event_type == XCB_INPUT_RAW_KEY_PRESS;
-            key.time = raw->time;
+            key.time = serverTime_.monotonicTime(raw->time, arrival);
             for (const Sinks& sink : *sinks) {
                 if (sink.rawKey) sink.rawKey(key);
             }
@@ -177,10 +190,12 @@ void XInputConnection::dispatch(xcb_generic_event_t* event) {
         key.keysym = keysymForKeycode(key.keycode);
         key.isPress = type == XCB_KEY_PRESS;
         key.state = grabbed->state;
-        key.time = grabbed->time;
+        key.time = serverTime_.monotonicTime(grabbed->time, arrival);
         for (const Sinks& sink : *sinks) {
             if (sink.grabbedKey) sink.grabbedKey(key);
         }
+    } else if (type == XCB_PROPERTY_NOTIFY) {
+        serverTime_.monotonicTime(reinterpret_cast<xcb_property_notify_event_t*>(event)->time, arrival);
     } else if (type == XCB_MAPPING_NOTIFY) {
         std::lock_guard lock(keySymbolsMutex_);
         xcb_refresh_keyboard_mapping(keySymbols_, reinterpret_cast<xcb_mapping_notify_event_t*>(event));

@@ -3,6 +3,8 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
+#include "platform/input/server_time_map.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,12 +28,17 @@ public:
         uint32_t keysym = 0;
         bool isPress = true;
         uint16_t state = 0;        // core modifier state (grabbed keys only)
-        xcb_timestamp_t time = 0;
+        double time = 0;           // when it happened, on the monotonic clock (the server's stamp mapped)
+    };
+
+    struct ButtonInput {
+        uint32_t button = 0;
+        double time = 0;           // when it was pressed, on the monotonic clock
     };
 
     struct Sinks {
         std::function<void(const KeyInput&)> rawKey;     // reader thread
-        std::function<void(uint32_t button)> rawButtonPress;  // reader thread
+        std::function<void(const ButtonInput&)> rawButtonPress;  // reader thread
         std::function<void(const KeyInput&)> grabbedKey; // reader thread
         std::function<void()> rawMotion;                 // reader thread; selected only once a sink wants it
     };
@@ -59,6 +66,9 @@ private:
     void selectRawEvents(bool withMotion);
     void readEvents();
     void dispatch(xcb_generic_event_t* event);
+    // Asks the server for an event stamped with its time, so that the map
+    // between its clock and ours is known before the first input arrives.
+    void requestServerTime();
 
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;
@@ -74,6 +84,8 @@ private:
     // Replaced whole by addSinks, so an event takes it without copying the sinks.
     std::shared_ptr<const std::vector<Sinks>> sinks_ = std::make_shared<const std::vector<Sinks>>();
     bool motionSelected_ = false;  // guarded by sinksMutex_
+
+    ServerTimeMap serverTime_;  // reader thread only
 
     std::thread reader_;
 };

@@ -4,6 +4,7 @@
 #include "platform/input/pointer_space.h"
 #include "platform/input/pointer_state.h"
 #include "platform/input/pointer_ticker.h"
+#include "platform/input/server_time_map.h"
 #include "platform/input/input_xtest.h"
 #include "support/test_environment.h"
 
@@ -52,6 +53,26 @@ TEST(InputPointerSpace, FlipsAboutThePrimaryDisplaysBottomEdge) {
     // The test session's display is 1920 x 1080.
     EXPECT_EQ(PointerSpace::current().primaryBottom(), 1080);
     EXPECT_EQ(PointerSpace::primaryDisplayFrame(), QRectF(0, 0, 1920, 1080));
+}
+
+TEST(InputServerTimeMap, LearnsTheOffsetFromThePromptestArrivalAndFollowsTheCounterAcrossItsWrap) {
+    ServerTimeMap map;
+    struct Step {
+        uint32_t serverTime;  // milliseconds
+        double arrival;
+        double expected;
+    };
+    const Step steps[] = {
+        {1000, 5.010, 5.010},        // the first event: all we know is its arrival
+        {2000, 6.002, 6.002},        // a prompter one tightens the offset
+        {3000, 7.050, 7.002},        // a late one is placed when it happened
+        {4000, 8.004, 8.002},        // and does not loosen it
+        {0xFFFFFF00u, 0xFFFFFF00u / 1000.0 + 4.002, 0xFFFFFF00u / 1000.0 + 4.002},
+        {0x100u, 0x100000100ull / 1000.0 + 4.009, 0x100000100ull / 1000.0 + 4.002},  // the 32-bit counter wrapped
+    };
+    for (const Step& step : steps) {
+        EXPECT_NEAR(map.monotonicTime(step.serverTime, step.arrival), step.expected, 1e-6) << step.serverTime;
+    }
 }
 
 class InputOnDisplay : public ::testing::Test {
@@ -111,7 +132,9 @@ TEST_F(InputOnDisplay, KeyDownMonitorCarriesVirtualCodeModifiersAndRepeats) {
     x.keyDown('a');
     x.keyDown('a');  // held: the server repeats it
     x.keyUp('a');
+    const double typedFrom = monotonicSeconds();
     x.type({}, 'a');
+    const double typedTo = monotonicSeconds();
     ASSERT_TRUE(waitUntil([&] { return seen.size() >= 5; }));
     testing::spinEventLoop(std::chrono::milliseconds(100));
     monitor.removeMonitor(*id);
@@ -127,6 +150,64 @@ TEST_F(InputOnDisplay, KeyDownMonitorCarriesVirtualCodeModifiersAndRepeats) {
     EXPECT_FALSE(seen[2].isRepeat);
     EXPECT_TRUE(seen[3].isRepeat);
     EXPECT_FALSE(seen[4].isRepeat);
+    // The server's stamp (whole milliseconds) on our clock.
+    EXPECT_GE(seen[4].time, typedFrom - 0.002);
+    EXPECT_LE(seen[4].time, typedTo + 0.002);
+}
+
+// A hot key's grab routes the keyboard to the grab while its key is held:
+// modifiers let go meanwhile are up for the next keystrokes, and the hot
+// key's own key typed again is a new press, not a repeat.
+TEST_F(InputOnDisplay, KeysLetGoWhileAHotKeyIsHeldAreUpAfterIt) {
+    struct HotKey {
+        uint32_t carbonModifiers;
+        uint16_t virtualKeyCode;
+        std::vector<uint32_t> modifiers;
+        uint32_t key;
+        uint64_t flags;
+    };
+    const HotKey hotKeys[] = {
+        {CarbonModifier::control | CarbonModifier::option, 15, {ks::controlL, ks::altL}, 'r',
+         EventModifier::control | EventModifier::option},
+        {CarbonModifier::command | CarbonModifier::shift, 35, {ks::superL, ks::shiftL}, 'p',
+         EventModifier::command | EventModifier::shift},
+    };
+    // Typing goes to another application's window, as on a desktop.
+    const xcb_window_t focused = x.createWindow(100, 100, 200, 200);
+    xcb_set_input_focus(x.connection(), XCB_INPUT_FOCUS_POINTER_ROOT, focused, XCB_CURRENT_TIME);
+    x.sync();
+    auto& grabs = HotKeyGrabs::shared();
+    int fired = 0;
+    grabs.setPressHandler([&](uint32_t) { ++fired; });
+    for (const HotKey& hotKey : hotKeys) {
+        ASSERT_EQ(grabs.grab(9, hotKey.virtualKeyCode, hotKey.carbonModifiers), 0);
+        std::vector<KeyDownEvent> seen;
+        auto& monitor = GlobalInputMonitor::shared();
+        const auto id = monitor.addKeyDownMonitor([&](const KeyDownEvent& event) { seen.push_back(event); });
+        ASSERT_TRUE(id);
+        fired = 0;
+        for (uint32_t modifier : hotKey.modifiers) x.keyDown(modifier);
+        x.keyDown(hotKey.key);
+        for (uint32_t modifier : hotKey.modifiers) x.keyUp(modifier);  // before the key itself
+        x.keyUp(hotKey.key);
+        x.type({}, 'a');
+        x.type({}, hotKey.key);
+        ASSERT_TRUE(waitUntil([&] { return seen.size() >= 3 && fired == 1; }));
+        testing::spinEventLoop(std::chrono::milliseconds(100));
+        monitor.removeMonitor(*id);
+        grabs.release(9);
+
+        ASSERT_EQ(seen.size(), 3u);
+        EXPECT_EQ(seen[0].modifierFlags, hotKey.flags);
+        EXPECT_EQ(seen[1].virtualKeyCode, 0);
+        EXPECT_EQ(seen[1].modifierFlags, 0u) << "no modifier stays held";
+        EXPECT_EQ(seen[2].virtualKeyCode, hotKey.virtualKeyCode);
+        EXPECT_EQ(seen[2].modifierFlags, 0u);
+        EXPECT_FALSE(seen[2].isRepeat) << "the hot key's key typed again is a new press";
+    }
+    grabs.setPressHandler(nullptr);
+    xcb_set_input_focus(x.connection(), XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
+    x.destroyWindow(focused);
 }
 
 TEST_F(InputOnDisplay, CursorNameIsTheNameOfTheCursorUnderThePointer) {

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace kestrova::platform {
+
+// Maps the X server's event times (milliseconds on the server's own clock,
+// wrapping at 2^32) onto monotonicSeconds(), the clock that stamps screen
+// frames and sound. The offset between the clocks is learned from the
+// events themselves: an event cannot arrive before it happened, so the
+// smallest (arrival - server time) seen is the closest estimate, and every
+// prompt arrival tightens it. Used from one thread.
+class ServerTimeMap {
+public:
+    // The monotonic time at which an event stamped `serverTime` happened,
+    // given the monotonic time it arrived at; never later than the arrival.
+    double monotonicTime(uint32_t serverTime, double arrival);
+
+private:
+    double unwrappedSeconds(uint32_t serverTime);
+
+    std::optional<uint32_t> lastServerTime_;
+    uint64_t wraps_ = 0;
+    std::optional<double> offset_;
+};
+
+}  // namespace kestrova::platform
