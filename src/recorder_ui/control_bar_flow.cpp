@@ -66,6 +66,8 @@ void ControlBarView::showSourcePicker() {
         sourcePicker_->raise();
         return;
     }
+    // The lists as they are now: windows opened or closed since the last look.
+    ScreenCaptureManager::shared().refreshAvailableContent();
     QPointer<ControlBarView> self(this);
     auto* sheet = new SourcePickerSheet(
         selectedSource_,

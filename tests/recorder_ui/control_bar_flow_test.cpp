@@ -1,9 +1,12 @@
 #include "capture/screen_capture_manager.h"
 #include "capture/screen_recording_permission.h"
+#include "platform/screen/x_test_window.h"
 #include "platform/core/notification_center.h"
 #include "recorder_ui/control_bar_view.h"
 #include "recorder_ui/countdown_window_manager.h"
 #include "recorder_ui/screen_preview_window.h"
+#include "recorder_ui/source_option_rows.h"
+#include "recorder_ui/source_picker_sheet.h"
 #include "recording/recording_coordinator.h"
 #include "recording/recording_output_naming.h"
 #include "records/app_preferences.h"
@@ -127,6 +130,25 @@ TEST_F(FlowFixture, CommandsFollowTheCoordinatorsFlags) {
     coordinator.setLifecycleState(State::previewing);
     platform::NotificationCenter::shared().post(commands::statusBarTogglePause);
     EXPECT_FALSE(coordinator.isPaused());
+}
+
+TEST_F(FlowFixture, ThePickerListsAWindowOpenedAfterTheBarAppeared) {
+    bar->show();
+    testing::spinEventLoop(100ms);
+    testing::XTestWindow window(300, 200, 320, 240, 0x3060c0, QStringLiteral("Opened After Start"));
+    platform::NotificationCenter::shared().post(commands::statusBarToggleRecording);
+    SourcePickerSheet* sheet = bar->sourcePicker();
+    ASSERT_TRUE(sheet);
+    sheet->setMode(SourcePickerMode::window);
+    const auto listed = [&] {
+        for (const WindowOptionRow* row : sheet->findChildren<WindowOptionRow*>()) {
+            if (row->title() == QStringLiteral("Opened After Start")) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitUntil(listed));
+    testing::saveScreenshot(sheet, QStringLiteral("picker_lists_window_opened_after_start"));
+    sheet->close();
 }
 
 TEST_F(FlowFixture, AMissingPermissionOnlyAsksForOnboarding) {
