@@ -197,8 +197,10 @@ const platform::DisplayInfo& RecordingCoordinator::availableScreen(uint32_t disp
 
 platform::ShareableWindow RecordingCoordinator::shareableWindow(const CaptureWindow& window) const {
     for (const auto& list : {services_.screenCapture->allWindows(), services_.screenCapture->availableWindows()}) {
-        for (const platform::ShareableWindow& candidate : list) {
-            if (candidate.windowID == window.windowID) return candidate;
+        for (platform::ShareableWindow candidate : list) {
+            if (candidate.windowID != window.windowID) continue;
+            candidate.frame = QRectF(window.frame);  // the source's frame is the newer one
+            return candidate;
         }
     }
     platform::ShareableWindow shareable;
@@ -206,6 +208,28 @@ platform::ShareableWindow RecordingCoordinator::shareableWindow(const CaptureWin
     shareable.frame = QRectF(window.frame);
     shareable.title = window.title;
     return shareable;
+}
+
+CaptureSource RecordingCoordinator::withCurrentWindowFrame(const CaptureSource& source) {
+    const auto* window = source.as<CaptureSource::Window>();
+    if (!window) return source;
+    // The window may have been resized or moved since it was listed.
+    services_.screenCapture->refreshAvailableContent();
+    for (const platform::ShareableWindow& listed : services_.screenCapture->allWindows()) {
+        if (listed.windowID != window->window.windowID) continue;
+        CaptureWindow current = window->window;
+        current.frame = listed.frame.toRect();
+        return CaptureSource::window(current);
+    }
+    return source;
+}
+
+bool RecordingCoordinator::captureSizeDiffers(const CaptureSource& source) const {
+    const auto* window = source.as<CaptureSource::Window>();
+    const std::optional<CaptureContentFilter>& filter = services_.screenCapture->contentFilter();
+    if (!window || !filter || filter->kind != CaptureContentFilter::Kind::window) return false;
+    return filter->window.windowID != window->window.windowID ||
+           filter->window.frame.size().toSize() != window->window.frame.size();
 }
 
 void RecordingCoordinator::startMacSourceCapture(const CaptureSource& source, const RecordingSettings& settings) {

@@ -197,6 +197,11 @@ private:
     void startMacSourceCapture(const CaptureSource& source, const RecordingSettings& settings);
     const platform::DisplayInfo& availableScreen(uint32_t displayID) const;
     platform::ShareableWindow shareableWindow(const CaptureWindow& window) const;
+    // A window source with the window's frame as it is now (read afresh from
+    // the screen); any other source unchanged.
+    CaptureSource withCurrentWindowFrame(const CaptureSource& source);
+    // Whether the running capture records a window at another size than its source's.
+    bool captureSizeDiffers(const CaptureSource& source) const;
 
     // The iOS device routes (recording_coordinator_ios_routes.cpp): through
     // the device's mirroring window when one is found and can be captured,

@@ -113,6 +113,11 @@ QFuture<void> RecordingCoordinator::prepareOutput(StartAttempt& attempt) {
     }
     ensureInputMonitoringPermissions();
     if (attempt.givenSource) {
+        attempt.givenSource = withCurrentWindowFrame(*attempt.givenSource);
+    } else if (activeSource_) {
+        activeSource_ = withCurrentWindowFrame(*activeSource_);
+    }
+    if (attempt.givenSource) {
         activeSource_ = attempt.givenSource;
         activeSourceIsIOSDevice_ = isIOSDevice(activeSource_);
     }
@@ -201,7 +206,10 @@ void RecordingCoordinator::startCaptureForRecording(StartAttempt& attempt) {
         startIOSCaptureForRecording(attempt, *device);
         return;
     }
-    if (attempt.wasPreviewing) {
+    if (attempt.wasPreviewing && activeSource_ && captureSizeDiffers(*activeSource_)) {
+        // The previewed window changed size: it is recorded at its size now.
+        attempt.givenSource = activeSource_;
+    } else if (attempt.wasPreviewing) {
         // The preview's capture goes on as it is and becomes the recording.
         if (settings.recordSystemAudio) {
             installAudioReceiver(&RecordingCoordinator::handleSystemAudioSampleBuffer);

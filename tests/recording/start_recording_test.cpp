@@ -1,6 +1,8 @@
 #include "capture/camera_buffer_storage.h"
 #include "capture/screen_capture_manager.h"
+#include "platform/media/movie_info.h"
 #include "platform/screen/display_list.h"
+#include "platform/screen/x_test_window.h"
 #include "recording/coordinator_test_support.h"
 #include "recording/recording_coordinator.h"
 #include "recording/recording_error.h"
@@ -158,6 +160,43 @@ TEST_F(StartRecording, PreviewShowsFramesAndASwitchToAnUnknownRegionStopsIt) {
     EXPECT_EQ(coordinator.lifecycleState(), State::idle);
     EXPECT_FALSE(coordinator.activeSource());
     EXPECT_FALSE(coordinator.isPreviewing());
+}
+
+// A window resized after the source picker listed it is recorded at its
+// size when the recording starts, filling the picture, whether the start
+// follows its preview or not.
+TEST_F(StartRecording, AWindowIsRecordedAtItsSizeWhenTheRecordingStarts) {
+    for (const bool fromPreview : {false, true}) {
+        SCOPED_TRACE(fromPreview ? "started from its preview" : "started without a preview");
+        testing::XTestWindow window(200, 150, 250, 250, 0xffffff, QStringLiteral("Resized Clock"));
+        ScreenCaptureManager::shared().refreshAvailableContent();
+        std::optional<CaptureWindow> listed;
+        for (const CaptureWindow& candidate : AppState::shared().availableWindows()) {
+            if (candidate.windowID == window.id()) listed = candidate;
+        }
+        ASSERT_TRUE(listed);
+        ASSERT_EQ(listed->frame.size(), QSize(250, 250));
+        const CaptureSource source = CaptureSource::window(*listed);
+
+        RecordingCoordinator coordinator(testing::servicesWritingTo(folder_.path().toStdString()));
+        RecordingSettings settings;
+        settings.frameRate = 30;
+        if (fromPreview) testing::awaitDone(coordinator.startPreview(source, settings));
+        window.resize(400, 300);
+        testing::awaitDone(coordinator.startRecording(source, settings));
+        ASSERT_TRUE(testing::waitUntil([&] { return coordinator.frameCount() > 5; }));
+        const std::optional<std::filesystem::path> movie = testing::awaitResult(coordinator.stopRecording());
+        ASSERT_TRUE(movie);
+
+        const platform::MovieInfo info = platform::readMovieInfo(*movie);
+        ASSERT_EQ(info.videoTracks.size(), 1u);
+        EXPECT_EQ(info.videoTracks[0].pixelSize(), QSizeF(400, 300));
+        // White to every edge: no bars around a squeezed picture.
+        const std::vector<QByteArray> cells = testing::averagedCells(*movie, QRect(0, 0, 400, 300), QSize(4, 4));
+        ASSERT_FALSE(cells.empty());
+        for (int i = 0; i < cells.back().size(); ++i) EXPECT_GT(uint8_t(cells.back()[i]), 200) << "cell " << i;
+        std::filesystem::remove(*movie);
+    }
 }
 
 }  // namespace
