@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace kestrova {
 namespace {
@@ -180,6 +181,15 @@ TEST(AudioPictureSync, BurstsFromBothSourcesAndAClickLieWithinAFrameOfThePicture
 
     const std::vector<double> onsets = burstOnsets(audioOnMovieTimeline(*movie));
     ASSERT_EQ(onsets.size(), 2u) << "one burst from each source in the mixed track";
+    const MouseTrackData mouse = MouseTrackData::read(MouseTrackData::sideFileURL(*movie));
+    ASSERT_EQ(mouse.clicks.size(), 1u);
+    // Where each event lies against the frames that first show its lamp, for
+    // the record of repeated runs (negative: before the last dark frame).
+    const auto offset = [](double time, const Moment& lit) {
+        return time < lit.notBefore ? time - lit.notBefore : std::max(0.0, time - lit.notAfter);
+    };
+    std::printf("sync offsets (s): system audio %+.4f, microphone %+.4f, click %+.4f\n", offset(onsets[0], *systemLit),
+                offset(onsets[1], *microphoneLit), offset(mouse.clicks[0].timestamp, *clickLit));
     EXPECT_TRUE(systemLit->holds(onsets[0], {systemHeard, systemHeard}, systemLampLit, kSlack))
         << "system audio at " << onsets[0] << ", lamp between " << systemLit->notBefore << " and "
         << systemLit->notAfter << ", lit " << seconds(systemLampLit.to - systemHeard) << " s after it was heard";
@@ -188,8 +198,6 @@ TEST(AudioPictureSync, BurstsFromBothSourcesAndAClickLieWithinAFrameOfThePicture
         << " and " << microphoneLit->notAfter << ", lit " << seconds(microphoneLampLit.to - microphoneHeard)
         << " s after it was heard";
 
-    const MouseTrackData mouse = MouseTrackData::read(MouseTrackData::sideFileURL(*movie));
-    ASSERT_EQ(mouse.clicks.size(), 1u);
     EXPECT_TRUE(clickLit->holds(mouse.clicks[0].timestamp, clicked, clickLampLit, kSlack))
         << "click at " << mouse.clicks[0].timestamp << ", lamp between " << clickLit->notBefore << " and "
         << clickLit->notAfter;

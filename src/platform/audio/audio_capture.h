@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 typedef struct pa_stream pa_stream;
@@ -45,8 +46,11 @@ public:
 private:
     static void streamStateChanged(pa_stream* stream, void* userdata);
     static void streamReadable(pa_stream* stream, size_t bytes, void* userdata);
-    void deliver(const uint8_t* data, size_t bytes);
-    double nextBufferTime(double duration);
+    // When the next sample to be read was recorded, from the server's latency
+    // of the stream; none until the server has reported it.
+    static std::optional<double> readPositionTime(pa_stream* stream);
+    void deliver(const uint8_t* data, size_t bytes, std::optional<double> recordedAt);
+    double nextBufferTime(std::optional<double> recordedAt, double duration);
 
     static constexpr double maxTimeDrift = 0.05;
 

@@ -87,7 +87,11 @@ void AudioTrackEncoder::encode(const AudioBuffer& buffer, double origin, const P
     State& s = *state_;
     if (buffer.channels <= 0 || buffer.sampleRate <= 0 || buffer.frameCount() == 0) return;
     const int rate = s.codec->sample_rate;
-    const int64_t tolerance = rate / 20;
+    // Capture hands on buffers that follow each other without gaps, so a gap
+    // is sound that never reached the track (a buffer dropped on the way):
+    // anything beyond rounding is filled, or the rest of the track would be
+    // early by what was lost.
+    const int64_t tolerance = rate / 1000;
     // The encoder's priming delay is taken out of the placement, so that the
     // packets can start at zero and the track still lines up with the video.
     const int64_t target = std::llround((buffer.time - origin) * rate) - s.codec->initial_padding;

@@ -15,9 +15,10 @@ namespace kestrova::platform {
 // movie's clock and hands out encoded packets (time base 1/sample rate).
 //
 // Timing: a buffer's samples are placed at (buffer time - origin). Audio
-// before the origin is cut off; a gap of more than 50 ms (a paused or starved
-// source) is filled with silence so that the track stays in sync with the
-// video; an overlap of more than 50 ms is cut from the buffer. Packets start
+// before the origin is cut off; a gap of more than 1 ms (a paused or starved
+// source, a buffer lost on the way) is filled with silence so that the track
+// stays in sync with the video; an overlap of more than 1 ms is cut from the
+// buffer. Packets start
 // at time zero: the encoder's priming samples replace the first ones placed.
 // A gap of any length is filled and encoded a few frames at a time, and most
 // of a long one is written as copies of one silent packet, so neither memory

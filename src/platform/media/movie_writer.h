@@ -43,7 +43,9 @@ struct MovieWriterSettings {
     // append waits until the worker has room.
     bool dropWhenBusy = true;
     int videoQueueCapacity = 8;
-    int audioQueueCapacity = 64;
+    // Buffers, not seconds: a sound server may hand on 2.5 ms at a time, and
+    // a second of audio held while the video encoder catches up costs little.
+    int audioQueueCapacity = 1024;
 };
 
 // Counters of a writer, readable at any time.

@@ -232,6 +232,31 @@ TEST_F(MovieWriterTest, HalfAnHourOfPauseTakesLittleMemoryAndTheAudioAfterItStay
               0.15f);
 }
 
+// Capture hands on short buffers back to back; when some never reach the
+// writer, the sound after them stays where its time puts it.
+TEST_F(MovieWriterTest, SoundAfterLostBuffersStaysInPlace) {
+    MovieWriter writer(smallSettings("lost.mp4"));
+    const int track = writer.addAudioTrack();
+    writer.start();
+    writer.startSession(0);
+    ASSERT_TRUE(writer.appendVideo(solidFrame(160, 120, 0, 0, 0, 0)));
+    constexpr int buffer = 120;  // 2.5 ms
+    for (int i = 0; i * buffer < 72000; ++i) {
+        const double time = double(i * buffer) / 48000;
+        if (time >= 0.5 && time < 0.53) continue;  // 30 ms lost on the way
+        platform::AudioBuffer quiet = toneBuffer(time, buffer);
+        if (time < 1.0) std::fill(quiet.samples.begin(), quiet.samples.end(), 0.0f);
+        ASSERT_TRUE(writer.appendAudio(quiet, track));
+    }
+    ASSERT_TRUE(writer.appendVideo(solidFrame(160, 120, 0, 0, 0, 1.5)));
+    writer.finish().waitForFinished();
+
+    const std::vector<float> sound = decodedAudio(file("lost.mp4"), 0, 1.5);
+    const auto onset = std::find_if(sound.begin(), sound.end(), [](float v) { return std::fabs(v) > 0.02f; });
+    ASSERT_NE(onset, sound.end());
+    EXPECT_NEAR(double(onset - sound.begin()) / 48000, 1.0, 0.002);
+}
+
 TEST_F(MovieWriterTest, RealTimeWriterDropsOnlyWhenItsQueueIsFull) {
     auto settings = smallSettings("busy.mp4");
     settings.width = 1280;
