@@ -137,15 +137,18 @@ void AudioCapture::deliver(const uint8_t* data, size_t bytes, std::optional<doub
 namespace kestrova::platform {
 
 double AudioCapture::nextBufferTime(std::optional<double> recordedAt, double duration) {
-    // Buffers follow each other without gaps; the times the server reports
-    // (or, before it has, the arrival) jitter with its scheduling, so they
-    // only correct the running time when the two drift apart (an overrun, or
-    // the sound card's clock against ours). Times never go backwards.
+    // Buffers follow each other without gaps, and the running time corrects
+    // itself only when the measured one drifts away from it (an overrun, a
+    // source that was suspended and resumed, the sound card's clock against
+    // ours). The times the server reports stay within a fraction of a
+    // millisecond of the running time until then; an arrival jitters with
+    // the scheduling of this thread. Times never go backwards.
     const double arrival = recordedAt.value_or(monotonicSeconds() - duration);
+    const double allowedDrift = recordedAt ? maxReportedTimeDrift : maxTimeDrift;
     double time = nextTime_;
     if (nextTime_ < 0) {
         time = arrival;
-    } else if (std::fabs(arrival - nextTime_) > maxTimeDrift) {
+    } else if (std::fabs(arrival - nextTime_) > allowedDrift) {
         time = std::max(arrival, previousTime_);
     }
     previousTime_ = time;

@@ -53,6 +53,7 @@ private:
     double nextBufferTime(std::optional<double> recordedAt, double duration);
 
     static constexpr double maxTimeDrift = 0.05;
+    static constexpr double maxReportedTimeDrift = 0.004;
 
     QString sourceName_;
     BufferHandler handler_;
