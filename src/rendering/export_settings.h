@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -85,10 +86,12 @@ struct ExportSettings {
     std::optional<std::filesystem::path> packageFolder;
 
     // The share of each side of the frame that the video's box takes: 1
-    // without a background, else 1 - 0.4 × padding, never below 0.01 (a large
-    // padding still leaves a box).
+    // without a background, else 1 - 0.4 × padding held to 0...1: a padding
+    // past 2.5 collapses the box to a point at the centre, a negative one
+    // never grows it past the frame. A padding that is not a number is none.
     double paddingFactor() const {
-        return background.isNone() ? 1 : std::max(1 - 0.4 * padding, 0.01);
+        if (background.isNone() || !std::isfinite(padding)) return 1;
+        return std::clamp(1 - 0.4 * padding, 0.0, 1.0);
     }
 };
 

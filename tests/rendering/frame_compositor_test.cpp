@@ -53,7 +53,7 @@ TEST(FrameCompositorGeometry, PlacesTheVideoInThePaddedBox) {
          {0, 0, 1920, 1080}},
         {"padding 0.2: 92 % box, centred", withBackground(grey, 0.2), {1920, 1080}, {76.8, 43.2, 1766.4, 993.6}},
         {"canvas crop fills the box", cropped, {1440, 1080}, {76.8, -122.4, 1766.4, 1324.8}},
-        {"padding 3 keeps 1 % of the frame", withBackground(grey, 3), {1920, 1080}, {950.4, 534.6, 19.2, 10.8}},
+        {"padding 3 collapses the box to the centre", withBackground(grey, 3), {1920, 1080}, {960, 540, 0, 0}},
         {"a source without size gets the box", withBackground(grey, 0.2), {0, 1080}, {76.8, 43.2, 1766.4, 993.6}},
     };
     for (const Case& c : cases) {

@@ -56,9 +56,9 @@ TEST(PreviewGeometry, TheVideoRectangleAndSourceFrameFollowPaddingBackgroundAndC
          {1920, 1080}, {720, 0, 160, 900}, {-720, 0, 1600, 900}, 0},
         {"an unknown video size is 16:9", BackgroundType::color, 0, std::nullopt, {0, 0}, {0, 0, 1600, 900},
          {0, 0, 1600, 900}, 12},
-        // Padding beyond 250 leaves a point-sized box at the centre.
-        {"a huge padding", BackgroundType::color, 300, std::nullopt, {1920, 1080}, {792, 445.5, 16, 9},
-         {792, 445.5, 16, 9}, 12},
+        // Padding beyond 250 collapses the box to a point at the centre.
+        {"a huge padding", BackgroundType::color, 300, std::nullopt, {1920, 1080}, {800, 450, 0, 0},
+         {800, 450, 0, 0}, 12},
     };
     for (const Case& c : cases) {
         EditorViewModel model;
