@@ -44,14 +44,11 @@ std::vector<SidebarNavSection> visibleSidebarSections(bool isPortraitVideo, bool
 SidebarLayout SidebarLayout::of(const EditorViewModel& model) {
     SidebarLayout layout;
     const bool showsClip = model.selectedClip() && model.timelineClips().size() >= 2;
-    layout.hasInspectorSelection = model.selectedSegment() || showsClip || model.selectedAnnotationID() ||
-                                   model.selectedMarkerID();
-    if (layout.hasInspectorSelection) {
-        if (model.selectedSegment()) layout.cards.push_back({SidebarCardID::Kind::segment});
-        if (showsClip) layout.cards.push_back({SidebarCardID::Kind::clip});
-        if (model.selectedAnnotation()) layout.cards.push_back({SidebarCardID::Kind::annotation});
-        return layout;
-    }
+    if (model.selectedSegment()) layout.cards.push_back({SidebarCardID::Kind::segment});
+    if (showsClip) layout.cards.push_back({SidebarCardID::Kind::clip});
+    if (model.selectedAnnotation()) layout.cards.push_back({SidebarCardID::Kind::annotation});
+    layout.hasInspectorSelection = !layout.cards.empty();
+    if (layout.hasInspectorSelection) return layout;
     layout.isPortraitVideo = model.videoSize().width() < model.videoSize().height();
     layout.railEntries = visibleSidebarSections(layout.isPortraitVideo, model.isDualRecording());
     for (const SidebarNavSection section : layout.railEntries) layout.cards.push_back(SidebarCardID::of(section));

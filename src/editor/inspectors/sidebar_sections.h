@@ -48,11 +48,11 @@ struct SidebarCardID {
 };
 
 // What the sidebar shows for the model's selection. A selected segment,
-// clip (only while the timeline holds two clips or more), annotation or
-// marker hides the rail and the section cards and shows one inspector card
-// per selected item, segment before clip before annotation (a marker, or an
-// annotation that no longer exists, has none). With nothing selected: the
-// rail and one card per rail entry, in its order.
+// clip (only while the timeline holds two clips or more) or annotation hides
+// the rail and the section cards and shows one inspector card per selected
+// item, segment before clip before annotation. With nothing of those
+// selected (a marker has no inspector, an annotation that no longer exists
+// none either): the rail and one card per rail entry, in its order.
 struct SidebarLayout {
     bool hasInspectorSelection = false;
     bool isPortraitVideo = false;

@@ -154,8 +154,9 @@ TEST_F(EditorSidebarTest, ASelectionShowsItsInspectorCardsInPlaceOfTheSections) 
              model.setSelectedAnnotationID(text.id);
          },
          {Kind::segment, Kind::annotation}, false},
-        {"a marker alone", [&] { model.setSelectedMarkerID(QUuid::createUuid()); }, {}, false},
-        {"an annotation that is gone", [&] { model.setSelectedAnnotationID(QUuid::createUuid()); }, {}, false},
+        // Nothing to inspect: the sections stay in view.
+        {"a marker alone", [&] { model.setSelectedMarkerID(QUuid::createUuid()); }, {}, true},
+        {"an annotation that is gone", [&] { model.setSelectedAnnotationID(QUuid::createUuid()); }, {}, true},
     };
     for (const Case& c : cases) {
         model.setSelectedSegment(std::nullopt);
