@@ -2,6 +2,7 @@
 
 #include "export/export_frame_plan.h"
 #include "export/prepared_frame.h"
+#include "export/zoomed_source_image.h"
 #include "platform/core/log.h"
 #include "platform/media/frame_image.h"
 #include "rendering/exact/export_frame_view.h"
@@ -46,7 +47,9 @@ std::optional<platform::VideoFrame> ExactFrameRenderer::render(const ExportFrame
         if (!camera.isNull()) state.cameraFrames[annotation.id] = camera;
     }
     state.showCursorOverlay = true;
-    if (!prepared.zoomApplied) {
+    if (prepared.zoomApplied) {
+        state.sourcePixelZoomWindow = zoomWindow(1, 1, plan.zoom.zoom, plan.zoom.centerX, plan.zoom.centerY);
+    } else {
         state.zoom = plan.zoom.zoom;
         state.centerX = plan.zoom.centerX;
         state.centerY = plan.zoom.centerY;

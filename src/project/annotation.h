@@ -76,8 +76,16 @@ struct Annotation {
     // Privacy mask
     PrivacyMaskStyle privacyMaskStyle = PrivacyMaskStyle::soft;
     QColor privacyMaskColor{Qt::black};
-    double privacyMaskOpacity = 0.88;
+    double privacyMaskOpacity = 1;
     double privacyMaskCornerRadius = 8;
+    // The mask lies on the recording: its position (or its placement's
+    // point) is a fraction of the recorded frame and its lengths (size,
+    // corner radius) are pixels of it, so every placement of the picture
+    // (zoom, crop, aspect, padding) carries it along and it hides the same
+    // recorded pixels. A mask saved before has it off: its place is on the
+    // canvas as for the other kinds, the video's at zoom 1, and a zoom then
+    // carries it with the video.
+    bool anchoredToRecording = false;
 
     // Keystroke
     std::vector<QString> keys;

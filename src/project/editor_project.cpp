@@ -196,6 +196,7 @@ EditorProject::AnnotationState EditorProject::AnnotationState::fromJson(const Js
     a.privacyMaskColor = in.optional<CodableColor>("privacyMaskColor");
     a.privacyMaskOpacity = in.optional<double>("privacyMaskOpacity");
     a.privacyMaskCornerRadius = in.optional<double>("privacyMaskCornerRadius");
+    a.anchoredToRecording = in.optional<bool>("anchoredToRecording");
     a.keys = in.required<std::vector<QString>>("keys");
     a.keyStyle = in.required<int64_t>("keyStyle");
     a.keySize = in.required<double>("keySize");
@@ -252,6 +253,7 @@ Json EditorProject::AnnotationState::toJson() const {
         .set("privacyMaskColor", privacyMaskColor)
         .set("privacyMaskOpacity", privacyMaskOpacity)
         .set("privacyMaskCornerRadius", privacyMaskCornerRadius)
+        .set("anchoredToRecording", anchoredToRecording)
         .set("keys", keys)
         .set("keyStyle", keyStyle)
         .set("keySize", keySize)

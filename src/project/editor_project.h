@@ -174,6 +174,7 @@ struct EditorProject {
         std::optional<CodableColor> privacyMaskColor;
         std::optional<double> privacyMaskOpacity;
         std::optional<double> privacyMaskCornerRadius;
+        std::optional<bool> anchoredToRecording;
         std::vector<QString> keys;
         int64_t keyStyle = 0;
         double keySize = 0;

@@ -150,6 +150,7 @@ EditorProject::AnnotationState EditorProject::annotationState(int index, const A
     s.privacyMaskColor = codableColor(a.privacyMaskColor);
     s.privacyMaskOpacity = a.privacyMaskOpacity;
     s.privacyMaskCornerRadius = a.privacyMaskCornerRadius;
+    if (a.anchoredToRecording) s.anchoredToRecording = true;
     s.keys = a.keys;
     s.keyStyle = a.keyStyle;
     s.keySize = a.keySize;
@@ -236,6 +237,7 @@ Annotation EditorProject::annotation(const AnnotationState& s, const std::filesy
     a.privacyMaskColor = s.privacyMaskColor ? color(*s.privacyMaskColor) : QColor::fromRgbF(0, 0, 0, 1);
     a.privacyMaskOpacity = s.privacyMaskOpacity.value_or(0.88);
     a.privacyMaskCornerRadius = s.privacyMaskCornerRadius.value_or(8);
+    a.anchoredToRecording = s.anchoredToRecording.value_or(false);
     a.keys = s.keys;
     a.keyStyle = int(s.keyStyle);
     a.keySize = s.keySize;

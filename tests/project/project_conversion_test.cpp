@@ -74,7 +74,8 @@ TEST(ProjectConversion, UnknownTextsAndAbsentKeysTakeTheirFallbacks) {
         e["segments"][1]["type"] = "trim";
         Json& a = e["annotations"][4];
         for (const char* key : {"placement", "animationStyle", "animationDuration", "privacyMaskStyle",
-                                "privacyMaskColor", "privacyMaskOpacity", "privacyMaskCornerRadius"}) {
+                                "privacyMaskColor", "privacyMaskOpacity", "privacyMaskCornerRadius",
+                                "anchoredToRecording"}) {
             a.erase(key);
         }
         a["type"] = "sticker";
@@ -109,10 +110,31 @@ TEST(ProjectConversion, UnknownTextsAndAbsentKeysTakeTheirFallbacks) {
     EXPECT_EQ(a.privacyMaskColor, QColor(Qt::black));
     EXPECT_EQ(a.privacyMaskOpacity, 0.88);
     EXPECT_EQ(a.privacyMaskCornerRadius, 8);
+    EXPECT_FALSE(a.anchoredToRecording) << "a mask saved before lies on the canvas";
     EXPECT_EQ(a.brandingStyle, BrandingWatermarkStyle::badge);
     EXPECT_EQ(a.cameraDisplayMode, CameraDisplayMode::halfRight);
     EXPECT_EQ(a.drawBoxStyle, DrawBoxStyle::rectangle);
     EXPECT_EQ(a.keystrokeMode, KeystrokeMode::automatic);
+}
+
+// Only a mask on the recording writes the key, so older projects read as
+// they were written and new ones keep their masks on the recording.
+TEST(ProjectConversion, AMaskOnTheRecordingSaysSo) {
+    EditorState editor = testing::fullEditorState();
+    ASSERT_GE(editor.annotations.size(), 2u);
+    editor.annotations[0].anchoredToRecording = true;
+    editor.annotations[1].anchoredToRecording = false;
+    const Json json = platform::parseJson(EditorProject::editStateFromEditor(
+                                              QUuid::createUuid(), "Demo", QDateTime::currentDateTimeUtc(),
+                                              QDateTime::currentDateTimeUtc(), "main.mp4", std::nullopt, std::nullopt,
+                                              std::nullopt, std::nullopt, editor, {})
+                                              .encode());
+    EXPECT_EQ(json["editState"]["annotations"][0]["anchoredToRecording"], true);
+    EXPECT_FALSE(json["editState"]["annotations"][1].contains("anchoredToRecording"));
+    EditorState read;
+    EditorProject::decode(json.dump()).applyEditState(read, package);
+    EXPECT_TRUE(read.annotations[0].anchoredToRecording);
+    EXPECT_FALSE(read.annotations[1].anchoredToRecording);
 }
 
 TEST(ProjectConversion, FilesResolveAgainstThePackage) {

@@ -105,27 +105,61 @@ TEST(ExportFrameAnnotations, PreviewPointToOutput) {
     }
 }
 
-// A solid white 100 × 100 mask at (0.25, 0.75) stays on the same pixels when
-// the video zooms; one whose size is no number draws nothing.
-TEST(ExportFrameAnnotations, PrivacyMaskPlacementIgnoresZoomAndBadSizes) {
+// A mask lies on the video: a zoom moves and enlarges it with the picture.
+// A solid white 100 × 100 mask placed on the canvas at (0.25, 0.5), that is
+// (480, 540), zoomed 2 about 0.2 across: the video's point there goes to
+// (1059.84, 540) and the mask to 200 × 200 about it. One whose size is no
+// number draws nothing.
+TEST(ExportFrameAnnotations, APrivacyMaskMovesWithTheZoomedVideo) {
     Annotation mask = shown(AnnotationType::privacyMask);
-    mask.position = {0.25, 0.75};
+    mask.position = {0.25, 0.5};
     mask.privacyMaskStyle = PrivacyMaskStyle::solid;
     mask.privacyMaskColor = Qt::white;
     mask.privacyMaskOpacity = 1;
     mask.privacyMaskCornerRadius = 0;
     mask.overlaySize = {100, 100};
     ExportFrameState frame = frameAt(5, settingsWith({mask}));
+    EXPECT_COLOR(rendered(frame), 480 + 45, 540 + 45, Qt::white) << "at rest";
     frame.zoom = 2;
-    frame.centerX = 0.8;
+    frame.centerX = 0.2;
     const QImage zoomed = rendered(frame);
-    EXPECT_COLOR(zoomed, 480 - 48, 810 - 48, Qt::white);
-    EXPECT_COLOR(zoomed, 480 + 48, 810 + 48, Qt::white);
-    EXPECT_COLOR(zoomed, 480 + 53, 810, kVideo);
+    EXPECT_COLOR(zoomed, 1060 - 95, 540 - 95, Qt::white);
+    EXPECT_COLOR(zoomed, 1060 + 95, 540 + 95, Qt::white);
+    EXPECT_COLOR(zoomed, 1060 + 105, 540, kVideo);
+    EXPECT_COLOR(zoomed, 480, 540, kVideo) << "nothing left where it lay unzoomed";
+    const ExportFrameView view(frame);
+    const QRectF shown = view.privacyMaskPlacement(mask).shownRect();
+    EXPECT_NEAR(shown.center().x(), 1059.84, 1e-6);
+    EXPECT_NEAR(shown.width(), 200, 1e-6);
 
     for (double bad : {std::numeric_limits<double>::infinity(), std::nan("")}) {
         mask.overlaySize = {bad, 100};
         EXPECT_EQ(rendered(frameAt(5, settingsWith({mask}))), rendered(frameAt(5, settingsWith({}))));
+    }
+}
+
+// A mask anchored to the recording lies on its pixels of the recorded frame,
+// its lengths points of that frame drawn 1440 wide: at (0.25, 0.5) of the
+// 1766.4-wide content, 240 points are 294.4 pixels. A crop that keeps those
+// pixels where they were keeps the mask there, though the video window moved.
+TEST(ExportFrameAnnotations, AMaskOnTheRecordingKeepsToItsPixels) {
+    Annotation mask = shown(AnnotationType::privacyMask);
+    mask.anchoredToRecording = true;
+    mask.position = {0.25, 0.5};  // (518.4, 540)
+    mask.privacyMaskStyle = PrivacyMaskStyle::solid;
+    mask.privacyMaskColor = Qt::white;
+    mask.privacyMaskOpacity = 1;
+    mask.privacyMaskCornerRadius = 0;
+    mask.overlaySize = {240, 60};
+    ExportSettings whole = settingsWith({mask});
+    ExportSettings cropped = whole;
+    cropped.canvasCropEnabled = true;
+    cropped.canvasCropRegion = {0.25, 0, 0.5, 1};  // the window 518.4...1401.6, the content as before
+    for (const ExportSettings& settings : {whole, cropped}) {
+        const QImage image = rendered(frameAt(5, settings));
+        EXPECT_COLOR(image, 518 + 140, 540, Qt::white);
+        EXPECT_COLOR(image, 520, 540 + 25, Qt::white);
+        EXPECT_COLOR(image, 518 + 152, 540, kVideo);
     }
 }
 

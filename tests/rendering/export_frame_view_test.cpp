@@ -141,7 +141,7 @@ TEST(ExportFrameView, Backgrounds) {
 }
 
 // The video's shadow: black 0.33, radius 20, centred on a background; with a
-// device frame black 0.3, radius 20, 10 down. 10 pixels past a centred edge
+// device frame black 0.28, radius 20, 10 down. 10 pixels past a centred edge
 // the shadow darkens white by 0.33 x 16 %.
 TEST(ExportFrameView, ShadowRules) {
     ExportSettings plain = on(ExportBackground::solidColor(Qt::white), 0.2);

@@ -8,6 +8,8 @@
 #include "platform/media/frame.h"
 #include "platform/media/movie_writer.h"
 
+#include <QRect>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -34,6 +36,11 @@ struct GeneratedMovie {
     // A white bar 12 pixels wide over frame i at x = 7 i (wrapping), so that
     // a frame shown at the wrong time or place differs clearly in places.
     bool movingBar = false;
+    // A checkerboard of 2 × 2 black and white squares over this rectangle
+    // of every frame (white first at its top-left corner, black first when
+    // inverted): the most contrast a picture can have, for what must hide it.
+    std::optional<QRect> checkerboard;
+    bool invertedCheckerboard = false;
 };
 
 inline constexpr double kClickSeconds = 0.005;
@@ -88,6 +95,16 @@ inline void writeGeneratedMovie(const std::filesystem::path& path, const Generat
             for (int y = 0; y < movie.height; ++y) {
                 auto* row = reinterpret_cast<uint32_t*>(frame.data() + size_t(y) * size_t(frame.stride()));
                 std::fill(row + left, row + left + 12, 0xFFFFFFFF);
+            }
+        }
+        if (movie.checkerboard) {
+            const QRect patch = *movie.checkerboard;
+            for (int y = patch.top(); y <= patch.bottom(); ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(frame.data() + size_t(y) * size_t(frame.stride()));
+                for (int x = patch.left(); x <= patch.right(); ++x) {
+                    const bool white = ((x - patch.left()) / 2 + (y - patch.top()) / 2) % 2 == 0;
+                    row[x] = white != movie.invertedCheckerboard ? 0xFFFFFFFF : 0xFF000000;
+                }
             }
         }
         writer.appendVideo(frame);

@@ -72,7 +72,7 @@ Annotation commonDefaults(AnnotationType kind, QPointF position, double startTim
     a.drawAnimationDuration = 0.5;
     a.privacyMaskStyle = PrivacyMaskStyle::soft;
     a.privacyMaskColor = black();
-    a.privacyMaskOpacity = 0.88;
+    a.privacyMaskOpacity = 1;
     a.privacyMaskCornerRadius = 8;
     a.keys = {QStringLiteral("⌘"), QStringLiteral("C")};
     a.keyStyle = 0;
@@ -209,8 +209,9 @@ Annotation EditorViewModel::makeAnnotation(AnnotationType kind) const {
         a.overlaySize = QSizeF(280, 96);
         a.privacyMaskStyle = PrivacyMaskStyle::soft;
         a.privacyMaskColor = named_colors::black();
-        a.privacyMaskOpacity = 0.88;
+        a.privacyMaskOpacity = 1;
         a.privacyMaskCornerRadius = 12;
+        a.anchoredToRecording = true;
         a.animationStyle = AnnotationAnimationStyle::none;
         break;
     case AnnotationType::keystroke:
@@ -280,7 +281,7 @@ Annotation EditorViewModel::makePresetAnnotation(AnnotationPreset preset) const 
         a.overlaySize = QSizeF(320, 110);
         a.privacyMaskStyle = PrivacyMaskStyle::soft;
         a.privacyMaskColor = black();
-        a.privacyMaskOpacity = 0.88;
+        a.privacyMaskOpacity = 1;
         a.privacyMaskCornerRadius = 14;
         return a;
     }

@@ -2,13 +2,14 @@
 
 #include "editor/model/editor_view_model.h"
 #include "editor/window/canvas_box_handlers.h"
-#include "editor/window/canvas_handle.h"
 #include "editor/window/editor_view.h"
 #include "overlays/annotation_presentation.h"
+#include "overlays/canvas_handle.h"
 #include "overlays/tutorial_arrow_annotation_shape.h"
 #include "rendering/exact/export_frame_view.h"
 
 #include <QPainterPathStroker>
+#include <QTransform>
 
 #include <algorithm>
 
@@ -63,14 +64,36 @@ QPainterPath arrowArea(const ExportFrameView& frameView, const Annotation& a, do
     return area;
 }
 
-// The regions of one annotation, bottom first.
-void addRegions(std::vector<CanvasHitRegion>& regions, const ExportFrameView& frameView,
-                const ExportFrameState& frame, EditorView& view, const QPaintDevice& measure, const Annotation& a) {
+// `area` where the annotation's entrance or exit shows it at the frame's
+// time: scaled about its centre, then shifted, as its picture is. An arrow
+// only fades, and the annotation being edited shows as it is.
+QPainterPath presentedArea(const QPainterPath& area, const ExportFrameView& frameView, const ExportFrameState& frame,
+                           const Annotation& a) {
+    if (a.type == AnnotationType::arrow || frameView.isEditing(a)) return area;
+    const AnnotationPresentationEffect effect =
+        presentationEffect(a, frame.time, kAnnotationPresentationDistance * frameView.previewToOutputScale());
+    const QPointF centre = area.boundingRect().center();
+    const QTransform transform = QTransform::fromTranslate(-centre.x(), -centre.y()) *
+                                 QTransform::fromScale(effect.scale, effect.scale) *
+                                 QTransform::fromTranslate(centre.x() + effect.offsetX, centre.y() + effect.offsetY);
+    return transform.map(area);
+}
+
+// The regions of one annotation, bottom first; a selected box's edges go to
+// `uppermost`, over every other region.
+void addRegions(std::vector<CanvasHitRegion>& regions, std::vector<CanvasHitRegion>& uppermost,
+                const ExportFrameView& frameView, const ExportFrameState& frame, EditorView& view,
+                const QPaintDevice& measure, const Annotation& a) {
     const QSizeF canvas = frame.outputSize;
     const bool selected = frameView.isEditing(a);
-    const auto add = [&](QPainterPath area, std::shared_ptr<CanvasGestureHandler> handler, double minimumDistance,
-                         QString toolTip = {}) {
-        regions.push_back({a.id, std::move(area), minimumDistance, std::move(handler), std::move(toolTip)});
+    const auto add = [&](const QPainterPath& area, std::shared_ptr<CanvasGestureHandler> handler,
+                         double minimumDistance, QString toolTip = {}) {
+        regions.push_back({a.id, presentedArea(area, frameView, frame, a), minimumDistance, std::move(handler),
+                           std::move(toolTip)});
+    };
+    const auto addBox = [&](const auto& box) {
+        add(box->area(), box, kDragDistance);
+        if (selected) uppermost.push_back({a.id, box->edgeArea(), kDragDistance, box, {}});
     };
     switch (a.type) {
     case AnnotationType::text:
@@ -78,8 +101,7 @@ void addRegions(std::vector<CanvasHitRegion>& regions, const ExportFrameView& fr
     case AnnotationType::keystroke: {
         const std::optional<QRectF> shown = frameView.annotationFrame(a, measure);
         if (!shown) return;
-        auto actions = a.type == AnnotationType::overlay ? std::make_shared<CanvasGestureActions>()
-                                                         : selectOnTap(view, a);
+        auto actions = selectOnTap(view, a);
         actions->onChange = [&view, a, canvas](const CanvasDrag& drag) { view.dragAnnotation(a, drag, canvas); };
         add(rectArea(*shown), actions, kDragDistance);
         return;
@@ -111,14 +133,27 @@ void addRegions(std::vector<CanvasHitRegion>& regions, const ExportFrameView& fr
         auto box = std::make_shared<DrawBoxHandler>(
             a, canvas, [&view](const Annotation& moved) { view.viewModel().updateAnnotation(moved); },
             [&view, a] { view.selectAnnotation(a); });
-        add(box->area(), box, kDragDistance);
+        addBox(box);
         return;
     }
     case AnnotationType::privacyMask: {
+        // The box is the mask where the zoomed video shows it; what it makes
+        // of it goes back onto the recording.
+        const QRectF shown = frameView.privacyMaskPlacement(a).shownRect();
+        Annotation boxed = a;
+        boxed.placement = AnnotationPlacement::free;
+        boxed.position = {shown.center().x() / std::max(canvas.width(), 1.0),
+                          shown.center().y() / std::max(canvas.height(), 1.0)};
+        boxed.overlaySize = shown.size();
         auto box = std::make_shared<ResizableBoxHandler>(
-            a, canvas, kPrivacyMaskMinimumSize, [&view](const Annotation& edited) { view.commitPrivacyMaskUpdate(edited); },
-            [&view, a] { view.selectAnnotation(a); });
-        add(box->area(), box, kDragDistance);
+            boxed, canvas, kPrivacyMaskMinimumSize,
+            [&view](const Annotation& edited) { view.commitPrivacyMaskUpdate(edited); },
+            [&view, a] { view.selectAnnotation(a); },
+            [frame, a, canvas](const Annotation& edited) {
+                return ExportFrameView(frame).privacyMaskShownAt(
+                    a, DraggableResizeableOverlay::baseRect(edited, canvas));
+            });
+        addBox(box);
         return;
     }
     case AnnotationType::camera: {
@@ -130,7 +165,7 @@ void addRegions(std::vector<CanvasHitRegion>& regions, const ExportFrameView& fr
                 annotationKeyframeState(a, frame.time), canvas, kCameraMinimumSize,
                 [&view](const Annotation& edited) { view.viewModel().updateAnnotation(edited); },
                 [&view, a] { view.selectAnnotation(a); });
-            add(box->area(), box, kDragDistance);
+            addBox(box);
         } else if (const std::optional<QRectF> shown = frameView.annotationFrame(a, measure)) {
             add(rectArea(*shown), selectOnTap(view, a), kDragDistance);
         }
@@ -145,9 +180,11 @@ std::vector<CanvasHitRegion> annotationHitRegions(const ExportFrameState& frame,
                                                   const QPaintDevice& measure) {
     const ExportFrameView frameView(frame);
     std::vector<CanvasHitRegion> regions;
+    std::vector<CanvasHitRegion> uppermost;
     for (const Annotation* annotation : frameView.visibleAnnotations())
-        addRegions(regions, frameView, frame, view, measure, *annotation);
+        addRegions(regions, uppermost, frameView, frame, view, measure, *annotation);
     std::reverse(regions.begin(), regions.end());
+    regions.insert(regions.begin(), uppermost.begin(), uppermost.end());
     return regions;
 }
 

@@ -6,6 +6,8 @@
 
 #include <QPainterPath>
 
+#include <functional>
+
 namespace kestrova {
 
 // The canvas's pointer on a resizable box (a privacy mask, a
@@ -14,12 +16,25 @@ namespace kestrova {
 // draws the live copy; the controller writes once, at the end.
 class ResizableBoxHandler final : public CanvasGestureHandler {
 public:
+    // Turns the box's copy of the annotation (its position and size those of
+    // the canvas) into the annotation to store.
+    using Conversion = std::function<Annotation(const Annotation&)>;
+
+    // `shown` holds the box as the canvas shows it; `toStored`, when given,
+    // converts what the box makes of it back (the box of a privacy mask is
+    // where the zoomed video shows the mask).
     ResizableBoxHandler(const Annotation& shown, QSizeF canvas, QSizeF minSize,
                         DraggableResizeableOverlay::UpdateAction onUpdate,
-                        DraggableResizeableOverlay::SelectAction onSelect);
+                        DraggableResizeableOverlay::SelectAction onSelect, Conversion toStored = {});
+    // The box's update reaches back into the handler.
+    ResizableBoxHandler(const ResizableBoxHandler&) = delete;
+    ResizableBoxHandler& operator=(const ResizableBoxHandler&) = delete;
 
     // Where the pointer takes the box: all of it.
     QPainterPath area() const;
+    // Its zones along the edges and corners, reaching as deep outside the
+    // box as inside: what a selected box offers over everything else.
+    QPainterPath edgeArea() const;
 
     void change(const CanvasDrag& drag) override;
     void end(const CanvasDrag& drag) override;
@@ -29,9 +44,12 @@ public:
     std::optional<Annotation> liveAnnotation() const override;
 
 private:
+    Annotation stored(const Annotation& boxed) const;
+
     Annotation annotation_;
     QSizeF canvas_;
     DraggableResizeableOverlay box_;
+    Conversion toStored_;
 };
 
 // The canvas's pointer on a focus box: every change of a drag is written.
@@ -41,6 +59,8 @@ public:
                    DrawBoxDraggableOverlay::SelectAction onSelect);
 
     QPainterPath area() const;
+    // As the resizable box's.
+    QPainterPath edgeArea() const;
 
     void change(const CanvasDrag& drag) override;
     void end(const CanvasDrag& drag) override;

@@ -1,11 +1,10 @@
 #include "editor/window/canvas_editing_aids.h"
 
 #include "editor/window/canvas_box_outlines.h"
-#include "editor/window/canvas_handle.h"
-#include "editor/window/draggable_resizeable_overlay.h"
 #include "editor/window/draw_box_draggable_overlay.h"
-#include "overlays/annotation_presentation.h"
+#include "overlays/canvas_handle.h"
 #include "overlays/continuous_rounded_rect.h"
+#include "project/annotation.h"
 #include "project/named_colors.h"
 #include "rendering/exact/export_frame_view.h"
 
@@ -34,14 +33,10 @@ void CanvasEditingAids::paint(QPainter& painter) const {
     for (const Annotation* annotation : view.visibleAnnotations()) {
         const Annotation& a = *annotation;
         const bool editing = view.isEditing(a);
-        if (a.type == AnnotationType::spotlight) {
-            // The handle belongs to the spotlight: it fades in and out with it.
-            painter.save();
-            if (!editing) painter.setOpacity(presentationEffect(a, frame_.time, kAnnotationPresentationDistance).opacity);
-            spotlightHandle(view.spotlightCentre(a), editing).paint(painter);
-            painter.restore();
-        }
+        // Only the edited annotation's aids lie over the frame; the other
+        // spotlights' handles are drawn in the frame with them.
         if (!editing) continue;
+        if (a.type == AnnotationType::spotlight) spotlightHandle(view.spotlightCentre(a), true).paint(painter);
         const QColor yellow = named_colors::yellow();
         switch (a.type) {
         case AnnotationType::arrow:
@@ -71,10 +66,12 @@ void CanvasEditingAids::paint(QPainter& painter) const {
         case AnnotationType::drawBox:
             paintDrawBoxSelection(painter, DrawBoxDraggableOverlay::boxRect(a, frame_.outputSize));
             break;
-        case AnnotationType::privacyMask:
-            paintPrivacyMaskSelection(painter, DraggableResizeableOverlay::baseRect(a, frame_.outputSize),
-                                      a.privacyMaskCornerRadius);
+        case AnnotationType::privacyMask: {
+            const ExportFrameView::PrivacyMaskPlacement placement = view.privacyMaskPlacement(a);
+            paintPrivacyMaskSelection(painter, placement.shownRect(),
+                                      a.privacyMaskCornerRadius * placement.lengthScale * placement.zoom.m11());
             break;
+        }
         case AnnotationType::keystroke:
         case AnnotationType::spotlight: break;
         }

@@ -7,10 +7,11 @@ namespace kestrova {
 struct ExportFrameState;
 
 // What the editor's canvas draws over its frame picture to edit the
-// annotations, from the frame's state alone: the handle of every spotlight
-// shown, and for the annotation being edited its look of selection (a text's
-// yellow outline, an overlay's faint one, an arrow's three handles, the
-// yellow line inside the frame of a camera in a fixed framing). Paint code in
+// annotation being edited, from the frame's state alone: its look of
+// selection (a text's yellow outline, an overlay's faint one, an arrow's
+// three handles, a spotlight's large yellow handle, the yellow line inside
+// the frame of a camera in a fixed framing). The other spotlights' handles
+// are part of the frame picture, each over its own dimming. Paint code in
 // canvas points, any thread; the canvas's hit regions take the handles from
 // the same places.
 class CanvasEditingAids {

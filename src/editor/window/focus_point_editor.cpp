@@ -22,9 +22,13 @@ FocusPointEditor::FocusPointEditor(EditorViewModel& model, QWidget* canvas) : QW
     hide();
 }
 
-void FocusPointEditor::capture(const std::optional<EditSegment>& selected, const QRectF& videoRect) {
+void FocusPointEditor::capture(const std::optional<EditSegment>& selected, const ExportVideoLayout& layout,
+                               ShownZoom shown) {
     segment_ = selected && selected->type == SegmentType::zoom ? selected : std::nullopt;
+    const QRectF& videoRect = layout.videoRect;
     videoRect_ = videoRect;
+    layout_ = layout;
+    shown_ = shown;
     if (!segment_) {
         hide();
         return;
@@ -71,6 +75,15 @@ void FocusPointEditor::setFocusPoint(EditorViewModel& model, QPointF location, c
     model.updateCurrentZoom();
 }
 
+QPointF FocusPointEditor::unzoomedPoint(QPointF canvasPoint, const ExportVideoLayout& layout, ShownZoom shown) {
+    const QRectF& content = layout.contentRect;
+    const QRectF zoomed = zoomedVideoPlacement(layout.videoRect, content, shown.zoom, shown.centerX, shown.centerY)
+                              .rect(layout.videoRect);
+    if (zoomed.width() <= 0 || zoomed.height() <= 0) return canvasPoint;
+    return {content.x() + (canvasPoint.x() - zoomed.x()) * content.width() / zoomed.width(),
+            content.y() + (canvasPoint.y() - zoomed.y()) * content.height() / zoomed.height()};
+}
+
 void FocusPointEditor::mousePressEvent(QMouseEvent* event) {
     // The press opens the gesture; only its release sets the point. Taps are
     // still noticed by the window around the canvas.
@@ -79,9 +92,9 @@ void FocusPointEditor::mousePressEvent(QMouseEvent* event) {
 
 void FocusPointEditor::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !segment_) return;
-    // Points from R's top-left corner; the widget itself covers R rounded
-    // out to whole points.
-    const QPointF location = event->position() + QPointF(pos()) - videoRect_.topLeft();
+    // Points from R's top-left corner of the video as it lies unzoomed; the
+    // widget itself covers R rounded out to whole points.
+    const QPointF location = unzoomedPoint(event->position() + QPointF(pos()), layout_, shown_) - videoRect_.topLeft();
     setFocusPoint(model_, location, *segment_, videoRect_);
 }
 

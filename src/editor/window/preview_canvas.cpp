@@ -107,7 +107,8 @@ void PreviewCanvas::build() {
         dualVideoPreview_->setVisible(dual && !frame.loading);
         dualVideoPreview_->update();
     }
-    focusPointEditor_->capture(model_.selectedSegment(), layout_.videoRect);
+    focusPointEditor_->capture(model_.selectedSegment(), layout_,
+                               {frame.state.zoom, frame.state.centerX, frame.state.centerY});
     regionsFrame_ = frame.loading ? std::nullopt : std::optional<ExportFrameState>(frame.state);
     regionsOutdated_ = true;
     // The editing aids follow at once; the picture when it is drawn.

@@ -1,4 +1,5 @@
 #include "overlays/annotation_presentation.h"
+#include "overlays/canvas_handle.h"
 #include "overlays/tutorial_arrow_annotation_shape.h"
 #include "rendering/exact/annotation_pictures.h"
 #include "rendering/exact/export_frame_view.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kestrova {
 
@@ -25,7 +27,8 @@ bool isFinite(QSizeF size) { return std::isfinite(size.width()) && std::isfinite
 
 // The picture of one annotation in output pixels: the annotation as it stands
 // at the frame's time (its keyframes applied), anchored at its place relative
-// to the video window, its sizes carried over by previewToOutputScale(). The
+// to the video window, its sizes carried over by previewToOutputScale(); a
+// privacy mask lies on the video itself and moves with its zoom. The
 // annotation being edited is drawn as it stands, without entrance or exit.
 void ExportFrameView::paintAnnotation(QPainter& painter, const Annotation& annotation) const {
     const double t = frame_.time;
@@ -37,6 +40,8 @@ void ExportFrameView::paintAnnotation(QPainter& painter, const Annotation& annot
     switch (a.type) {
     case AnnotationType::arrow: {
         // Rendering has no reduce-motion setting of its own: arrows animate.
+        // The arrow being edited shows drawn in whole, at any time.
+        const double elapsed = std::max(t - a.startTime, 0.0);
         const TutorialArrowAnnotationShape arrow{false,
                                                  a.arrowStyle,
                                                  previewPointToOutput(a.arrowStart),
@@ -44,7 +49,7 @@ void ExportFrameView::paintAnnotation(QPainter& painter, const Annotation& annot
                                                  a.arrowColor,
                                                  a.arrowWidth * s,
                                                  s,
-                                                 std::max(t - a.startTime, 0.0),
+                                                 editing ? std::max(elapsed, a.animationDuration) : elapsed,
                                                  a.animationDuration,
                                                  a.text};
         painter.save();
@@ -59,6 +64,9 @@ void ExportFrameView::paintAnnotation(QPainter& painter, const Annotation& annot
         painter.save();
         painter.setOpacity(painter.opacity() * opacity);
         drawSpotlightDimming(painter, frame_.outputSize, spotlightCentre(a), radius, dimming);
+        // On the editor's canvas the handle lies with its spotlight, under
+        // the later annotations; the edited one's is drawn over everything.
+        if (frame_.editorCanvas && !editing) spotlightHandle(spotlightCentre(a), false).paint(painter);
         painter.restore();
         return;
     }
@@ -71,10 +79,21 @@ void ExportFrameView::paintAnnotation(QPainter& painter, const Annotation& annot
                               picture);
         return;
     }
+    case AnnotationType::privacyMask: {
+        // Drawn on the video, moved and enlarged with it.
+        const PrivacyMaskPlacement placement = privacyMaskPlacement(a);
+        const AnnotationPicture picture = privacyMaskAnnotationPicture(a, placement.lengthScale);
+        const AnnotationPresentationModifier modifier{a, t, editing, kAnnotationPresentationDistance * s};
+        painter.save();
+        painter.setTransform(placement.zoom, true);
+        modifier.apply(painter, placement.rect, picture.spread,
+                       [&](QPainter& target) { picture.paint(target, placement.rect); });
+        painter.restore();
+        return;
+    }
     case AnnotationType::text:
     case AnnotationType::overlay:
     case AnnotationType::drawBox:
-    case AnnotationType::privacyMask:
     case AnnotationType::keystroke: break;
     }
     const std::optional<AnnotationPicture> picture = annotationPicture(a, *painter.device());
@@ -94,14 +113,16 @@ std::optional<AnnotationPicture> ExportFrameView::annotationPicture(const Annota
     switch (a.type) {
     case AnnotationType::text: return textAnnotationPicture(a, s, frame_.outputSize.width(), device);
     case AnnotationType::overlay: return overlayAnnotationPicture(a, s, frame_.outputSize, drawing);
-    case AnnotationType::drawBox: return drawBoxAnnotationPicture(a, s, frame_.time);
-    case AnnotationType::privacyMask: return privacyMaskAnnotationPicture(a, s);
+    case AnnotationType::drawBox:
+        // The box being edited shows drawn on whole, at any time.
+        return drawBoxAnnotationPicture(a, s, isEditing(a) ? std::numeric_limits<double>::infinity() : frame_.time);
     case AnnotationType::keystroke: {
         const KeyboardTrackData* keyboard = settings_.keyboardTrackData ? &*settings_.keyboardTrackData : nullptr;
         return keystrokeAnnotationPicture(a, s, keystrokeKeys(a, frame_.time, keyboard), device, drawing);
     }
     case AnnotationType::arrow:
     case AnnotationType::spotlight:
+    case AnnotationType::privacyMask:
     case AnnotationType::camera: break;
     }
     return std::nullopt;
@@ -111,6 +132,7 @@ std::optional<QRectF> ExportFrameView::annotationFrame(const Annotation& annotat
     const Annotation a = annotationKeyframeState(annotation, frame_.time);
     const QPointF anchor = previewPointToOutput(a.normalizedPosition());
     if (a.type == AnnotationType::camera) return cameraAnnotationRect(a, previewToOutputScale(), frame_.outputSize, anchor);
+    if (a.type == AnnotationType::privacyMask) return privacyMaskPlacement(a).shownRect();
     const std::optional<AnnotationPicture> picture = annotationPicture(a, device);
     if (!picture || !isFinite(picture->size)) return std::nullopt;
     QRectF placed(QPointF(), picture->size);

@@ -52,7 +52,8 @@ struct ExportFrameState {
     // Drawn for the editor's canvas rather than for an export: a camera
     // annotation without a picture above shows the editor's stand-ins (the
     // "No Video" card without a camera file, else an empty frame) instead of
-    // the export's grey one, and an empty custom keystroke badge nothing.
+    // the export's grey one, an empty custom keystroke badge nothing, and a
+    // spotlight not being edited its handle over its dimming.
     bool editorCanvas = false;
     bool showCursorOverlay = true;
     // The picture drawn into already holds the frame's backdrop
@@ -63,6 +64,11 @@ struct ExportFrameState {
     double zoom = 1;
     double centerX = 0.5;
     double centerY = 0.5;
+    // The zoom already drawn on the source pixels of videoImage (a GIF's):
+    // the window of the source frame, as fractions of it (x, y, width,
+    // height; y down), that the picture shows enlarged to the whole frame.
+    // None when the frame draws its zoom itself (above).
+    std::optional<QRectF> sourcePixelZoomWindow;
     // The typing bubble's content scale; none draws it at the frame's scale
     // of preview points (the preview canvas sizes it by its video instead).
     std::optional<double> typingContentScale;

@@ -20,7 +20,7 @@ namespace kestrova {
 
 namespace {
 
-const DropShadow kDeviceShadow{Qt::black, 0.3, 20, {0, 10}};
+const DropShadow kDeviceShadow{Qt::black, 0.28, 20, {0, 10}};
 const DropShadow kVideoShadow{Qt::black, 0.33, 20, {0, 0}};
 
 // Device pixels per frame pixel of a painter that draws the frame upright at
@@ -192,13 +192,7 @@ void ExportFrameView::paintScreen(QPainter& painter) const {
     const auto draw = [&](QPainter& target) {
         target.save();
         target.setClipRect(bounds, Qt::IntersectClip);
-        if (form == ScreenForm::dualVideo) {
-            // The arrangement is zoomed as one picture, its centre unclamped.
-            const DualVideoZoomModifier zoom{true, frame_.zoom,
-                                             (0.5 - frame_.centerX) * bounds.width() * frame_.zoom,
-                                             frame_.zoom * (0.5 - frame_.centerY) * bounds.height()};
-            target.setTransform(zoom.transform(bounds), true);
-        }
+        if (form == ScreenForm::dualVideo) target.setTransform(dualVideoZoom(bounds).transform(bounds), true);
         paintScreenContent(target, form, layout);
         target.restore();
     };

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QRectF>
+#include <QTransform>
 
 #include <optional>
 #include <vector>
@@ -25,6 +26,7 @@ struct Annotation;
 struct DeviceFrameView;
 struct DropShadow;
 struct DualVideoSettings;
+struct DualVideoZoomModifier;
 struct ExportSettings;
 enum class DualVideoSource;
 
@@ -103,6 +105,31 @@ public:
     // and spotlights (they span the frame) and for a picture that draws
     // nothing. `device` measures the text, as the painter's would.
     std::optional<QRectF> annotationFrame(const Annotation& annotation, const QPaintDevice& device) const;
+    // Where a privacy mask lies on the frame's video before its zoom, and
+    // how the zoom carries it. A mask anchored to the recording lies on the
+    // recorded frame (the content rectangle); one saved before lies where it
+    // sat at zoom 1, as the other kinds do.
+    struct PrivacyMaskPlacement {
+        // The mask on the unzoomed video, output pixels.
+        QRectF rect;
+        // Output pixels per unit of the mask's lengths (size, corner radius).
+        double lengthScale = 1;
+        // Carries a point of the unzoomed video to where the frame shows it.
+        QTransform zoom;
+
+        // The mask as the frame shows it, output pixels.
+        QRectF shownRect() const;
+    };
+    PrivacyMaskPlacement privacyMaskPlacement(const Annotation& mask) const;
+    // `mask` moved and sized so that the frame shows it at `shown` (output
+    // pixels), anchored to the recording and placed freely; the corner
+    // radius keeps its look.
+    Annotation privacyMaskShownAt(const Annotation& mask, const QRectF& shown) const;
+    // Carries a point of the unzoomed video (output pixels) to where the
+    // frame's zoomed video shows it, whether the frame draws its zoom or got
+    // it drawn on the source pixels.
+    QTransform videoZoomTransform() const;
+
     // The centre of a spotlight's hole at the frame's time: on the pointer
     // while the frame has one and the spotlight is not being edited, else at
     // its placement.
@@ -145,6 +172,8 @@ private:
     // part of it that the picture's region shows.
     QRectF videoImageFrame(const QRectF& zoomed) const;
     DeviceFrameView deviceFrame(const ExportVideoLayout& layout) const;
+    // The zoom of a dual arrangement laid out in `bounds`.
+    DualVideoZoomModifier dualVideoZoom(const QRectF& bounds) const;
 
     void paintComposedFrame(QPainter& painter, bool backdropDrawn) const;
     void paintScreen(QPainter& painter) const;
@@ -162,8 +191,8 @@ private:
 
     // One annotation's picture (export_frame_annotations.cpp).
     void paintAnnotation(QPainter& painter, const Annotation& annotation) const;
-    // The picture of a text, overlay, focus box, privacy mask or keystroke
-    // annotation `keyed` (its keyframes applied), centred on its anchor.
+    // The picture of a text, overlay, focus box or keystroke annotation
+    // `keyed` (its keyframes applied), centred on its anchor.
     std::optional<exact_detail::AnnotationPicture> annotationPicture(const Annotation& keyed,
                                                                      const QPaintDevice& device) const;
 

@@ -4,6 +4,8 @@
 // looks. Screenshots go to the test output folder.
 
 #include "annotation_canvas_fixture.h"
+#include "editor/window/preview_frame.h"
+#include "rendering/exact/export_frame_view.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,10 +33,10 @@ Annotation redMask(QPointF centre, QSizeF size) {
     return a;
 }
 
-QRectF storedBox(const Annotation& a) {
-    QRectF box(QPointF(), a.overlaySize);
-    box.moveCenter({a.position.x() * testing::kCanvas.width(), a.position.y() * testing::kCanvas.height()});
-    return box;
+// Where the canvas shows a mask: a moved one is stored on the recording.
+QRectF shownBox(const EditorViewModel& model, const PreviewCanvas& canvas, const Annotation& a) {
+    const PreviewFrame frame = PreviewFrame::make(model, QSizeF(testing::kCanvas), canvas.playerLayer());
+    return ExportFrameView(frame.state).privacyMaskPlacement(a).shownRect();
 }
 
 bool isRed(QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
@@ -64,7 +66,7 @@ TEST_F(AnnotationCanvasTest, APrivacyMaskIsGrabbedByZonesTwelvePointsDeep) {
         moveTo(c.press + c.translation);
         release(c.press + c.translation);
         EXPECT_EQ(undo->count(), steps + 1) << "one step a drag";
-        EXPECT_EQ(storedBox(stored(0)), c.stored) << c.press.x() << "," << c.press.y();
+        EXPECT_EQ(shownBox(*model, *canvas, stored(0)), c.stored) << c.press.x() << "," << c.press.y();
     }
 }
 
@@ -85,7 +87,7 @@ TEST_F(AnnotationCanvasTest, APrivacyMaskDragIsShownLiveAndWrittenOnceAtItsEnd) 
     for (double x : {502.0, 552.0, 602.0}) moveTo({x, 300});
     ASSERT_TRUE(upToDate());
     EXPECT_EQ(undo->count(), steps) << "nothing written during the drag";
-    EXPECT_EQ(storedBox(stored(0)), QRectF(450, 270, 100, 60));
+    EXPECT_EQ(shownBox(*model, *canvas, stored(0)), QRectF(450, 270, 100, 60));
     // The live box, 518...550, is what the canvas shows.
     EXPECT_TRUE(isRed(shownAt({534, 300})));
     EXPECT_TRUE(isRed(shownAt({549, 300})));
@@ -95,7 +97,7 @@ TEST_F(AnnotationCanvasTest, APrivacyMaskDragIsShownLiveAndWrittenOnceAtItsEnd) 
     release({602, 300});
     ASSERT_TRUE(upToDate());
     EXPECT_EQ(undo->count(), steps + 1);
-    EXPECT_EQ(storedBox(stored(0)), QRectF(518, 270, 32, 60));
+    EXPECT_EQ(shownBox(*model, *canvas, stored(0)), QRectF(518, 270, 32, 60));
     EXPECT_EQ(stored(0).placement, AnnotationPlacement::free);
     EXPECT_FALSE(model->selectedAnnotationID()) << "selected once only, at the first change";
     EXPECT_TRUE(isRed(shownAt({534, 300})));
@@ -139,8 +141,9 @@ double litShare(const std::function<QColor(QPointF)>& shownAt, double x, double 
     return double(lit) / all;
 }
 
-// A selected focus box before its start time shows only its dashed outline,
-// 4 points outside the box; a selected mask its yellow outline inside.
+// A selected focus box before its start time shows its dashed outline, 4
+// points outside the box, and the box drawn whole; a selected mask its
+// yellow outline inside.
 TEST_F(AnnotationCanvasTest, SelectedBoxesShowTheirOutlines) {
     Annotation box = annotationOf(AnnotationType::drawBox, 1, 2);
     box.position = {0.3, 0.5};  // 200...400 × 240...360
@@ -158,7 +161,7 @@ TEST_F(AnnotationCanvasTest, SelectedBoxesShowTheirOutlines) {
     const double dashes = litShare(shown, 196, 250, 350);
     EXPECT_GT(dashes, 0.35) << "4 on, 4 off";
     EXPECT_LT(dashes, 0.65);
-    EXPECT_LT(litShare(shown, 200, 250, 350), 0.01) << "the box itself is not drawn yet";
+    EXPECT_GT(litShare(shown, 200, 250, 350), 0.99) << "the box is shown as edited, drawn on whole";
 
     model->setSelectedAnnotationID(mask.id);
     ASSERT_TRUE(upToDate());

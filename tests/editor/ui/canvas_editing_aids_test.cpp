@@ -65,11 +65,10 @@ TEST(CanvasEditingAids, HandlesOfSpotlightsAndOfTheSelectedArrow) {
     arrow.arrowEnd = {0.75, 0.5};
     arrow.arrowColor = Qt::red;
 
-    // Unselected: a spotlight's 10-point white handle; the arrow none.
+    // Unselected: no aid (the frame draws the spotlight's handle); the
+    // arrow none.
     const QImage plain = aidsOf(frameWith({spotlight, arrow}, std::nullopt));
-    EXPECT_PIXEL(plain, 100, 150, QColor(217, 217, 217));
-    EXPECT_PIXEL(plain, 103, 150, QColor(217, 217, 217));
-    EXPECT_PIXEL(plain, 107, 150, Qt::black) << "outside the 10-point handle";
+    EXPECT_PIXEL(plain, 100, 150, Qt::black);
     EXPECT_PIXEL(plain, 250, 150, Qt::black);
 
     // Selected: 14 points, yellow inside a white rim.
@@ -86,6 +85,28 @@ TEST(CanvasEditingAids, HandlesOfSpotlightsAndOfTheSelectedArrow) {
     EXPECT_GT(ends.pixelColor(206, 150).blue(), 150) << "white rim of the start";
     EXPECT_PIXEL(ends, 250, 150, QColor(242, 242, 242));
     EXPECT_PIXEL(ends, 256, 150, Qt::red);
+}
+
+// An unselected spotlight's 10-point white handle is part of the canvas's
+// frame, in the spotlight's place among the annotations: a later one covers
+// it. An export draws no handle.
+TEST(CanvasEditingAids, AnUnselectedSpotlightsHandleLiesUnderLaterAnnotations) {
+    Annotation spotlight = shownAnnotation(AnnotationType::spotlight);
+    spotlight.position = {0.25, 0.5};  // (100, 150)
+    Annotation box = shownAnnotation(AnnotationType::privacyMask);
+    box.privacyMaskStyle = PrivacyMaskStyle::solid;
+    box.privacyMaskColor = Qt::blue;
+    box.privacyMaskOpacity = 1;
+    box.privacyMaskCornerRadius = 0;
+    box.overlaySize = {40, 40};
+    box.position = {0.3, 0.5};  // 100...140 × 130...170: over the handle's right half
+    ExportFrameState frame = frameWith({spotlight, box}, std::nullopt);
+    const QImage canvas = ExportFrameView(frame).render();
+    EXPECT_PIXEL(canvas, 97, 150, QColor(217, 217, 217)) << "the handle";
+    EXPECT_PIXEL(canvas, 103, 150, Qt::blue) << "the later mask over it";
+    EXPECT_PIXEL(canvas, 107, 150, Qt::blue);
+    frame.editorCanvas = false;
+    EXPECT_PIXEL(ExportFrameView(frame).render(), 97, 150, Qt::black) << "no handle in an export";
 }
 
 TEST(CanvasEditingAids, OutlinesOfTheSelectedTextAndOverlay) {

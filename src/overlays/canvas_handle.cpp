@@ -1,4 +1,4 @@
-#include "editor/window/canvas_handle.h"
+#include "overlays/canvas_handle.h"
 
 #include "project/named_colors.h"
 
