@@ -32,14 +32,14 @@ const QRect kPatch(146, 85, 28, 10);
 using Picture = std::vector<std::vector<uint32_t>>;
 
 Picture pictureOf(const platform::VideoFrame& frame) {
-    Picture picture(size_t(frame.height()), std::vector<uint32_t>(size_t(frame.width())));
+    auto picture = Picture(size_t(frame.height()), std::vector<uint32_t>(size_t(frame.width())));
     for (int y = 0; y < frame.height(); ++y)
         for (int x = 0; x < frame.width(); ++x) picture[size_t(y)][size_t(x)] = testing::pixelAt(frame, x, y) & 0xFFFFFF;
     return picture;
 }
 
 Picture pictureOf(const testing::DecodedGifFrame& frame, int width, int height) {
-    Picture picture(size_t(height), std::vector<uint32_t>(size_t(width)));
+    auto picture = Picture(size_t(height), std::vector<uint32_t>(size_t(width)));
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const uint8_t* p = frame.rgb.data() + (size_t(y) * size_t(width) + size_t(x)) * 3;
@@ -96,6 +96,7 @@ protected:
         settings.annotations = {mask};
         settings.zoomSegments = {testing::zoomSegment(0.3, 1.2, 2, 0.58, 0.5)};
         settings.includeAudio = false;
+        settings.frameRate = 30;
         settings.sourcePreviewWidth = 960;
         settings.sourcePreviewHeight = 540;
         return settings;
@@ -167,7 +168,7 @@ TEST_F(PrivacyMaskExportTest, WhatTheMaskCoversShowsInNoFrameOfAGif) {
     std::vector<Picture> exported[2];
     for (const int i : {0, 1}) {
         const fs::path destination = folder() / ("Clip" + std::to_string(i) + ".gif");
-        GIFExporter exporter(recording(i == 1), destination, settings, GIFLoop::forever);
+        GIFExporter exporter(recording(i == 1), destination, settings, GIFLoop::infinite);
         exporter.exportGif();
         const QSize size = exporter.outputSize().toSize();
         for (const testing::DecodedGifFrame& frame : testing::decodedGif(destination, size.width(), size.height()))

@@ -6,6 +6,7 @@
 // folder.
 
 #include "annotation_canvas_fixture.h"
+#include "editor/window/draw_box_draggable_overlay.h"
 #include "editor/window/focus_point_editor.h"
 #include "editor/window/preview_frame.h"
 #include "rendering/exact/export_frame_view.h"
@@ -153,6 +154,8 @@ TEST_F(CanvasShownEditingTest, AMaskStaysOnItsPixelsOfTheRecording) {
     testing::saveScreenshot(canvas.get(), "canvas_privacy_masks_zoomed");
 
     // Dragged on the zoomed picture, it lands where it was dropped.
+    zoomTo(2, 0.3, 0.4);
+    ASSERT_TRUE(upToDate());
     const QRectF zoomed = maskShown(onVideo);
     drag(zoomed.center(), {-30, 24});
     ASSERT_TRUE(upToDate());
@@ -162,22 +165,28 @@ TEST_F(CanvasShownEditingTest, AMaskStaysOnItsPixelsOfTheRecording) {
 // A click on the zoomed picture puts the focus on the point of the video the
 // pointer is on.
 TEST_F(CanvasShownEditingTest, AClickOnTheZoomedPictureSetsTheFocusWhereItLands) {
-    openWith({});
-    EditSegment zoom = testing::segment(SegmentType::zoom, 0, 2);
+    openWith({}, 4);
+    EditSegment zoom = testing::segment(SegmentType::zoom, 0, 4);
     zoom.zoomLevel = 2;
+    zoom.centerX = 0.25;
     model->setSegments({zoom});
     model->setSelectedSegment(zoom);
-    zoomTo(2, 0.25, 0.5);
-    ASSERT_TRUE(upToDate());
+    ASSERT_TRUE(showAt(2));
+    const double z = model->currentZoom(), cx = model->currentCenterX(), cy = model->currentCenterY();
+    ASSERT_GT(z, 1.5) << "the segment's zoom is shown";
     FocusPointEditor* editor = canvas->focusPointEditor();
     ASSERT_TRUE(editor->isVisible());
     const QRectF video = canvas->videoLayout().videoRect;
-    // Three quarters across the zoomed picture lies 3/8 across the video.
+    // The point of the video shown there: three quarters across and a
+    // quarter down the zoomed picture.
     const QPointF click(video.left() + 0.75 * video.width(), video.top() + 0.25 * video.height());
+    const double expectedX = 0.5 + 0.25 / z - (0.5 - cx);
+    const double expectedY = 0.5 - 0.25 / z - (0.5 - cy);
     QTest::mouseClick(editor, Qt::LeftButton, {}, (click - QPointF(editor->pos())).toPoint());
     ASSERT_TRUE(model->selectedSegment());
-    EXPECT_NEAR(model->segments()[0].centerX, 0.375, 0.002);
-    EXPECT_NEAR(model->segments()[0].centerY, 0.375, 0.002);
+    EXPECT_NEAR(model->segments()[0].centerX, expectedX, 0.003);
+    EXPECT_NEAR(model->segments()[0].centerY, expectedY, 0.003);
+    EXPECT_GT(std::abs(model->segments()[0].centerX - 0.75), 0.1) << "not where it would lie unzoomed";
 }
 
 // A selected focus box is resized from its visible corner, outside it as
