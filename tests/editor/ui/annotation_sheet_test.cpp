@@ -99,7 +99,9 @@ std::vector<SheetKind> sheetKinds() {
                          a.privacyMaskStyle = PrivacyMaskStyle::solid;
                          a.privacyMaskColor = QColor(120, 40, 200);
                          a.privacyMaskOpacity = 1;
-                         a.overlaySize = {140, 70};
+                         // Points of the recording shown 1440 wide: over a
+                         // third of the video's width.
+                         a.overlaySize = {640, 320};
                      },
                      [](QColor c) { return near(c, QColor(120, 40, 200)); }, 5000, true, true});
     kinds.push_back({QStringLiteral("Keystroke"), AnnotationType::keystroke,
