@@ -9,6 +9,7 @@
 #include "editor/inspectors/segmented.h"
 #include "editor/inspectors/slider_row.h"
 #include "editor/model/editor_view_model.h"
+#include "platform/motion/animation_transaction.h"
 #include "platform/style/text_styles.h"
 #include "project/camera_template.h"
 
@@ -21,6 +22,9 @@
 namespace kestrova {
 
 namespace {
+
+// A change of display eases in and out over this long.
+constexpr double displayChangeSeconds = 0.25;
 
 QStringList displayTitles() {
     QStringList titles;
@@ -77,7 +81,10 @@ CameraAnnotationPanel::CameraAnnotationPanel(AnnotationEditor& editor, QWidget* 
 
     connect(display_, &Segmented::segmentClicked, this, [this](int index) {
         const CameraDisplayMode mode = enumCases<CameraDisplayMode>()[size_t(index)];
-        this->editor().edit([mode](Annotation& a) { a.cameraDisplayMode = mode; });
+        // The canvas glides the camera to its new place.
+        platform::withAnimation(platform::MotionCurve::easeInOut(displayChangeSeconds), [&] {
+            this->editor().edit([mode](Annotation& a) { a.cameraDisplayMode = mode; });
+        });
     });
     connect(template_, &Segmented::segmentClicked, this, [this](int index) {
         const CameraTemplate look = enumCases<CameraTemplate>()[size_t(index)];

@@ -12,14 +12,13 @@
 #include "editor/model/editor_view_model.h"
 #include "editor/window/editor_view.h"
 
-#include <QEasingCurve>
 #include <QHBoxLayout>
-#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kestrova {
 
@@ -37,12 +36,15 @@ QWidget* stylePanel(const EditorSidebar::StylePanels::Factory& factory, EditorVi
 
 EditorSidebar::EditorSidebar(EditorView& view, StylePanels panels, QWidget* parent)
     : QWidget(parent), view_(view), model_(view.viewModel()), exportButton_(new SidebarExportButton),
-      rail_(new SidebarRail), railDivider_(verticalDivider()), scrollArea_(new QScrollArea) {
+      rail_(new SidebarRail), railDivider_(verticalDivider()), scrollArea_(new QScrollArea),
+      scrolling_(platform::MotionCurve::easeInOut(scrollSeconds)) {
     setObjectName(QStringLiteral("editorSidebar"));
     // Connected before the panels are made, so that the cards are arranged
     // for a change before the panels shown in them refresh.
     connect(&model_, &EditorViewModel::changed, this, &EditorSidebar::refresh);
     connect(&view_, &EditorView::changed, this, &EditorSidebar::refresh);
+    connect(&scrolling_, &platform::Motion::valueChanged, this,
+            [this](double value) { scrollArea_->verticalScrollBar()->setValue(int(std::lround(value))); });
 
     auto* stack = new QWidget;
     auto* stackLayout = new QVBoxLayout(stack);
@@ -119,14 +121,8 @@ void EditorSidebar::selectSection(SidebarNavSection section) {
     SidebarCard* target = card(SidebarCardID::of(section));
     if (!target || target->isHidden()) return;
     QScrollBar* bar = scrollArea_->verticalScrollBar();
-    if (scrolling_) scrolling_->stop();
-    auto* scrolling = new QPropertyAnimation(bar, "value", this);
-    scrolling->setDuration(scrollDurationMs);
-    scrolling->setEasingCurve(QEasingCurve::InOutQuad);
-    scrolling->setStartValue(bar->value());
-    scrolling->setEndValue(std::clamp(target->y(), bar->minimum(), bar->maximum()));
-    scrolling->start(QAbstractAnimation::DeleteWhenStopped);
-    scrolling_ = scrolling;
+    scrolling_.jumpTo(bar->value());
+    scrolling_.animateTo(std::clamp(target->y(), bar->minimum(), bar->maximum()));
 }
 
 void EditorSidebar::refresh() {

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "editor/inspectors/sidebar_sections.h"
+#include "platform/motion/motion.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <map>
 
-class QPropertyAnimation;
 class QScrollArea;
 
 namespace kestrova {
@@ -49,8 +48,8 @@ public:
 
     explicit EditorSidebar(EditorView& view, StylePanels panels = {}, QWidget* parent = nullptr);
 
-    // The scrolling to a card's top.
-    static constexpr int scrollDurationMs = 250;
+    // The scrolling to a card's top, easing in and out.
+    static constexpr double scrollSeconds = 0.25;
 
     SidebarExportButton* exportButton() const { return exportButton_; }
     SidebarRail* rail() const { return rail_; }
@@ -79,7 +78,7 @@ private:
     AnnotationInspector* annotationInspector_ = nullptr;
     // Top to bottom, in the stack's order.
     std::vector<std::pair<SidebarCardID, SidebarCard*>> cards_;
-    QPointer<QPropertyAnimation> scrolling_;
+    platform::Motion scrolling_;
     SidebarLayout layout_;
     bool hasLayout_ = false;
 };

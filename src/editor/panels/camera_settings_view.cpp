@@ -5,6 +5,7 @@
 #include "editor/model/editor_view_model.h"
 #include "editor/panels/camera_glyphs.h"
 #include "editor/inspectors/choice_tiles.h"
+#include "platform/motion/animation_transaction.h"
 #include "platform/style/symbol_icons.h"
 #include "platform/style/text_styles.h"
 #include "project/camera_template.h"
@@ -19,6 +20,9 @@
 namespace kestrova {
 
 namespace {
+
+// A change of layout eases in and out over this long.
+constexpr double layoutChangeSeconds = 0.2;
 
 QPushButton* smallButton(const QString& symbol, const QString& title) {
     auto* button = new QPushButton(platform::SymbolIcons::icon(symbol), title);
@@ -185,7 +189,9 @@ void CameraSettingsView::applyDisplayMode(CameraDisplayMode mode) {
     std::optional<Annotation> target = targetCameraAnnotation();
     if (!target) return;
     target->cameraDisplayMode = mode;
-    model().updateAnnotation(*target);
+    // The canvas glides the camera to its new place.
+    platform::withAnimation(platform::MotionCurve::easeInOut(layoutChangeSeconds),
+                            [&] { model().updateAnnotation(*target); });
 }
 
 void CameraSettingsView::applyTemplate(CameraTemplate look) {

@@ -15,7 +15,6 @@
 #include "editor/timeline/trim_handles.h"
 #include "editor/timeline/trimmed_range_overlay.h"
 
-#include <QEasingCurve>
 #include <QResizeEvent>
 #include <QScrollBar>
 
@@ -25,19 +24,16 @@ namespace kestrova {
 
 namespace {
 
-// The read-out's ease-out: the curve (0, 0) (0.58, 1) over 0.1 s.
-constexpr int readoutTransitionMilliseconds = 100;
-
-QEasingCurve easeOut() {
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
-    return curve;
-}
+// The read-out comes in and goes out easing out over 0.1 s.
+constexpr double readoutTransitionSeconds = 0.1;
 
 }  // namespace
 
 SegmentTimeline::SegmentTimeline(SegmentTimelineBindings bindings, QWidget* parent)
-    : QScrollArea(parent), bindings_(std::move(bindings)) {
+    : QScrollArea(parent),
+      bindings_(std::move(bindings)),
+      readout_(platform::MotionCurve::easeOut(readoutTransitionSeconds)),
+      motions_([this] { content_->invalidate(); }) {
     setObjectName(QStringLiteral("segmentTimeline"));
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -60,13 +56,8 @@ SegmentTimeline::SegmentTimeline(SegmentTimelineBindings bindings, QWidget* pare
     // Lane blocks are made for the part in view.
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, content_, &TimelineContent::invalidate);
 
-    readout_.setDuration(readoutTransitionMilliseconds);
-    readout_.setEasingCurve(easeOut());
-    connect(&readout_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        readoutPresence_ = value.toDouble();
-        // The playhead item is made with the presence it shows.
-        followPlayhead();
-    });
+    // The playhead item is made with the presence it shows.
+    connect(&readout_, &platform::Motion::valueChanged, this, [this] { followPlayhead(); });
     layoutContent();
 }
 
@@ -105,6 +96,7 @@ void SegmentTimeline::refresh() {
         return;
     }
     shown_ = std::move(shown);
+    motions_.follow(*this);
     content_->invalidate();
 }
 
@@ -159,10 +151,7 @@ void SegmentTimeline::scrubEnded() { state_.isScrubbingTimeline = false; }
 void SegmentTimeline::followScrubbing() {
     if (state_.isScrubbingTimeline == readoutShown_) return;
     readoutShown_ = state_.isScrubbingTimeline;
-    readout_.stop();
-    readout_.setStartValue(readoutPresence_);
-    readout_.setEndValue(readoutShown_ ? 1.0 : 0.0);
-    readout_.start();
+    readout_.animateTo(readoutShown_ ? 1 : 0);
 }
 
 }  // namespace kestrova

@@ -3,11 +3,13 @@
 #include "editor/timeline/time_axis.h"
 #include "editor/timeline/timeline_bindings.h"
 #include "editor/timeline/timeline_item.h"
+#include "editor/timeline/timeline_motions.h"
 #include "editor/timeline/timeline_shown_inputs.h"
 #include "editor/timeline/timeline_view_state.h"
 
+#include "platform/motion/motion.h"
+
 #include <QScrollArea>
-#include <QVariantAnimation>
 
 namespace kestrova {
 
@@ -62,7 +64,9 @@ public:
     void scrubEnded();
     // How far the scrub read-out has come in (0 gone, 1 shown); it eases in
     // and out over 0.1 s when scrubbing begins and ends.
-    double readoutPresence() const { return readoutPresence_; }
+    double readoutPresence() const { return readout_.value(); }
+    // How far the items' animated looks have come.
+    const TimelineMotions& motions() const { return motions_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -83,8 +87,8 @@ private:
     std::optional<TimelineShownInputs> shown_;
     TimelineContent* content_;
     MarkerTitleEditor* titleEditor_;
-    QVariantAnimation readout_;
-    double readoutPresence_ = 0;
+    platform::Motion readout_;
+    TimelineMotions motions_;
     // The time the playhead item shows.
     double playheadTime_ = 0;
     bool readoutShown_ = false;

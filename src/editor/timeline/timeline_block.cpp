@@ -37,9 +37,15 @@ constexpr double autoBadgeFrom = 116;
 const QString blockToolTip = QStringLiteral("Drag to move. Drag an edge to resize.");
 
 struct BlockState {
-    bool selected = false;
+    // 0 not selected, 1 selected; in between (or a little past 1) while the
+    // selected look springs in or out.
+    double selection = 0;
     bool hovered = false;
+
+    bool isSettled() const { return selection == 0 || selection == 1; }
 };
+
+double lerp(double from, double to, double share) { return from + (to - from) * share; }
 
 void paintGrip(QPainter& painter, double centreX, double centreY, const QColor& color) {
     for (double offset : {-(gripGap + gripBar.width()) / 2, (gripGap + gripBar.width()) / 2}) {
@@ -98,35 +104,27 @@ void paintBlock(const TimelinePaintContext& context, const TimelineBlockLook& lo
     QPainter& painter = context.painter;
     const QColor color = look.color(context.colors);
     const auto tint = [&color](double opacity) { return withOpacity(color, opacity); };
+    // The resting look is the hovered one while the pointer is over the
+    // block; selection wins over it.
+    const double share = std::clamp(state.selection, 0.0, 1.0);
+    const double restingFill = state.hovered ? 0.19 : 0.15;
+    const QColor restingOutline = tint(state.hovered ? 0.4 : look.restingOutlineOpacity);
     DropShadow shadow;
     shadow.offset = QPointF(0, 1);
-    QPen outline;
-    QColor fill;
-    if (state.selected) {
-        fill = tint(0.24);
-        outline = QPen(withOpacity(context.colors.blue(), 0.95), 2);
-        shadow.opacity = 0.1;
-        shadow.radius = 7;
-    } else if (state.hovered) {
-        fill = tint(0.19);
-        outline = QPen(tint(0.4), 1);
-        shadow.opacity = 0.07;
-        shadow.radius = 4;
-    } else {
-        fill = tint(0.15);
-        outline = QPen(tint(look.restingOutlineOpacity), 1);
-        shadow.opacity = 0.035;
-        shadow.radius = 4;
-    }
+    shadow.opacity = lerp(state.hovered ? 0.07 : 0.035, 0.1, share);
+    shadow.radius = lerp(4, 7, share);
+    const QColor fill = tint(lerp(restingFill, 0.24, share));
+    const QPen outline(platform::mixed(restingOutline, withOpacity(context.colors.blue(), 0.95), share),
+                       lerp(1, 2, share));
     paintBlockBody(painter, rect, fill, outline, shadow);
 
-    const QColor grip = withOpacity(context.colors.label(), state.selected ? 0.28 : 0.16);
+    const QColor grip = withOpacity(context.colors.label(), lerp(0.16, 0.28, share));
     const double gripHalf = gripBar.width() + gripGap / 2;
     paintGrip(painter, rect.left() + gripInset + gripHalf, rect.center().y(), grip);
     paintGrip(painter, std::max(rect.right() - gripInset - gripHalf, rect.left() + gripInset + gripHalf),
               rect.center().y(), grip);
 
-    const QColor content = state.selected ? context.colors.label() : withOpacity(context.colors.label(), 0.72);
+    const QColor content = withOpacity(context.colors.label(), lerp(0.72, 1, share));
     paintContentRow(painter, look, rect, width, content, context.colors);
 }
 
@@ -145,6 +143,11 @@ public:
     void paint(const TimelinePaintContext& context) {
         QPainter& painter = context.painter;
         const Colors colors{look_.color(context.colors), context.colors.blue(), context.colors.label()};
+        // A look on its way is drawn once; kept pictures are for looks that stay.
+        if (!state_.isSettled()) {
+            paintBlock(context, look_, rect_, width_, state_);
+            return;
+        }
         if (!picture_ || painter.deviceTransform() != madeFor_ || colors != madeIn_) {
             madeFor_ = painter.deviceTransform();
             madeIn_ = colors;
@@ -177,7 +180,7 @@ private:
     QByteArray key(const PicturePlacement& placement, const Colors& colors) const {
         const std::string kind =
             (QStringLiteral("timeline-block ") + look_.symbol + QChar(0x1f) + look_.label).toStdString();
-        return placement.key(kind, {rect_.width(), rect_.height(), width_, double(state_.selected),
+        return placement.key(kind, {rect_.width(), rect_.height(), width_, state_.selection,
                                     double(state_.hovered), double(colors.look.rgba()),
                                     double(colors.selection.rgba()), double(colors.label.rgba()),
                                     double(look_.symbolSize), double(look_.labelSize), look_.symbolFrom,
@@ -274,25 +277,31 @@ void paintBlockBody(QPainter& painter, const QRectF& rect, const QColor& fill, c
     painter.drawPath(body);
 }
 
-QRectF TimelineBlock::rect(const SegmentTimeline& timeline) const {
+QRectF TimelineBlock::rect(const SegmentTimeline& timeline) const { return drawnRect(timeline, selected ? 1 : 0); }
+
+QRectF TimelineBlock::drawnRect(const SegmentTimeline& timeline, double selection) const {
     const TimeAxis axis = timeline.axis();
     const double startX = axis.xPosition(startTime);
     const double width = std::max(axis.xPosition(endTime) - startX, 1.0);
-    return QRectF(startX, laneY - (selected ? selectedRise : 0), look.visualWidth(width, selected), height);
+    const double visualWidth = lerp(look.visualWidth(width, false), look.visualWidth(width, true), selection);
+    return QRectF(startX, laneY - selectedRise * selection, visualWidth, height);
 }
 
 void addTimelineBlockItems(SegmentTimeline& timeline, const TimelineBlock& block, TimelineItems& items) {
     const TimeAxis axis = timeline.axis();
+    // The pointer finds the block where it stands; it is drawn on its way.
     const QRectF rect = block.rect(timeline);
     const double width = std::max(axis.xPosition(block.endTime) - axis.xPosition(block.startTime), 1.0);
     const QString id = block.id.toString(QUuid::WithoutBraces);
-    const BlockState state{block.selected, timeline.state().hoveredBlockID == block.id};
+    const BlockState state{timeline.motions().blockSelection(block.id, block.selected),
+                           timeline.state().hoveredBlockID == block.id};
+    const QRectF drawn = block.drawnRect(timeline, state.selection);
 
     TimelineItem body;
     body.id = QStringLiteral("block:") + id;
     body.z = block.z;
-    body.bounds = rect + blockPaintMargins;
-    body.paint = [picture = std::make_shared<KeptBlockPicture>(block.look, rect, width, state)](
+    body.bounds = rect.united(drawn) + blockPaintMargins;
+    body.paint = [picture = std::make_shared<KeptBlockPicture>(block.look, drawn, width, state)](
                      const TimelinePaintContext& context) { picture->paint(context); };
     body.hitShape = continuousRoundedRectPath(rect, TimelineBlock::cornerRadius);
     body.toolTip = blockToolTip;

@@ -37,8 +37,11 @@ struct TimelineBlock {
     static constexpr double cornerRadius = 8;
     static constexpr double minimumEdgeDragLength = 0.5;
 
-    // The drawn block in the content: its left edge at the start's x.
+    // The block in the content: its left edge at the start's x.
     QRectF rect(const SegmentTimeline& timeline) const;
+    // The block drawn `selection` of the way from its unselected place and
+    // width (0) to its selected ones (1): it rises and widens as it springs.
+    QRectF drawnRect(const SegmentTimeline& timeline, double selection) const;
 };
 
 // A lane block's rounded body (radius 8) with its shadow, fill and outline.

@@ -39,16 +39,20 @@ QSizeF TrimBadge::size() const {
 }
 
 void TrimBadge::paint(QPainter& painter, QPointF centre, const platform::SystemColors& colors) const {
-    const QColor tint = isHighlighted ? colors.orange() : colors.label();
-    const QColor fill = platform::withOpacity(tint, isHighlighted ? 0.18 : 0.055);
-    const QColor border = platform::withOpacity(tint, isHighlighted ? 0.58 : 0.14);
-    const QColor symbol = platform::withOpacity(tint, isHighlighted ? 0.95 : 0.62);
+    const double share = std::clamp(highlight, 0.0, 1.0);
+    const auto look = [&](double plain, double highlighted) {
+        return platform::mixed(platform::withOpacity(colors.label(), plain),
+                               platform::withOpacity(colors.orange(), highlighted), share);
+    };
+    const QColor fill = look(0.055, 0.18);
+    const QColor border = look(0.14, 0.58);
+    const QColor symbol = look(0.62, 0.95);
     const QRectF chip = rect(centre);
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     DropShadow shadow;
-    shadow.opacity = isHighlighted ? 0.1 : 0.07;
+    shadow.opacity = 0.07 + (0.1 - 0.07) * share;
     shadow.radius = 6;
     shadow.offset = QPointF(0, 2);
     drawRoundedRectShadow(painter, chip, cornerRadius, shadow);

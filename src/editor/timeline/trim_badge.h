@@ -19,7 +19,8 @@ class SystemColors;
 // a rounded chip, orange when highlighted. It keeps its own size.
 struct TrimBadge {
     TrimHandleSelection end = TrimHandleSelection::head;
-    bool isHighlighted = false;
+    // 0 plain, 1 highlighted; in between while the highlight eases in or out.
+    double highlight = 0;
     double time = 0;
     // The timeline's duration, to which the shown time is held.
     double duration = 0;

@@ -22,59 +22,66 @@ constexpr double halfWidth = TrimHandleGeometry::width / 2;
 
 bool isHead(TrimHandleSelection end) { return end == TrimHandleSelection::head; }
 
-// The handle's chip as drawn and hit: scaled about the midpoint of its edge
-// on the trim line.
-QRectF scaledRect(TrimHandleSelection end, const QRectF& rect, bool selected) {
-    if (!selected) return rect;
-    const double scale = TrimHandleGeometry::selectedScale;
+double lerp(double from, double to, double share) { return from + (to - from) * share; }
+
+// The handle's chip scaled about the midpoint of its edge on the trim line:
+// selected, it grows by 2 %.
+QRectF scaledRect(TrimHandleSelection end, const QRectF& rect, double selection) {
+    const double scale = lerp(1, TrimHandleGeometry::selectedScale, selection);
     const QPointF anchor(isHead(end) ? rect.right() : rect.left(), rect.center().y());
     return QRectF(anchor + (rect.topLeft() - anchor) * scale, rect.size() * scale);
 }
 
-void paintHandle(const TimelinePaintContext& context, TrimHandleSelection end, const QRectF& rect, bool selected) {
+// The handle's look `selection` of the way from not selected (0) to
+// selected (1).
+void paintHandle(const TimelinePaintContext& context, TrimHandleSelection end, const QRectF& rect, double selection) {
     QPainter& painter = context.painter;
     const QColor orange = context.colors.orange();
     const QColor label = context.colors.label();
     const double radius = TrimHandleGeometry::cornerRadius;
+    const double share = std::clamp(selection, 0.0, 1.0);
+    const auto look = [share](const QColor& from, const QColor& to) { return platform::mixed(from, to, share); };
 
     DropShadow shadow;
-    shadow.opacity = selected ? 0.07 : 0.035;
-    shadow.radius = selected ? 7 : 5;
+    shadow.opacity = lerp(0.035, 0.07, share);
+    shadow.radius = lerp(5, 7, share);
     shadow.offset = QPointF(0, 2);
     drawRoundedRectShadow(painter, rect, radius, shadow);
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(continuousRoundedRectPath(rect, radius),
-                     selected ? withOpacity(orange, 0.14) : withOpacity(label, 0.045));
+    painter.fillPath(continuousRoundedRectPath(rect, radius), look(withOpacity(label, 0.045), withOpacity(orange, 0.14)));
     // The border lies inside the chip's edge.
-    const double borderWidth = selected ? 2 : 1;
+    const double borderWidth = lerp(1, 2, share);
     painter.strokePath(continuousRoundedRectInsideBorderPath(rect, radius, borderWidth),
-                       QPen(selected ? withOpacity(orange, 0.86) : withOpacity(label, 0.14), borderWidth));
+                       QPen(look(withOpacity(label, 0.14), withOpacity(orange, 0.86)), borderWidth));
     painter.restore();
 
     // The grip keeps 8 pt from the top and bottom, the inner line 16 (scaled
     // with the handle).
-    const double padding = TrimHandleGeometry::padding * (selected ? TrimHandleGeometry::selectedScale : 1);
+    const double padding = TrimHandleGeometry::padding * rect.height() / TimelineLayout::cardHeight;
     const QRectF column = rect.adjusted(0, padding, 0, -padding);
     const QRectF line(isHead(end) ? rect.right() - 1 : rect.left(), rect.top() + 2 * padding, 1,
                       std::max(rect.height() - 4 * padding, 0.0));
-    painter.fillRect(line, withOpacity(label, selected ? 0.26 : 0.16));
-    TrimHandleGrip{selected ? withOpacity(orange, 0.92) : withOpacity(label, 0.54), end}.paint(painter, column,
-                                                                                                context.colors);
+    painter.fillRect(line, withOpacity(label, lerp(0.16, 0.26, share)));
+    TrimHandleGrip{look(withOpacity(label, 0.54), withOpacity(orange, 0.92)), end}.paint(painter, column,
+                                                                                          context.colors);
 }
 
 TimelineItem handleItem(SegmentTimeline& timeline, TrimHandleSelection end, double trimX) {
     const bool selected = timeline.state().selectedTrimHandle == end;
-    const QRectF rect =
-        scaledRect(end, TrimHandleGeometry::rect(end, trimX, timeline.contentWidth()), selected);
+    const QRectF unscaled = TrimHandleGeometry::rect(end, trimX, timeline.contentWidth());
+    // The pointer finds the handle where it stands; it is drawn on its way.
+    const QRectF rect = scaledRect(end, unscaled, selected ? 1 : 0);
+    const double selection = timeline.motions().trimHandleSelection(end);
+    const QRectF drawn = scaledRect(end, unscaled, selection);
 
     TimelineItem item;
     item.id = isHead(end) ? QStringLiteral("trim:head") : QStringLiteral("trim:tail");
     item.z = TrimHandleGeometry::z;
-    item.bounds = rect.adjusted(-8, -8, 8, 10);
-    item.paint = [end, rect, selected](const TimelinePaintContext& context) {
-        paintHandle(context, end, rect, selected);
+    item.bounds = rect.united(drawn).adjusted(-8, -8, 8, 10);
+    item.paint = [end, drawn, selection](const TimelinePaintContext& context) {
+        paintHandle(context, end, drawn, selection);
     };
     item.hitShape.addRect(rect);
     item.toolTip = isHead(end) ? QStringLiteral("Drag to set the start trim") : QStringLiteral("Drag to set the end trim");

@@ -65,17 +65,23 @@ TrimmedRangeOverlayLayout TrimmedRangeOverlayLayout::make(double duration, doubl
 void addTrimmedRangeOverlayItem(const SegmentTimeline& timeline, TimelineItems& items) {
     const SegmentTimelineBindings& b = timeline.bindings();
     const SegmentTimelineState& state = timeline.state();
-    const double headTrim = b.headTrim();
-    const double tailTrim = b.tailTrim();
-    if (!TrimmedRangeOverlayLayout::isShown(headTrim, tailTrim, state)) return;
-
+    const TimelineMotions& motions = timeline.motions();
     const double duration = b.duration();
+    const double headTrim = b.headTrim();
+    const double keptEnd = keptRangeEnd(duration, b.tailTrim());
+    // The stripes and badges ease to the trim points; the badges name them.
+    const double shownHeadTrim = motions.shownHeadTrim();
+    const double shownKeptEnd = motions.shownKeptEnd();
+    const bool easingAway = shownHeadTrim > cutThreshold || shownKeptEnd < duration - cutThreshold;
+    if (!TrimmedRangeOverlayLayout::isShown(headTrim, b.tailTrim(), state) && !easingAway) return;
+
     const double width = timeline.contentWidth();
-    const TrimmedRangeOverlayLayout layout = TrimmedRangeOverlayLayout::make(duration, headTrim, tailTrim, state, width);
-    const bool headHighlighted = state.selectedTrimHandle == TrimHandleSelection::head || state.isDraggingHeadTrim;
-    const bool tailHighlighted = state.selectedTrimHandle == TrimHandleSelection::tail || state.isDraggingTailTrim;
-    const TrimBadge inBadge{TrimHandleSelection::head, headHighlighted, headTrim, duration};
-    const TrimBadge outBadge{TrimHandleSelection::tail, tailHighlighted, keptRangeEnd(duration, tailTrim), duration};
+    const TrimmedRangeOverlayLayout layout =
+        TrimmedRangeOverlayLayout::make(duration, shownHeadTrim, shownKeptEnd, state, width);
+    const TrimBadge inBadge{TrimHandleSelection::head, motions.badgeHighlight(TrimHandleSelection::head), headTrim,
+                            duration};
+    const TrimBadge outBadge{TrimHandleSelection::tail, motions.badgeHighlight(TrimHandleSelection::tail), keptEnd,
+                             duration};
 
     const QRectF panel = panelRect(width);
     items.push_back(TimelineItem::painting(

@@ -37,8 +37,8 @@ std::shared_ptr<CanvasGestureActions> selectOnTap(EditorView& view, const Annota
 
 // The arrow as drawn at the frame's time, its lines widened so that a
 // pointer finds them.
-QPainterPath arrowArea(const ExportFrameView& frameView, const Annotation& a, double time) {
-    const TutorialArrowAnnotationShape shape{false,
+QPainterPath arrowArea(const ExportFrameView& frameView, const Annotation& a, double time, bool reduceMotion) {
+    const TutorialArrowAnnotationShape shape{reduceMotion,
                                              a.arrowStyle,
                                              frameView.previewPointToOutput(a.arrowStart),
                                              frameView.previewPointToOutput(a.arrowEnd),
@@ -107,7 +107,7 @@ void addRegions(std::vector<CanvasHitRegion>& regions, std::vector<CanvasHitRegi
         return;
     }
     case AnnotationType::arrow: {
-        add(arrowArea(frameView, a, frame.time), selectOnTap(view, a), kDragDistance);
+        add(arrowArea(frameView, a, frame.time, frame.reduceMotion), selectOnTap(view, a), kDragDistance);
         if (!selected) return;
         const std::array<CanvasHandle, 3> handles = arrowHandles(
             frameView.previewPointToOutput(a.arrowStart), frameView.previewPointToOutput(a.arrowEnd), a.arrowColor);

@@ -5,6 +5,7 @@
 #include "editor/timeline/timeline_zoom_state.h"
 #include "editor/window/editor_header_bar.h"
 #include "editor/window/fullscreen_exit_button.h"
+#include "editor/window/layout_cross_fade.h"
 #include "editor/window/player_controls_row.h"
 #include "editor/window/preview_area.h"
 #include "editor/window/save_project_sheet.h"
@@ -42,6 +43,8 @@ namespace {
 constexpr int sidebarWidth = 380;
 constexpr int timelineAreaMinimumHeight = 240;
 constexpr int exitButtonInset = 14;
+// The switch between the normal and the fullscreen layout.
+constexpr double layoutSwitchSeconds = 0.18;
 
 QFrame* divider(QFrame::Shape shape) {
     auto* line = new QFrame;
@@ -245,6 +248,7 @@ void EditorView::buildLayout(EditorAreas areas) {
     fullscreenLayout_ = buildFullscreenLayout();
     layouts_->addWidget(normalLayout_);
     layouts_->addWidget(fullscreenLayout_);
+    layoutSwitch_ = new LayoutCrossFade(layouts_, platform::MotionCurve::easeInOut(layoutSwitchSeconds));
     auto* root = bareColumn();
     root->addWidget(layouts_);
     setLayout(root);
@@ -342,6 +346,8 @@ QWidget* EditorView::buildFullscreenLayout() {
 void EditorView::placePreviewArea() {
     QWidget* page = isPreviewFullscreen_ ? fullscreenLayout_ : normalLayout_;
     if (layouts_->currentWidget() == page) return;
+    // The switch eases in and out: the former layout fades into the new one.
+    const QPixmap before = layouts_->isVisible() ? layouts_->grab() : QPixmap();
     if (isPreviewFullscreen_) {
         fullscreenSlot_->addWidget(previewArea_);
         exitCorner_->raise();
@@ -349,6 +355,7 @@ void EditorView::placePreviewArea() {
         mainColumn_->insertWidget(2, previewArea_, 1);
     }
     layouts_->setCurrentWidget(page);
+    if (!before.isNull()) layoutSwitch_->fadeFrom(before);
 }
 
 void EditorView::syncPresentation() {

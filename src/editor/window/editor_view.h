@@ -35,6 +35,7 @@ class EditorExportTask;
 class EditorHeaderBar;
 class ExportOptionsDialog;
 class ExportProgressOverlay;
+class LayoutCrossFade;
 class EditorViewModel;
 class PreviewArea;
 class SaveProjectSheet;
@@ -332,6 +333,7 @@ private:
     QStackedWidget* layouts_ = nullptr;
     QWidget* normalLayout_ = nullptr;
     QWidget* fullscreenLayout_ = nullptr;
+    LayoutCrossFade* layoutSwitch_ = nullptr;
     QBoxLayout* mainColumn_ = nullptr;
     QBoxLayout* fullscreenSlot_ = nullptr;
     QWidget* exitCorner_ = nullptr;

@@ -1,6 +1,8 @@
 #include "editor/window/preview_canvas.h"
 
+#include "editor/model/editor_item_lookup.h"
 #include "editor/model/editor_view_model.h"
+#include "editor/window/camera_placement_motion.h"
 #include "editor/window/canvas_annotation_regions.h"
 #include "editor/window/canvas_caption.h"
 #include "editor/window/coalesced_call.h"
@@ -11,6 +13,9 @@
 #include "editor/window/preview_render_queue.h"
 #include "editor/window/synced_camera_views.h"
 #include "platform/media/media_player.h"
+#include "platform/motion/animation_transaction.h"
+#include "platform/motion/reduce_motion.h"
+#include "rendering/exact/export_frame_view.h"
 #include "rendering/export_settings.h"
 
 #include <QHelpEvent>
@@ -54,14 +59,21 @@ PreviewCanvas::PreviewCanvas(EditorView& view, QWidget* parent)
       view_(view),
       model_(view.viewModel()),
       rebuild_(new CoalescedCall([this] { build(); }, this)),
+      cameraMotion_(new CameraPlacementMotion([this] { rebuild_->schedule(); }, this)),
       renderQueue_(new PreviewRenderQueue(this)),
       cameraViews_(std::make_unique<SyncedCameraViews>([this] { rebuild_->schedule(); })),
       focusPointEditor_(new FocusPointEditor(view.viewModel(), this)),
       loadingIndicator_(makeLoadingIndicator(this)) {
     setObjectName(QStringLiteral("previewCanvas"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(&model_, &EditorViewModel::changed, rebuild_, &CoalescedCall::schedule);
+    connect(&model_, &EditorViewModel::changed, this, [this] {
+        if (const std::optional<platform::MotionCurve> curve = platform::currentAnimation()) {
+            cameraMotion_->animateNextChange(*curve);
+        }
+        rebuild_->schedule();
+    });
     connect(&view_, &EditorView::changed, rebuild_, &CoalescedCall::schedule);
+    connect(&platform::ReduceMotion::shared(), &platform::ReduceMotion::changed, rebuild_, &CoalescedCall::schedule);
     connect(renderQueue_, &PreviewRenderQueue::rendered, this, &PreviewCanvas::showPicture);
     rebuild_->schedule();
 }
@@ -92,7 +104,7 @@ void PreviewCanvas::build() {
     CustomPlayerView{view_.player(), zoom, zoom > kPixelPreservingZoom}.update(playerLayer_, this);
     const QSizeF canvas(size());
     pictures_.setPackageFolder(view_.currentProjectFolderURL());
-    PreviewFrame frame = PreviewFrame::make(model_, canvas, playerLayer_, interaction_.liveAnnotation(), &pictures_);
+    PreviewFrame frame = makeFrame(canvas);
     cameraViews_->update(frame.state, model_.isPlaying());
     frame.cameraFrames = cameraViews_->currentFrames();
     const ExportSettings& settings = *frame.state.settings;
@@ -115,6 +127,27 @@ void PreviewCanvas::build() {
     update();
     if (!isVisible() || canvas.isEmpty()) return;
     renderQueue_->submit(std::move(frame));
+}
+
+PreviewFrame PreviewCanvas::makeFrame(QSizeF canvas) {
+    const std::optional<Annotation> live = interaction_.liveAnnotation();
+    PreviewFrame frame = PreviewFrame::make(model_, canvas, playerLayer_, live, &pictures_);
+    if (frame.loading) return frame;
+    std::map<QUuid, QRectF> places;
+    const ExportFrameView frameView(frame.state);
+    for (const Annotation& annotation : frame.state.settings->annotations) {
+        if (annotation.type != AnnotationType::camera) continue;
+        if (const std::optional<QRectF> place = frameView.annotationFrame(annotation, measure_)) {
+            places[annotation.id] = *place;
+        }
+    }
+    cameraMotion_->follow(places);
+    // A box dragged by the pointer stands where the pointer puts it.
+    const std::optional<QUuid> moving = cameraMotion_->movingID();
+    if (!moving || (live && live->id == *moving)) return frame;
+    const std::optional<Annotation> stored = editor_items::find(model_.annotations(), moving);
+    const std::optional<Annotation> drawn = stored ? cameraMotion_->inMotion(*stored, canvas) : std::nullopt;
+    return drawn ? PreviewFrame::make(model_, canvas, playerLayer_, drawn, &pictures_) : frame;
 }
 
 const CanvasInteraction& PreviewCanvas::interaction() {

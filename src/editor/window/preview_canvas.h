@@ -20,11 +20,13 @@ namespace platform {
 class MediaPlayer;
 }
 
+class CameraPlacementMotion;
 class CoalescedCall;
 class EditorView;
 class EditorViewModel;
 class FocusPointEditor;
 class PreviewRenderQueue;
+struct PreviewFrame;
 class SyncedCameraView;
 class SyncedCameraViews;
 
@@ -77,6 +79,8 @@ public:
     // The synced camera player of a camera overlay on the canvas; null for
     // one not shown or without a camera file.
     const SyncedCameraView* cameraView(const QUuid& annotationID) const;
+    // A camera overlay on its way to the place of a new display.
+    const CameraPlacementMotion& cameraMotion() const { return *cameraMotion_; }
 
 signals:
     // A new picture arrived and is shown.
@@ -100,6 +104,9 @@ private:
     void showPicture(const QImage& picture);
     // Gives the interaction the regions of the last build, unless it has them.
     void updateRegions();
+    // The frame of the model's state now, with a camera overlay on its way
+    // to a new place drawn where it is on the way.
+    PreviewFrame makeFrame(QSizeF canvas);
 
     EditorView& view_;
     EditorViewModel& model_;
@@ -108,6 +115,7 @@ private:
     double videoCornerRadius_ = 0;
     QImage picture_;
     CoalescedCall* rebuild_;
+    CameraPlacementMotion* cameraMotion_;
     PreviewRenderQueue* renderQueue_;
     std::unique_ptr<SyncedCameraViews> cameraViews_;
     FocusPointEditor* focusPointEditor_;

@@ -7,6 +7,7 @@
 #include "export/export_settings_factory.h"
 #include "platform/media/frame_image.h"
 #include "platform/media/media_player.h"
+#include "platform/motion/reduce_motion.h"
 #include "rendering/annotation_images.h"
 #include "rendering/exact/export_frame_geometry.h"
 #include "rendering/exact/export_frame_view.h"
@@ -107,6 +108,7 @@ PreviewFrame PreviewFrame::make(const EditorViewModel& model, QSizeF canvas, con
     state.typingContentScale = typingContentScale(layout.videoRect.width());
     state.editorCanvas = true;
     state.editingAnnotationID = model.selectedAnnotationID();
+    state.reduceMotion = platform::ReduceMotion::shared().isOn();
     return frame;
 }
 

@@ -1,8 +1,8 @@
 #include "platform/style/system_colors.h"
 
-#include <algorithm>
-
 #include <QGuiApplication>
+
+#include <algorithm>
 
 namespace kestrova::platform {
 
@@ -24,6 +24,13 @@ QColor withOpacity(QColor color, double opacity) {
 QColor withAlpha(QColor color, double alpha) {
     color.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
     return color;
+}
+
+QColor mixed(const QColor& from, const QColor& to, double share) {
+    const float t = float(std::clamp(share, 0.0, 1.0));
+    const auto mix = [t](float a, float b) { return a + (b - a) * t; };
+    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()), mix(from.blueF(), to.blueF()),
+                            mix(from.alphaF(), to.alphaF()));
 }
 
 QColor SystemColors::labelAt(double opacity) const { return withOpacity(palette_.color(QPalette::WindowText), opacity); }

@@ -58,5 +58,8 @@ private:
 QColor withOpacity(QColor color, double opacity);
 // `color` with its opacity set to `alpha` (held to 0...1).
 QColor withAlpha(QColor color, double alpha);
+// The colour `share` of the way from `from` to `to` (held to 0...1), each
+// channel and the opacity alike.
+QColor mixed(const QColor& from, const QColor& to, double share);
 
 }  // namespace kestrova::platform

@@ -39,10 +39,10 @@ void ExportFrameView::paintAnnotation(QPainter& painter, const Annotation& annot
 
     switch (a.type) {
     case AnnotationType::arrow: {
-        // Rendering has no reduce-motion setting of its own: arrows animate.
-        // The arrow being edited shows drawn in whole, at any time.
+        // The arrow being edited shows drawn in whole, at any time; the
+        // editor's canvas follows the desktop's wish for reduced motion.
         const double elapsed = std::max(t - a.startTime, 0.0);
-        const TutorialArrowAnnotationShape arrow{false,
+        const TutorialArrowAnnotationShape arrow{frame_.reduceMotion,
                                                  a.arrowStyle,
                                                  previewPointToOutput(a.arrowStart),
                                                  previewPointToOutput(a.arrowEnd),

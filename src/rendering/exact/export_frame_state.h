@@ -77,6 +77,9 @@ struct ExportFrameState {
     // entrance and exit, a camera at full opacity and size, a spotlight at
     // its stored place rather than on the pointer.
     std::optional<QUuid> editingAnnotationID;
+    // The desktop asks for reduced motion: arrows show drawn and still. Only
+    // the editor's canvas follows the desktop; an export's arrows move.
+    bool reduceMotion = false;
 };
 
 }  // namespace kestrova

@@ -10,6 +10,7 @@
 #include "editor/inspectors/segmented.h"
 #include "editor/inspectors/slider_row.h"
 #include "editor/inspectors/spotlight_panel.h"
+#include "platform/motion/animation_transaction.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -101,7 +102,18 @@ TEST_F(KeyframePanelsTest, CameraDisplayAndFramingNeverAddAKeyframe) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(panel.displayPicker()->segment(i)->text(), modes[i]);
     EXPECT_TRUE(panel.keyframeList()->isVisible());
 
+    // An animated change: the canvas glides the camera along a 0.25 s
+    // ease-in-out.
+    std::optional<platform::MotionCurve> animation;
+    const auto watch = QObject::connect(&model, &EditorViewModel::changed,
+                                        [&animation] {
+                                            if (const auto curve = platform::currentAnimation()) animation = curve;
+                                        });
     f.expectStep("Edit Annotation", [&] { QTest::mouseClick(panel.displayPicker()->segment(2), Qt::LeftButton); });
+    QObject::disconnect(watch);
+    ASSERT_TRUE(animation);
+    EXPECT_DOUBLE_EQ(animation->duration(), 0.25);
+    EXPECT_NEAR(animation->progress(0.0625), 0.129, 0.002);
     EXPECT_EQ(stored().cameraDisplayMode, CameraDisplayMode::fullScreen);
     later();
     moveSlider(panel.horizontalOffsetRow()->slider(), 1);

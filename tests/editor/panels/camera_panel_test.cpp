@@ -4,6 +4,7 @@
 #include "editor/panels/camera_layout_glyph_rect.h"
 #include "editor/panels/camera_settings_view.h"
 #include "editor/inspectors/choice_tiles.h"
+#include "platform/motion/animation_transaction.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -133,8 +134,19 @@ TEST_F(CameraPanelTest, TheFirstOverlayIsTheTargetWhenNoneIsSelected) {
     for (const CameraDisplayMode mode : enumCases<CameraDisplayMode>()) names << panel.layoutTile(mode)->text();
     EXPECT_EQ(names, (QStringList{"Free", "Left Corner", "Center", "Right Corner"}));
 
+    // The change is an animated one: the canvas glides the camera along a
+    // 0.2 s ease-in-out.
+    std::optional<platform::MotionCurve> animation;
+    const auto watch = QObject::connect(&model, &EditorViewModel::changed,
+                                        [&animation] {
+                                            if (const auto curve = platform::currentAnimation()) animation = curve;
+                                        });
     f.expectStep("Edit Annotation",
                  [&] { QTest::mouseClick(panel.layoutTile(CameraDisplayMode::halfRight), Qt::LeftButton); });
+    QObject::disconnect(watch);
+    ASSERT_TRUE(animation);
+    EXPECT_DOUBLE_EQ(animation->duration(), 0.2);
+    EXPECT_NEAR(animation->progress(0.05), 0.129, 0.002);
     EXPECT_EQ(model.annotations()[1].cameraDisplayMode, CameraDisplayMode::halfRight) << "the first camera overlay";
     EXPECT_EQ(model.annotations()[2].cameraDisplayMode, CameraDisplayMode::pip);
     EXPECT_EQ(model.annotations()[3].cameraDisplayMode, CameraDisplayMode::pip);

@@ -109,8 +109,8 @@ TEST(TimelineDecorationsTest, TrimmedAreaStripesHugTheirEndOfTheRow) {
 }
 
 TEST(TimelineDecorationsTest, BadgesAndGripsMirrorTheirScissorsForTheTail) {
-    const TrimBadge head{TrimHandleSelection::head, false, 5, 80};
-    const TrimBadge tail{TrimHandleSelection::tail, false, 95, 80};
+    const TrimBadge head{TrimHandleSelection::head, 0, 5, 80};
+    const TrimBadge tail{TrimHandleSelection::tail, 0, 95, 80};
     EXPECT_EQ(head.text(), "In 00:05.00");
     // The time is held to the duration.
     EXPECT_EQ(tail.text(), "Out 01:20.00");
@@ -140,7 +140,7 @@ TEST(TimelineDecorationsTest, BadgesAndGripsMirrorTheirScissorsForTheTail) {
 
     // Highlighted, the chip is tinted orange; otherwise grey.
     const auto chipColour = [](bool highlighted) {
-        const TrimBadge badge{TrimHandleSelection::head, highlighted, 5, 80};
+        const TrimBadge badge{TrimHandleSelection::head, highlighted ? 1.0 : 0.0, 5, 80};
         QImage image = blank(200, 60);
         QPainter painter(&image);
         badge.paint(painter, QPointF(100, 30), colors());
@@ -175,8 +175,8 @@ TEST(TimelineDecorationsTest, BadgesAndGripsMirrorTheirScissorsForTheTail) {
     QPainter sheetPainter(&all);
     paintTrimmedAreaStripes(sheetPainter, QRectF(0, 0, 120, 200), 120, TrimHandleSelection::head, colors());
     TrimHandleGrip{colors().label(), TrimHandleSelection::head}.paint(sheetPainter, QRectF(120, 0, 20, 200), colors());
-    TrimBadge{TrimHandleSelection::head, true, 5, 80}.paint(sheetPainter, QPointF(280, 60), colors());
-    TrimBadge{TrimHandleSelection::tail, false, 72.4, 80}.paint(sheetPainter, QPointF(280, 120), colors());
+    TrimBadge{TrimHandleSelection::head, 1, 5, 80}.paint(sheetPainter, QPointF(280, 60), colors());
+    TrimBadge{TrimHandleSelection::tail, 0, 72.4, 80}.paint(sheetPainter, QPointF(280, 120), colors());
     sheetPainter.fillPath(PlayheadTriangle::path(QRectF(380, 20, 11, 7)), colors().red());
     sheetPainter.end();
     sheet.setPixmap(QPixmap::fromImage(all));

@@ -239,6 +239,8 @@ TEST_F(TrimHandlesTest, ADragShowsBothBadgesAndTheStripesTakeNoPresses) {
     v.headTrim = 70 / 9.4;  // line at x 100
     v.tailTrim = 80;        // line at x 782
     timeline->refresh();
+    // The trimmed range eases to the new trims first.
+    ASSERT_TRUE(testing::waitUntil([&] { return !timeline->motions().isMoving(); }));
     press({91, laneY});
     moveTo({110, laneY});
     moveTo({120, laneY});

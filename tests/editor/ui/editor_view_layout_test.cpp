@@ -1,5 +1,6 @@
 #include "editor/window/editor_header_bar.h"
 #include "editor/window/fullscreen_exit_button.h"
+#include "editor/window/layout_cross_fade.h"
 #include "editor/window/preview_area.h"
 #include "editor_view_fixture.h"
 
@@ -107,6 +108,8 @@ TEST_F(EditorViewLayoutTest, FullscreenPreviewTakesTheWindowIntoFullScreenUnless
     EXPECT_NE(previewArea()->parentWidget(), normalParent);
     EXPECT_TRUE(previewArea()->isVisible());
     EXPECT_GT(view.playerContainerSize().height(), 0);
+    // The former layout has faded out of the picture.
+    ASSERT_TRUE(waitUntil([&] { return !view.findChild<LayoutCrossFade*>()->isVisible(); }));
     testing::saveScreenshot(host, "editor_fullscreen_preview");
 
     QTest::keyClick(host, Qt::Key_Escape);
