@@ -163,7 +163,6 @@ TEST_F(EditorMotionTest, WithTheDesktopsAnimationsOffNothingInTheEditorMoves) {
     EXPECT_FALSE(canvas->cameraMotion().movingID());
 
     testing::saveScreenshot(host, "editor_reduced_motion");
-
 }
 
 }  // namespace
