@@ -17,9 +17,20 @@ mkdir -p "$KESTROVA_TEST_OUTPUT"
 
 # A few tests judge timing against the real X and sound servers (audio/picture
 # sync, frame rates, a responsive window during an export); on a machine loaded
-# by the parallel run they can miss by a frame, so a failed test runs once more.
-# A fault that fails twice still fails the run.
-./scripts/test-session ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --repeat until-pass:2 "$@"
+# by the parallel run they can miss by a frame, so the tests that failed run
+# once more. A fault that fails twice still fails the run, and the tests that
+# passed only on their second run are listed at the end, so an intermittent
+# fault stays visible.
+failed_log="$build_dir/Testing/Temporary/LastTestsFailed.log"
+run_tests() { ./scripts/test-session ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" "$@"; }
+failed_first=""
+if ! run_tests "$@"; then
+  [ -s "$failed_log" ] || exit 1
+  failed_first=$(cut -d: -f2- "$failed_log")
+  echo "Running the failed tests once more:"
+  echo "$failed_first" | sed 's/^/  /'
+  run_tests --rerun-failed "$@" || exit 1
+fi
 
 # The recording engine's and the media player's threads also run under
 # ThreadSanitizer.
@@ -31,4 +42,9 @@ if [ -z "${KESTROVA_SKIP_TSAN:-}" ] && [ -d tests/recording ]; then
   ./scripts/test-session "$tsan_dir/tests/recording_tests"
   # And the media player's decoding and sound threads.
   ./scripts/test-session "$tsan_dir/tests/platform_tests" --gtest_filter='MediaPlayer*:VideoFrameReader*:AudioReader*'
+fi
+
+if [ -n "$failed_first" ]; then
+  echo "Tests that passed only on their second run:"
+  echo "$failed_first" | sed 's/^/  /'
 fi

@@ -3,10 +3,10 @@
 #include "export/segmented_picker.h"
 #include "platform/style/symbol_icons.h"
 #include "platform/style/system_colors.h"
+#include "project_widgets/dividers.h"
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -41,14 +41,6 @@ QString codecText(VideoCodec codec) {
 }
 QString loopText(GIFLoop loop) {
     return loop == GIFLoop::infinite ? QStringLiteral("Infinite") : QStringLiteral("Once");
-}
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(platform::SystemColors::application().separator().name()));
-    return line;
 }
 
 // A bar on the window background colour, with the given insets.
@@ -103,9 +95,9 @@ ExportOptionsDialog::ExportOptionsDialog(const ExportOptions& options, QWidget* 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(makeHeader());
-    column->addWidget(divider(this));
+    column->addWidget(horizontalDivider(this));
     column->addWidget(makeSections(), 1);
-    column->addWidget(divider(this));
+    column->addWidget(horizontalDivider(this));
     column->addWidget(makeButtons());
     refresh();
 }

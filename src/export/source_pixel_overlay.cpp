@@ -5,6 +5,7 @@
 #include "platform/image/gaussian_blur.h"
 #include "platform/media/frame_image.h"
 #include "platform/style/standard_cursors.h"
+#include "platform/style/system_colors.h"
 #include "rendering/effective_cursor_style.h"
 #include "rendering/export_settings.h"
 #include "rendering/presentation_hand_image.h"
@@ -35,11 +36,6 @@ std::optional<std::pair<platform::StandardCursor, double>> standardCursorLook(Cu
     default:
         return std::nullopt;
     }
-}
-
-QColor withAlpha(QColor color, double alpha) {
-    color.setAlphaF(float(alpha));
-    return color;
 }
 
 }  // namespace
@@ -73,7 +69,7 @@ struct SourcePixelOverlayPainter::Sprite {
         {
             QPainter tint(&shadow);
             tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            tint.fillRect(shadow.rect(), withAlpha(Qt::black, shadowAlpha));
+            tint.fillRect(shadow.rect(), platform::withAlpha(Qt::black, shadowAlpha));
         }
         platform::gaussianBlur(shadow, blurRadius / 2);
         sprite.image = QImage(bounds.size(), QImage::Format_ARGB32_Premultiplied);
@@ -135,8 +131,8 @@ void SourcePixelOverlayPainter::drawOverlayCursor(QPainter& painter, CursorStyle
         if (!drawable(2 * radius)) return;
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(withAlpha(settings_->ringColor, 0.18));
-        painter.setPen(QPen(withAlpha(settings_->ringColor, 0.45), std::max(2 * unit, 1.0)));
+        painter.setBrush(platform::withAlpha(settings_->ringColor, 0.18));
+        painter.setPen(QPen(platform::withAlpha(settings_->ringColor, 0.45), std::max(2 * unit, 1.0)));
         painter.drawEllipse(pointer, radius, radius);
         painter.restore();
         const double height = 40 * unit;

@@ -4,6 +4,7 @@
 #include "overlays/device_font.h"
 #include "overlays/drop_shadow.h"
 #include "overlays/text_lines.h"
+#include "platform/style/system_colors.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -17,11 +18,6 @@ namespace {
 
 const QColor kAccentRed = QColor::fromRgbF(1.0f, 0.13f, 0.10f);
 const QLatin1String kRecordedWith("recorded with ");
-
-QColor withAlpha(QColor color, double opacity) {
-    color.setAlphaF(float(std::clamp(color.alphaF() * opacity, 0.0, 1.0)));
-    return color;
-}
 
 QPainterPath circle(const QRectF& box) {
     QPainterPath path;
@@ -102,7 +98,7 @@ BrandWatermarkView::Layout BrandWatermarkView::layout(const QPaintDevice& device
         layout.brand = Layout::Text{brandText, {padH + mark + rowSpacing, rowTop + (rowHeight - brandText.size().height()) / 2},
                                     textColor};
         layout.caption = Layout::Text{captionText, {padH, padV}, QColor::fromRgbF(1, 1, 1, 0.58f)};
-        layout.dot = {square(markCentre, 0.74 * F), withAlpha(kAccentRed, 0.92),
+        layout.dot = {square(markCentre, 0.74 * F), platform::withOpacity(kAccentRed, 0.92),
                       {kAccentRed, 0.55 * 0.92, 10 * s, {}}};
         layout.ring = square(markCentre, mark);
         layout.ringWidth = std::max(0.08 * F, s);
@@ -127,7 +123,7 @@ BrandWatermarkView::Layout BrandWatermarkView::layout(const QPaintDevice& device
         layout.dot = {square({padH + dot / 2, middle}, dot), kAccentRed, {kAccentRed, 0.45, 7 * s, {}}};
         layout.brand = Layout::Text{brandText, {brandLeft, middle - brandText.size().height() / 2}, textColor};
         layout.caption = Layout::Text{captionText, {captionLeft, middle - captionText.size().height() / 2},
-                                      withAlpha(textColor, 0.56)};
+                                      platform::withOpacity(textColor, 0.56)};
         layout.shadow = {Qt::black, 0.24, 7 * s, {0, 3 * s}};
         layout.outline = QColor::fromRgbF(1, 1, 1, 0.14f);
         break;
@@ -152,7 +148,7 @@ BrandWatermarkView::Layout BrandWatermarkView::layout(const QPaintDevice& device
         layout.size = {brandLeft + brandText.size().width() + padH, 2 * padV + above + below};
         layout.dot = {QRectF(padH, baseline - dot - 0.05 * F, dot, dot), kAccentRed, {}};
         layout.caption =
-            Layout::Text{captionText, {captionLeft, baseline - captionText.ascent()}, withAlpha(textColor, 0.58)};
+            Layout::Text{captionText, {captionLeft, baseline - captionText.ascent()}, platform::withOpacity(textColor, 0.58)};
         layout.brand = Layout::Text{brandText, {brandLeft, baseline - brandText.ascent()}, textColor};
         layout.capsule = false;
         layout.shadow = {Qt::black, 0.35, 4 * s, {0, 2 * s}};
@@ -180,7 +176,7 @@ void BrandWatermarkView::paint(QPainter& painter, QPointF centre) const {
             stroker.setWidth(layout.ringWidth);
             // The ring glows with the faintness of its stroke.
             drawPathShadow(p, stroker.createStroke(ringPath), {kAccentRed, 0.45 * 0.22, layout.dot.glow.radius, {}});
-            p.setPen(QPen(withAlpha(kAccentRed, 0.22), layout.ringWidth));
+            p.setPen(QPen(platform::withOpacity(kAccentRed, 0.22), layout.ringWidth));
             p.setBrush(Qt::NoBrush);
             p.drawPath(ringPath);
         }

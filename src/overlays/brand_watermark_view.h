@@ -24,8 +24,8 @@ struct BrandWatermarkView {
     QString brandName;
     double fontSize = 24;     // F: points of the drawing
     double contentScale = 1;  // used as at least 0.5
-    QColor backgroundColor;
-    QColor textColor;
+    QColor backgroundColor{};
+    QColor textColor{};
     // The width the badge is offered: in the badge layout a longer brand name
     // first shrinks, to 0.58 of its size at the least, and only then widens
     // the badge. The other layouts keep their text size and widen.

@@ -1,5 +1,6 @@
 #include "overlays/canvas_handle.h"
 
+#include "platform/style/system_colors.h"
 #include "project/named_colors.h"
 
 #include <QPainter>
@@ -37,7 +38,7 @@ std::array<CanvasHandle, 3> arrowHandles(QPointF start, QPointF end, const QColo
     const QColor white = named_colors::white();
     return {CanvasHandle{start, kArrowHandleSize, arrowColor, white, 2, kEndShadow},
             CanvasHandle{end, kArrowHandleSize, arrowColor, white, 2, kEndShadow},
-            CanvasHandle{(start + end) / 2, kArrowHandleSize, named_colors::withOpacity(white, 0.95), arrowColor, 2,
+            CanvasHandle{(start + end) / 2, kArrowHandleSize, platform::withAlpha(white, 0.95), arrowColor, 2,
                          kLightShadow}};
 }
 
@@ -45,8 +46,8 @@ CanvasHandle spotlightHandle(QPointF centre, bool selected) {
     if (selected) {
         return {centre, kSelectedSpotlightHandleSize, named_colors::yellow(), named_colors::white(), 1.5, kLightShadow};
     }
-    return {centre, kSpotlightHandleSize, named_colors::withOpacity(named_colors::white(), 0.85),
-            named_colors::withOpacity(named_colors::black(), 0.5), 1.5, kLightShadow};
+    return {centre, kSpotlightHandleSize, platform::withAlpha(named_colors::white(), 0.85),
+            platform::withAlpha(named_colors::black(), 0.5), 1.5, kLightShadow};
 }
 
 }  // namespace kestrova

@@ -22,7 +22,7 @@ struct EditSegment {
     double centerY = 0.5;  // 0...1, downward
     ZoomMode zoomMode = ZoomMode::fixed;
     // When not empty, they give the zoom level and centre inside the span.
-    std::vector<ZoomKeyframe> zoomKeyframes;
+    std::vector<ZoomKeyframe> zoomKeyframes{};
     SegmentOrigin origin = SegmentOrigin::manual;
 
     bool operator==(const EditSegment& other) const { return id == other.id; }

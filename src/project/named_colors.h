@@ -20,10 +20,4 @@ inline QColor gray() { return QColor::fromRgb(142, 142, 147); }
 inline QColor black() { return QColor::fromRgb(0, 0, 0); }
 inline QColor white() { return QColor::fromRgb(255, 255, 255); }
 
-// `color` with the given opacity (0...1).
-inline QColor withOpacity(QColor color, double opacity) {
-    color.setAlphaF(float(opacity));
-    return color;
-}
-
 }  // namespace kestrova::named_colors

@@ -1,6 +1,7 @@
 #include "recorder_ui/project_library_view.h"
 
 #include "project/project_store.h"
+#include "project_widgets/dividers.h"
 #include "recorder_ui/project_row.h"
 
 #include <QFrame>
@@ -60,10 +61,7 @@ ProjectLibraryView::ProjectLibraryView(ProjectStore& store, QWidget* parent) : Q
     headerLayout->addWidget(refreshButton_);
     layout->addWidget(header);
 
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
-    layout->addWidget(divider);
+    layout->addWidget(horizontalDivider());
 
     content_ = new QStackedWidget;
     emptyState_ = makeEmptyState();

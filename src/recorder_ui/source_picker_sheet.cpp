@@ -3,6 +3,7 @@
 #include "capture/capture_stream_config.h"
 #include "capture/device_manager.h"
 #include "capture/screen_capture_manager.h"
+#include "project_widgets/dividers.h"
 #include "recorder_ui/region_selection_overlay.h"
 #include "recorder_ui/source_option_rows.h"
 #include "records/app_state.h"
@@ -100,9 +101,7 @@ SourcePickerSheet::SourcePickerSheet(std::optional<CaptureSource>& selectedSourc
     header->setAlignment(Qt::AlignCenter);
     header->setContentsMargins(0, 20, 0, 10);
     column->addWidget(header);
-    auto* divider = new QFrame;
-    divider->setFrameShape(QFrame::HLine);
-    column->addWidget(divider);
+    column->addWidget(horizontalDivider());
 
     for (SourcePickerMode mode : allModes) tabBar_->addTab(sourcePickerModeLabel(mode));
     tabBar_->setAccessibleName(QStringLiteral("Type"));
@@ -117,9 +116,7 @@ SourcePickerSheet::SourcePickerSheet(std::optional<CaptureSource>& selectedSourc
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll_->setFrameShape(QFrame::NoFrame);
     column->addWidget(scroll_, 1);
-    auto* bottomDivider = new QFrame;
-    bottomDivider->setFrameShape(QFrame::HLine);
-    column->addWidget(bottomDivider);
+    column->addWidget(horizontalDivider());
 
     auto* footer = new QWidget;
     footer->setAutoFillBackground(true);

@@ -90,7 +90,7 @@ QFuture<void> stopTrackersAndWriteSideFiles(std::unique_ptr<MouseEventTracking> 
     });
 }
 
-// MARK: - The coordinator's entry points
+// The coordinator's entry points: stop and cancel.
 
 QFuture<OptionalURL> RecordingCoordinator::stopRecording() {
     if (lifecycleState_ != State::recording && lifecycleState_ != State::paused) {
@@ -156,7 +156,7 @@ QFuture<OptionalURL> RecordingCoordinator::runWithStopTimeout(std::shared_ptr<Vi
     return promise->future();
 }
 
-// MARK: - The stop
+// The stop itself, one step after another.
 
 QFuture<OptionalURL> RecordingCoordinator::StopRun::begin() {
     RecordingCoordinator& c = coordinator;

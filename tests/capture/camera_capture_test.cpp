@@ -154,7 +154,7 @@ TEST_F(CameraCaptureTest, RefusedAccessAndDeviceFailuresThrowTheirMessages) {
         fake->behaviours["cam-2"] = c.behaviour;
         StdoutCapture output;
         EXPECT_EQ(errorOf([&] { manager->startCameraCapture(laptopCamera()); }), c.message);
-        if (!c.line.empty()) EXPECT_TRUE(output.hasLine(c.line));
+        if (!c.line.empty()) { EXPECT_TRUE(output.hasLine(c.line)); }
         EXPECT_EQ(output.text().find("Camera capture setup complete"), std::string::npos);
         // The earlier session was stopped before the failure; none is left.
         EXPECT_FALSE(manager->camera().hasSession());

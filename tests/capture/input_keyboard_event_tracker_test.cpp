@@ -105,7 +105,7 @@ TEST(InputKeyboardEventTracker, RecordsTypingOnTheDisplayUntilPausedOrStopped) {
     ASSERT_EQ(track.events.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(track.events[i].keys, expected[i]) << i;
-        if (i > 0) EXPECT_GE(track.events[i].timestamp, track.events[i - 1].timestamp);
+        if (i > 0) { EXPECT_GE(track.events[i].timestamp, track.events[i - 1].timestamp); }
     }
     EXPECT_NE(log.find("KeyboardEventTracker: Started tracking with CGEventTap"), std::string::npos);
     EXPECT_NE(log.find("Captured Shortcut: "), std::string::npos);

@@ -119,7 +119,7 @@ TEST(MicrophoneCaptureSystem, RecordsTheDefaultSourceOnTheMainThread) {
                             [](const CaptureDevice& d) { return d.uniqueId == "kestrova_microphone"; }));
     EXPECT_TRUE(std::none_of(microphones.begin(), microphones.end(),
                              [](const CaptureDevice& d) { return d.uniqueId.endsWith(".monitor"); }));
-    if (!std::filesystem::exists("/dev/video0")) EXPECT_TRUE(manager.availableVideoDevices().empty());
+    if (!std::filesystem::exists("/dev/video0")) { EXPECT_TRUE(manager.availableVideoDevices().empty()); }
 
     std::vector<platform::AudioBuffer> buffers;
     bool onMain = true;

@@ -163,7 +163,7 @@ TEST(AutoZoomGenerator, ALongRecordingGivesOrderedSeparateSegmentsWithinTheShare
     for (size_t i = 0; i < segments.size(); ++i) {
         const EditSegment& s = segments[i];
         EXPECT_GE(s.endTime - s.startTime, 0.28);
-        if (i > 0) EXPECT_GE(s.startTime, segments[i - 1].endTime - 0.0001);
+        if (i > 0) { EXPECT_GE(s.startTime, segments[i - 1].endTime - 0.0001); }
         (s.zoomMode == ZoomMode::fixed ? fixed : follow) += s.endTime - s.startTime;
         EXPECT_FALSE(s.startTime < 58 && s.endTime > 50) << "inside the cut";
     }

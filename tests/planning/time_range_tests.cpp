@@ -8,11 +8,13 @@
 #include <cmath>
 
 namespace kestrova {
+
+// How a failing expectation prints a range.
+void PrintTo(const TimeRange& range, std::ostream* os) { *os << "(" << range.start << ", " << range.end << ")"; }
+
 namespace {
 
 using Ranges = std::vector<TimeRange>;
-
-void PrintTo(const TimeRange& range, std::ostream* os) { *os << "(" << range.start << ", " << range.end << ")"; }
 
 TEST(MergedRanges, OrdersDropsAndJoinsWithinTheTolerance) {
     struct Case {

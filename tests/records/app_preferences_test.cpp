@@ -190,7 +190,7 @@ TEST_F(AppPreferencesTest, FrameRateAndProjectsLocationAreKeptAdmissible) {
 }
 
 TEST_F(AppPreferencesTest, SandboxOrHomeLocationIsResetAndDropsTheBookmark) {
-    for (const QString stored : {QStringLiteral("/Users/x/Library/Containers/app/Data/Projects"),
+    for (const QString& stored : {QStringLiteral("/Users/x/Library/Containers/app/Data/Projects"),
                                  QString::fromStdString(realHomeDirectoryURL().string()) + "/"}) {
         defaults.setString("defaultProjectSaveLocation", stored);
         defaults.setData("defaultProjectSaveLocationBookmark", "bookmark");

@@ -92,8 +92,8 @@ TEST(ExportFrameDualVideo, SideBySide) {
     for (const DualCase& c : cases) {
         const QImage image = dualFrame(c.dual, {1000, 600}, {496, 600});
         expectSamples(image, c);
-        if (c.dual.sideBySideRatio == 0) EXPECT_FALSE(rowHas(image, 300, Qt::red)) << c.name;
-        if (c.dual.sideBySideRatio == 1) EXPECT_FALSE(rowHas(image, 300, Qt::green)) << c.name;
+        if (c.dual.sideBySideRatio == 0) { EXPECT_FALSE(rowHas(image, 300, Qt::red)) << c.name; }
+        if (c.dual.sideBySideRatio == 1) { EXPECT_FALSE(rowHas(image, 300, Qt::green)) << c.name; }
     }
 }
 

@@ -69,7 +69,7 @@ TEST(FrameCompositorAnnotations, ShownFromStartToEndInOrder) {
     for (const auto& [time, count] : {std::pair{0.99, 0}, {1.0, 2}, {5.0, 2}, {5.1, 0}}) {
         const QImage image = renderAt(compositor, time);
         EXPECT_EQ(compositor.annotationLayer().sublayers().size(), size_t(count)) << "t " << time;
-        if (count) EXPECT_EQ(QColor(image.pixel(320, 190)), QColor(Qt::blue)) << "t " << time;
+        if (count) { EXPECT_EQ(QColor(image.pixel(320, 190)), QColor(Qt::blue)) << "t " << time; }
     }
 }
 

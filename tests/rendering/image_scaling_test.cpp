@@ -95,7 +95,7 @@ TEST(ImageScaling, SourceRegionsShrinkOnceToTheirPlace) {
         const QImage region = step(c.region.width(), c.region.height(), c.region.width() / 2);
         const QImage shrunk = lanczosZoomedSourceImage(region, c.target.width(), c.target.height());
         EXPECT_EQ(shrunk.size(), c.expected) << c.name;
-        if (c.expected == c.region) EXPECT_EQ(shrunk, region) << c.name;
+        if (c.expected == c.region) { EXPECT_EQ(shrunk, region) << c.name; }
     }
     // Halving a flat picture keeps its colour (the gentle mask has nothing to sharpen).
     QImage flat(384, 216, QImage::Format_RGB32);

@@ -208,7 +208,7 @@ TEST(PermissionsCompletionCard, SixGrantedRowsAndTheSelectablePath) {
     EXPECT_TRUE(card.pathLabel()->textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_TRUE(card.pathLabel()->font().fixedPitch() || QFontInfo(card.pathLabel()->font()).fixedPitch());
     for (const QLabel* label : card.findChildren<QLabel*>()) {
-        if (label != card.pathLabel()) EXPECT_FALSE(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+        if (label != card.pathLabel()) { EXPECT_FALSE(label->textInteractionFlags() & Qt::TextSelectableByMouse); }
     }
 }
 

@@ -36,7 +36,7 @@ protected:
         view->show();
         ASSERT_TRUE(waitUntil([&] { return view->isVisible(); }));
         // Showing the window activates Kestrova, which checks for a moment.
-        QTest::qWaitForWindowActive(view.get(), 1000);
+        (void)QTest::qWaitForWindowActive(view.get(), 1000);
         waitUntil([&] { return !view->isRefreshing(); }, 2s);
         settle();
     }

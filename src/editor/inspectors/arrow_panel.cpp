@@ -8,6 +8,7 @@
 #include "editor/inspectors/readouts.h"
 #include "editor/inspectors/slider_row.h"
 #include "platform/style/text_styles.h"
+#include "project_widgets/dividers.h"
 
 #include <QLabel>
 #include <QLineEdit>

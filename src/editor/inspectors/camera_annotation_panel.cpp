@@ -12,6 +12,7 @@
 #include "platform/motion/animation_transaction.h"
 #include "platform/style/text_styles.h"
 #include "project/camera_template.h"
+#include "project_widgets/dividers.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -8,6 +8,7 @@
 #include "platform/style/symbol_icons.h"
 #include "platform/style/system_colors.h"
 #include "platform/style/text_styles.h"
+#include "project_widgets/dividers.h"
 
 #include <QFrame>
 #include <QLabel>

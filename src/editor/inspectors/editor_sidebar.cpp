@@ -11,6 +11,7 @@
 #include "editor/inspectors/sidebar_rail.h"
 #include "editor/model/editor_view_model.h"
 #include "editor/window/editor_view.h"
+#include "project_widgets/dividers.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>

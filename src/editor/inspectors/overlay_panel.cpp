@@ -9,6 +9,7 @@
 #include "editor/inspectors/slider_row.h"
 #include "platform/style/system_colors.h"
 #include "platform/style/text_styles.h"
+#include "project_widgets/dividers.h"
 
 #include <QFrame>
 #include <QLabel>

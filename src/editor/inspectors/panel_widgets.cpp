@@ -4,7 +4,6 @@
 #include "platform/style/system_colors.h"
 #include "platform/style/text_styles.h"
 
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -42,23 +41,5 @@ void useSecondaryColor(QWidget* widget) {
 void showFieldText(QLineEdit* field, const QString& text) {
     if (field->text() != text) field->setText(text);
 }
-
-namespace {
-
-QFrame* divider(QFrame::Shape shape, QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(shape);
-    line->setFrameShadow(QFrame::Plain);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, platform::SystemColors(palette).separator());
-    line->setPalette(palette);
-    return line;
-}
-
-}  // namespace
-
-QFrame* horizontalDivider(QWidget* parent) { return divider(QFrame::HLine, parent); }
-
-QFrame* verticalDivider(QWidget* parent) { return divider(QFrame::VLine, parent); }
 
 }  // namespace kestrova

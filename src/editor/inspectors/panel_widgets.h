@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-class QFrame;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -39,9 +38,5 @@ void useSecondaryColor(QWidget* widget);
 // Shows `text` in a text field unless it holds it already, so that a
 // refresh while the user types keeps the cursor where it is.
 void showFieldText(QLineEdit* field, const QString& text);
-
-// A hairline across the panel, or between two columns.
-QFrame* horizontalDivider(QWidget* parent = nullptr);
-QFrame* verticalDivider(QWidget* parent = nullptr);
 
 }  // namespace kestrova

@@ -8,6 +8,7 @@
 #include "editor/inspectors/segmented.h"
 #include "editor/inspectors/slider_row.h"
 #include "editor/model/editor_view_model.h"
+#include "project_widgets/dividers.h"
 #include "project_widgets/privacy_mask_image_control.h"
 
 #include <QFrame>

@@ -7,6 +7,7 @@
 #include "editor/inspectors/readouts.h"
 #include "editor/inspectors/segmented.h"
 #include "editor/inspectors/slider_row.h"
+#include "project_widgets/dividers.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -5,6 +5,7 @@
 #include "editor/model/editor_view_model.h"
 
 #include "platform/core/log.h"
+#include "platform/style/system_colors.h"
 #include "project/named_colors.h"
 #include "records/camera_overlay_frames.h"
 
@@ -51,7 +52,7 @@ Annotation commonDefaults(AnnotationType kind, QPointF position, double startTim
     a.brandingCaption = QStringLiteral("RECORDED WITH");
     a.brandingStyle = BrandingWatermarkStyle::badge;
     a.textColor = white();
-    a.backgroundColor = withOpacity(black(), 0.7);
+    a.backgroundColor = platform::withAlpha(black(), 0.7);
     a.fontSize = 32;
     a.textStyle = TextAnnotationStyle::highlight;
     a.arrowStyle = ArrowAnnotationStyle::guide;
@@ -99,7 +100,7 @@ void applyHighlightText(Annotation& a) {
     a.textStyle = TextAnnotationStyle::highlight;
     a.placement = AnnotationPlacement::center;
     a.textColor = named_colors::black();
-    a.backgroundColor = named_colors::withOpacity(named_colors::yellow(), 0.85);
+    a.backgroundColor = platform::withAlpha(named_colors::yellow(), 0.85);
     a.animationStyle = AnnotationAnimationStyle::pop;
 }
 
@@ -261,7 +262,7 @@ Annotation EditorViewModel::makePresetAnnotation(AnnotationPreset preset) const 
         a.textStyle = TextAnnotationStyle::tip;
         a.placement = AnnotationPlacement::topCenter;
         a.fontSize = 32;
-        a.backgroundColor = withOpacity(black(), 0.76);
+        a.backgroundColor = platform::withAlpha(black(), 0.76);
         a.textColor = white();
         a.animationStyle = AnnotationAnimationStyle::pop;
         return a;
@@ -310,7 +311,7 @@ Annotation EditorViewModel::makePresetAnnotation(AnnotationPreset preset) const 
         a.startTime = 0;
         a.endTime = std::max(view_.duration, kShortestBranding);
         a.fontSize = 18;
-        a.backgroundColor = withOpacity(black(), 0.42);
+        a.backgroundColor = platform::withAlpha(black(), 0.42);
         a.textColor = white();
         a.animationStyle = AnnotationAnimationStyle::fade;
         return a;

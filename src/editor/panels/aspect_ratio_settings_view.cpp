@@ -7,6 +7,7 @@
 #include "editor/inspectors/choice_tiles.h"
 #include "platform/style/symbol_icons.h"
 #include "platform/style/text_styles.h"
+#include "project_widgets/dividers.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -9,6 +9,7 @@
 #include "platform/style/symbol_icons.h"
 #include "platform/style/text_styles.h"
 #include "project/camera_template.h"
+#include "project_widgets/dividers.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

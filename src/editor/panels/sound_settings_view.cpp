@@ -4,6 +4,7 @@
 #include "editor/inspectors/panel_edit.h"
 #include "editor/inspectors/panel_widgets.h"
 #include "editor/model/editor_view_model.h"
+#include "project_widgets/dividers.h"
 #include "project_widgets/middle_elided_label.h"
 #include "editor/panels/sound_choice_button.h"
 #include "editor/panels/status_badge.h"

@@ -4,6 +4,7 @@
 #include "editor/window/draw_box_draggable_overlay.h"
 #include "overlays/canvas_handle.h"
 #include "overlays/continuous_rounded_rect.h"
+#include "platform/style/system_colors.h"
 #include "project/annotation.h"
 #include "project/named_colors.h"
 #include "rendering/exact/export_frame_view.h"
@@ -50,7 +51,7 @@ void CanvasEditingAids::paint(QPainter& painter) const {
             break;
         case AnnotationType::overlay:
             if (const std::optional<QRectF> frame = view.annotationFrame(a, *painter.device()))
-                strokeOutline(painter, *frame, kOverlayOutlineRadius, named_colors::withOpacity(yellow, 0.5));
+                strokeOutline(painter, *frame, kOverlayOutlineRadius, platform::withAlpha(yellow, 0.5));
             break;
         case AnnotationType::camera: {
             const std::optional<QRectF> frame = view.annotationFrame(a, *painter.device());

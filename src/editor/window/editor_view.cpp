@@ -23,9 +23,9 @@
 #include "platform/style/system_colors.h"
 #include "project/editor_project.h"
 #include "project/project_name.h"
+#include "project_widgets/dividers.h"
 
 #include <QEvent>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -45,16 +45,6 @@ constexpr int timelineAreaMinimumHeight = 240;
 constexpr int exitButtonInset = 14;
 // The switch between the normal and the fullscreen layout.
 constexpr double layoutSwitchSeconds = 0.18;
-
-QFrame* divider(QFrame::Shape shape) {
-    auto* line = new QFrame;
-    line->setFrameShape(shape);
-    line->setFrameShadow(QFrame::Plain);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, platform::SystemColors(palette).separator());
-    line->setPalette(palette);
-    return line;
-}
 
 // A plain container filled with `color`, its content laid out by `layout`.
 QWidget* filledColumn(QLayout* layout, const QColor& color) {
@@ -302,9 +292,9 @@ QWidget* EditorView::buildNormalLayout(QWidget* timeline, QWidget* sidebar) {
 
     mainColumn_ = bareColumn();
     mainColumn_->addWidget(header_);
-    mainColumn_->addWidget(divider(QFrame::HLine));
+    mainColumn_->addWidget(horizontalDivider());
     mainColumn_->addWidget(previewArea_, 1);
-    mainColumn_->addWidget(divider(QFrame::HLine));
+    mainColumn_->addWidget(horizontalDivider());
     mainColumn_->addWidget(timelineArea);
 
     QWidget* sidebarColumn = filledColumn(bareColumn(), colors.controlBackground());
@@ -317,7 +307,7 @@ QWidget* EditorView::buildNormalLayout(QWidget* timeline, QWidget* sidebar) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addLayout(mainColumn_, 1);
-    row->addWidget(divider(QFrame::VLine));
+    row->addWidget(verticalDivider());
     row->addWidget(sidebarColumn);
     return page;
 }

@@ -8,6 +8,7 @@
 #include "platform/style/symbol_icons.h"
 #include "platform/style/system_colors.h"
 #include "platform/style/text_styles.h"
+#include "project_widgets/dividers.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -38,13 +39,8 @@ QToolButton* symbolButton(const QString& objectName, const QString& symbol, int 
 }
 
 QFrame* divider() {
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::VLine);
-    line->setFrameShadow(QFrame::Plain);
+    QFrame* line = verticalDivider();
     line->setFixedHeight(kDividerHeight);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, platform::SystemColors(palette).separator());
-    line->setPalette(palette);
     return line;
 }
 

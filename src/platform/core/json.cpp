@@ -34,7 +34,7 @@ std::string errorText(JsonErrorKind kind, const QString& location) {
 JsonError::JsonError(JsonErrorKind kind, const QString& location)
     : std::runtime_error(errorText(kind, location)), kind_(kind) {}
 
-// MARK: - Parsing
+// Parsing text into a document.
 
 namespace {
 
@@ -188,7 +188,8 @@ std::optional<QUuid> uuidFromJsonText(const QString& text) {
     return QUuid::fromString(text);
 }
 
-// MARK: - Reading
+// Reading typed values out of a document, with the path of each value for
+// error messages.
 
 namespace json_detail {
 
@@ -272,7 +273,7 @@ bool JsonReader::contains(std::string_view key) const {
     return find(key) != nullptr;
 }
 
-// MARK: - Writing
+// Writing a document back as text.
 
 namespace {
 

@@ -18,7 +18,8 @@ namespace kestrova::platform {
 class PointerSpace {
 public:
     // `primaryBottom` is the root y coordinate of the primary display's bottom edge.
-    explicit PointerSpace(double primaryBottom = 0) : primaryBottom_(primaryBottom) {}
+    PointerSpace() = default;
+    explicit PointerSpace(double primaryBottom) : primaryBottom_(primaryBottom) {}
 
     // The arrangement of the displays now (the primary display's bottom; 0
     // when no display can be read).
@@ -41,7 +42,7 @@ public:
     std::optional<QPointF> pointerLocation() const;
 
 private:
-    double primaryBottom_;
+    double primaryBottom_ = 0;
 };
 
 }  // namespace kestrova::platform

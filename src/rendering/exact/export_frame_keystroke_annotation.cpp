@@ -4,6 +4,7 @@
 #include "overlays/device_font.h"
 #include "overlays/drop_shadow.h"
 #include "overlays/text_lines.h"
+#include "platform/style/system_colors.h"
 #include "project/annotation.h"
 #include "project/named_colors.h"
 #include "records/key_labels.h"
@@ -72,7 +73,7 @@ std::optional<AnnotationPicture> keystrokeAnnotationPicture(const Annotation& a,
                                  if (edited) {
                                      // Dashes of 4 and gaps of 4 along the inside of the edge.
                                      const double width = 2 * s;
-                                     QPen pen(named_colors::withOpacity(named_colors::yellow(), 0.8), width);
+                                     QPen pen(platform::withAlpha(named_colors::yellow(), 0.8), width);
                                      pen.setDashPattern({4 * s / width, 4 * s / width});
                                      pen.setCapStyle(Qt::FlatCap);
                                      p.strokePath(continuousRoundedRectInsideBorderPath(r, 12 * s, width), pen);

@@ -69,8 +69,8 @@ TEST_F(AnnotationInspectorTest, TheHeaderTimesAndCommonControlsFollowTheAnnotati
         EXPECT_EQ(inspector.placementPicker()->isVisible(), c.placement);
         EXPECT_EQ(inspector.animationPicker()->isVisible(), c.animationMenu);
         EXPECT_EQ(inspector.durationRow()->isVisible(), c.duration);
-        if (c.placement) EXPECT_EQ(inspector.placementPicker()->menu()->currentText(), "Lower Third");
-        if (c.duration) EXPECT_EQ(inspector.durationReadout()->text(), "0.35s");
+        if (c.placement) { EXPECT_EQ(inspector.placementPicker()->menu()->currentText(), "Lower Third"); }
+        if (c.duration) { EXPECT_EQ(inspector.durationReadout()->text(), "0.35s"); }
     }
     EXPECT_EQ(f.stack.count(), 0) << "showing annotations writes nothing";
 }

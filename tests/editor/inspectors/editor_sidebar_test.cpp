@@ -216,7 +216,7 @@ TEST_F(EditorSidebarTest, ARailClickHighlightsAtOnceAndScrollsItsCardToTheTopInA
     EXPECT_LT(bar->value(), target) << "still on its way halfway through";
     clock.step(125);
     EXPECT_EQ(bar->value(), target);
-    if (target < bar->maximum()) EXPECT_EQ(cardTop(SidebarNavSection::sound), 0);
+    if (target < bar->maximum()) { EXPECT_EQ(cardTop(SidebarNavSection::sound), 0); }
 
     QTest::mouseClick(sidebar->rail()->button(SidebarNavSection::cursor), Qt::LeftButton);
     clock.step(250);

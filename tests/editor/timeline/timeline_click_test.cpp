@@ -29,10 +29,10 @@ protected:
     }
     void expectClearedBut(const char* kept) const {
         const std::string k = kept;
-        if (k != "marker") EXPECT_FALSE(v.selectedMarkerID);
-        if (k != "annotation") EXPECT_FALSE(v.selectedAnnotationID);
-        if (k != "clip") EXPECT_FALSE(v.selectedClip);
-        if (k != "segment") EXPECT_FALSE(v.selectedSegment);
+        if (k != "marker") { EXPECT_FALSE(v.selectedMarkerID); }
+        if (k != "annotation") { EXPECT_FALSE(v.selectedAnnotationID); }
+        if (k != "clip") { EXPECT_FALSE(v.selectedClip); }
+        if (k != "segment") { EXPECT_FALSE(v.selectedSegment); }
         EXPECT_FALSE(timeline->state().selectedTrimHandle);
     }
 };

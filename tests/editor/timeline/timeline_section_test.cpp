@@ -85,7 +85,7 @@ TEST_F(TimelineSectionTest, TheToolbarShowsItsCommandsInOrderWithTheirSymbolsAnd
     int left = -1;
     for (const Command& c : commands) {
         EXPECT_EQ(c.button->text(), c.title) << c.symbol;
-        if (*c.symbol) EXPECT_EQ(c.button->icon().name(), c.symbol);
+        if (*c.symbol) { EXPECT_EQ(c.button->icon().name(), c.symbol); }
         EXPECT_EQ(c.button->toolTip(), c.help) << c.symbol;
         EXPECT_TRUE(c.button->isVisible()) << c.symbol;
         const int x = c.button->mapTo(section.get(), QPoint()).x();

@@ -57,7 +57,7 @@ struct SheetKind {
     // Selected, its own lines turn yellow.
     bool yellowWhenSelected = false;
     // A point (fractions of the canvas) that shows the camera's picture.
-    std::optional<QPointF> cameraPoint;
+    std::optional<QPointF> cameraPoint{};
 };
 
 const QColor kPlate(220, 40, 160);
@@ -215,7 +215,7 @@ TEST_F(AnnotationSheetTest, EveryKindShownAndSelected) {
             EXPECT_TRUE(near(shown.pixelColor(point), QColor(240, 0, 128), 24)) << shown.pixelColor(point).name().toStdString();
             EXPECT_TRUE(near(selected.pixelColor(point), QColor(240, 0, 128), 24));
         }
-        if (kind.selectionShows) EXPECT_GT(differingPixels(shown, selected), 20);
+        if (kind.selectionShows) { EXPECT_GT(differingPixels(shown, selected), 20); }
         if (kind.yellowWhenSelected) {
             EXPECT_EQ(countPixels(shown, yellowish), 0);
             EXPECT_GE(countPixels(selected, yellowish), 30);

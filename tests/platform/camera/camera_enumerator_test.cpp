@@ -33,7 +33,7 @@ TEST(CameraEnumerator, NoCameraGivesAnEmptyList) {
 
     bool anyNode = false;
     for (const auto& entry : fs::directory_iterator("/dev")) anyNode |= isVideoNodeName(entry.path().filename());
-    if (!anyNode) EXPECT_TRUE(enumerateCameras().empty());
+    if (!anyNode) { EXPECT_TRUE(enumerateCameras().empty()); }
 }
 
 TEST(CameraEnumerator, NodeNames) {

@@ -288,6 +288,6 @@ TEST(JsonReader, RefusesDatesWhoseUtcYearTheWrittenFormCannotHold) {
     for (const Case& c : cases) {
         const auto date = dateFromJsonText(QString::fromLatin1(c.text));
         EXPECT_EQ(date.has_value(), c.accepted) << c.text;
-        if (date) EXPECT_EQ(dateFromJsonText(jsonDateText(*date)), date) << c.text;
+        if (date) { EXPECT_EQ(dateFromJsonText(jsonDateText(*date)), date) << c.text; }
     }
 }

@@ -276,7 +276,7 @@ TEST_F(MovieWriterTest, RealTimeWriterDropsOnlyWhenItsQueueIsFull) {
         const bool ready = writer.isReadyForVideo();
         const bool ok = writer.appendVideo(copy);
         (ok ? accepted : refused) += 1;
-        if (!ready) EXPECT_FALSE(ok);
+        if (!ready) { EXPECT_FALSE(ok); }
     }
     writer.finish().waitForFinished();
     const MovieWriterStats stats = writer.stats();
