@@ -15,6 +15,7 @@
 #include "recording/recording_coordinator.h"
 #include "records/app_preferences.h"
 #include "recorder_ui/control_bar_view.h"
+#include "recorder_ui/editor_window_manager.h"
 #include "settings/permissions_onboarding_view.h"
 #include "settings/settings_window_manager.h"
 
@@ -67,7 +68,11 @@ AppDelegate::AppDelegate(Services services, QObject* parent) : QObject(parent), 
     if (!services_.makeOnboardingView) {
         services_.makeOnboardingView = [this] { return new PermissionsOnboardingView(*services_.permissions); };
     }
-    if (!services_.terminate) services_.terminate = [] { QCoreApplication::quit(); };
+    if (!services_.terminate) {
+        services_.terminate = [] {
+            if (EditorWindowManager::closeEditorWindows()) QCoreApplication::quit();
+        };
+    }
 }
 
 AppDelegate::~AppDelegate() {

@@ -31,7 +31,7 @@ QIcon menuBarIcon() {
     return platform::SymbolIcons::icon(QStringLiteral("record.circle"), QColor(230, 230, 230));
 }
 
-QKeySequence commandKey(Qt::Key key) { return QKeySequence(Qt::META | key); }
+QKeySequence ctrlKey(Qt::Key key) { return QKeySequence(Qt::CTRL | key); }
 
 }  // namespace
 
@@ -59,7 +59,7 @@ void AppDelegate::setupStatusItem() {
     statusMenu_->addSeparator();
     showControlBarItem_ = statusMenu_->addAction(QStringLiteral("Show Control Bar"), this, &AppDelegate::onShowControlBar);
     hideControlBarItem_ = statusMenu_->addAction(QStringLiteral("Hide Control Bar"), this, &AppDelegate::onHideControlBar);
-    showInDockItem_ = statusMenu_->addAction(QStringLiteral("Show in Dock"), this, &AppDelegate::onToggleShowInDock);
+    showInDockItem_ = statusMenu_->addAction(QStringLiteral("Show in Taskbar"), this, &AppDelegate::onToggleShowInDock);
     showInDockItem_->setCheckable(true);
     showInDockItem_->setChecked(AppPreferences::shared().showInDock());
     statusMenu_->addSeparator();
@@ -70,11 +70,11 @@ void AppDelegate::setupStatusItem() {
     projectsItem_ = statusMenu_->addAction(QStringLiteral("Projects…"), this, &AppDelegate::onOpenProjects);
     QAction* settings = statusMenu_->addAction(QStringLiteral("Settings…"), this, &AppDelegate::onOpenSettings);
     settings->setIcon(platform::SymbolIcons::icon(QStringLiteral("gear")));
-    settings->setShortcut(commandKey(Qt::Key_Comma));
+    settings->setShortcut(ctrlKey(Qt::Key_Comma));
     statusMenu_->addSeparator();
     QAction* quit = statusMenu_->addAction(QStringLiteral("Quit Kestrova"), this, &AppDelegate::onQuit);
     quit->setIcon(platform::SymbolIcons::icon(QStringLiteral("power")));
-    quit->setShortcut(commandKey(Qt::Key_Q));
+    quit->setShortcut(ctrlKey(Qt::Key_Q));
 
     statusItem_->setContextMenu(statusMenu_);
     statusItem_->show();

@@ -78,7 +78,7 @@ void AccessibilityPermission::recordPromptResult(bool granted) {
 PermissionAlert AccessibilityPermission::settingsAlert() {
     return {QStringLiteral("Accessibility Permission Required"),
             QStringLiteral("Kestrova needs Accessibility permission to observe keyboard shortcuts and UI "
-                           "interactions.\n\nPlease enable Kestrova in:\nSystem Settings -> Privacy & Security -> "
+                           "interactions.\n\nPlease enable Kestrova in:\nSettings -> Privacy & Security -> "
                            "Accessibility"),
             {QStringLiteral("Open Settings"), QStringLiteral("Later")}};
 }

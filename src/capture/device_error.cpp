@@ -8,10 +8,10 @@ QString deviceErrorMessage(DeviceError error) {
     case DeviceError::cannotAddOutput: return QStringLiteral("Cannot add camera output to capture session");
     case DeviceError::deviceNotFound: return QStringLiteral("Device not found");
     case DeviceError::cameraPermissionDenied:
-        return QStringLiteral("Camera access is disabled for Kestrova. Enable it in System Settings > Privacy & "
+        return QStringLiteral("Camera access is disabled for Kestrova. Enable it in Settings > Privacy & "
                               "Security > Camera.");
     case DeviceError::microphonePermissionDenied:
-        return QStringLiteral("Microphone access is disabled for Kestrova. Enable it in System Settings > "
+        return QStringLiteral("Microphone access is disabled for Kestrova. Enable it in Settings > "
                               "Privacy & Security > Microphone.");
     }
     return {};

@@ -57,7 +57,7 @@ PermissionAlert ScreenRecordingPermission::permissionAlert() {
             QStringLiteral("Kestrova needs Screen Recording permission to list and capture displays and windows.\n"
                            "\n"
                            "Please enable Kestrova in:\n"
-                           "System Settings -> Privacy & Security -> Screen Recording"),
+                           "Settings -> Privacy & Security -> Screen Recording"),
             {QStringLiteral("Open Settings"), QStringLiteral("Later")}};
 }
 

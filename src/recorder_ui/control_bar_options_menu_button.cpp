@@ -1,11 +1,14 @@
 #include "recorder_ui/control_bar_options_menu_button.h"
 
 #include "recorder_ui/camera_preview_window_manager.h"
+#include "recorder_ui/editor_window_manager.h"
+#include "recorder_ui/project_library_window_manager.h"
 #include "records/app_preferences.h"
 
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 namespace kestrova {
@@ -59,6 +62,10 @@ QMenu* ControlBarOptionsMenuButton::makeMenu() {
     autoZoom->setCheckable(true);
     autoZoom->setChecked(preferences_.autoZoomEnabled());
     menu->addSeparator();
+    // Without a tray the tray menu's way to the projects is here.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        menu->addAction(tr("Projects…"), this, &ControlBarOptionsMenuButton::showProjects);
+    }
     menu->addAction(QIcon::fromTheme(QStringLiteral("preferences-system")), tr("Settings..."), this,
                     &ControlBarOptionsMenuButton::showSettings);
     menu->addSeparator();
@@ -104,6 +111,10 @@ void ControlBarOptionsMenuButton::showSettings() {
     });
 }
 
-void ControlBarOptionsMenuButton::quit() { QCoreApplication::quit(); }
+void ControlBarOptionsMenuButton::showProjects() { ProjectLibraryWindowManager::shared().show(); }
+
+void ControlBarOptionsMenuButton::quit() {
+    if (EditorWindowManager::closeEditorWindows()) QCoreApplication::quit();
+}
 
 }  // namespace kestrova

@@ -13,7 +13,8 @@ class AppPreferences;
 
 // The control bar's options button: transparent (the bar draws its look) and
 // on a click pops up a menu built afresh from the preferences: the recording
-// countdown, "Highlight Recorded Area", "Auto Zoom", "Settings..." and
+// countdown, "Highlight Recorded Area", "Auto Zoom", "Projects…" (only
+// without a system tray, whose menu offers it otherwise), "Settings..." and
 // "Quit Kestrova". Every choice is written to the preferences and saved at
 // once. While the menu (or its submenu) is open the camera panel steps back.
 class ControlBarOptionsMenuButton : public QWidget {
@@ -30,6 +31,8 @@ public:
     void toggleHighlightRecordedArea();
     void toggleAutoZoom();
     void showSettings();
+    void showProjects();
+    // Quits once the editor windows have closed (each may ask to save).
     void quit();
 
     // Opens the settings window on its General tab; the application installs it.

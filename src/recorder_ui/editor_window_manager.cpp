@@ -15,6 +15,7 @@
 #include "recorder_ui/editor_window.h"
 #include "recorder_ui/project_library_window_manager.h"
 
+#include <QApplication>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -85,6 +86,14 @@ void EditorWindowManager::openEditorWindow(const std::filesystem::path& videoURL
     // A window that was closed while it was the last one opened is no longer
     // reachable once replaced.
     if (previous && previous->isHidden()) previous->deleteLater();
+}
+
+bool EditorWindowManager::closeEditorWindows() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<EditorWindow*>(widget);
+        if (window && window->isVisible() && !window->close()) return false;
+    }
+    return true;
 }
 
 }  // namespace kestrova

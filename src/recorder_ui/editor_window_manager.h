@@ -39,6 +39,11 @@ public:
     // The editor window opened last. Earlier windows stay open on their own.
     QWidget* editorWindow() const { return editorWindow_; }
 
+    // Before Kestrova quits: closes every open editor window. Each window
+    // with unsaved edits asks first; false when the user keeps one open
+    // (Cancel, or a save that failed), and Kestrova then goes on running.
+    static bool closeEditorWindows();
+
 private:
     EditorViewFactory factory_;
     QPointer<QWidget> editorWindow_;

@@ -53,7 +53,7 @@ ProjectRow::ProjectRow(ProjectSummary project, ProjectStore& store, std::functio
     actions->setPopupMode(QToolButton::InstantPopup);
     actions->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     auto* menu = new QMenu(actions);
-    revealAction_ = menu->addAction(QStringLiteral("Reveal in Finder"));
+    revealAction_ = menu->addAction(QStringLiteral("Show in Files"));
     deleteAction_ = menu->addAction(QStringLiteral("Delete"));
     connect(revealAction_, &QAction::triggered, this, [this] { platform::revealInFileManager(project_.folderURL); });
     connect(deleteAction_, &QAction::triggered, this, &ProjectRow::remove);

@@ -3,6 +3,7 @@
 #include "platform/input/key_map.h"
 #include "platform/style/system_colors.h"
 #include "records/app_preferences.h"
+#include "records/key_labels.h"
 #include "settings/key_capture_view.h"
 
 #include <QHBoxLayout>
@@ -88,7 +89,7 @@ void AppShortcutRow::setEditing(bool editing) {
 }
 
 void AppShortcutRow::refresh() {
-    field_->display(isEditing_ ? QStringLiteral("Type Shortcut…") : (AppPreferences::shared().*shortcut_)().display,
+    field_->display(isEditing_ ? QStringLiteral("Type Shortcut…") : shortcutLabel((AppPreferences::shared().*shortcut_)()),
                  isEditing_);
 }
 

@@ -43,7 +43,7 @@ ExportAppSettingsView::ExportAppSettingsView(ProjectFolderAuthorization::FolderP
     addSection(QStringLiteral("Export Location"));
     exportDirectory_ = addFolderRow(QStringLiteral("Export Directory"), [this] { chooseExportDirectory(); });
     autoOpen_ = addToggle(QStringLiteral("Auto-open Exported File"),
-                          QStringLiteral("Automatically opens the exported file in Finder after export"));
+                          QStringLiteral("Automatically opens the exported file in the file manager after export"));
     connect(autoOpen_, &QCheckBox::toggled, this, [&preferences](bool on) { preferences.setAutoOpenExportedFile(on); });
 
     connect(&preferences, &AppPreferences::changed, this, &ExportAppSettingsView::refresh);

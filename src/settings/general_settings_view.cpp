@@ -23,7 +23,7 @@ GeneralAppSettingsView::GeneralAppSettingsView(ProjectFolderAuthorization::Folde
     });
     launchAtLogin_ = addToggle(QStringLiteral("Launch at Login"));
     connect(launchAtLogin_, &QCheckBox::toggled, this, [&preferences](bool on) { preferences.setLaunchAtLogin(on); });
-    showInDock_ = addToggle(QStringLiteral("Show in Dock"));
+    showInDock_ = addToggle(QStringLiteral("Show in Taskbar"));
     connect(showInDock_, &QCheckBox::toggled, this, [&preferences](bool on) {
         preferences.setShowInDock(on);
         preferences.save();

@@ -35,16 +35,16 @@ std::vector<PermissionSetupStep> buildPermissionSetupSteps(const PermissionsOnbo
     std::vector<PermissionSetupStep> steps;
     steps.push_back({Kind::screenRecording, true, QStringLiteral("Required to list displays and windows and record them."),
                      QStringLiteral("Privacy & Security > Screen Recording"),
-                     {QStringLiteral("Click Request Access so macOS registers Kestrova for Screen Recording."),
+                     {QStringLiteral("Click Request Access so Linux registers Kestrova for Screen Recording."),
                       QStringLiteral("Turn on Kestrova in Screen Recording."),
-                      QStringLiteral("Return to Kestrova. This page updates automatically. If macOS asks, quit and "
+                      QStringLiteral("Return to Kestrova. This page updates automatically. If Linux asks, quit and "
                                      "reopen Kestrova once.")},
-                     QStringLiteral("macOS may ask you to quit and reopen Kestrova after enabling this permission."),
+                     QStringLiteral("Linux may ask you to quit and reopen Kestrova after enabling this permission."),
                      manager.screenRecordingGranted(), requestAccess, request(Kind::screenRecording), openSettings,
                      settings(Kind::screenRecording)});
     steps.push_back({Kind::camera, true, QStringLiteral("Required for camera overlay recording and camera preview."),
                      QStringLiteral("Privacy & Security > Camera"),
-                     {QStringLiteral("Click Request Access to show the macOS camera prompt."),
+                     {QStringLiteral("Click Request Access to show the camera prompt."),
                       QStringLiteral("Approve the prompt, or turn on Kestrova in Camera."),
                       QStringLiteral("Return to Kestrova. This page updates automatically.")},
                      std::nullopt, manager.cameraGranted(), requestAccess, request(Kind::camera), openSettings,
@@ -52,7 +52,7 @@ std::vector<PermissionSetupStep> buildPermissionSetupSteps(const PermissionsOnbo
     steps.push_back({Kind::microphone, true,
                      QStringLiteral("Required when recording microphone voice while screen recording."),
                      QStringLiteral("Privacy & Security > Microphone"),
-                     {QStringLiteral("Click Request Access to show the macOS microphone prompt."),
+                     {QStringLiteral("Click Request Access to show the microphone prompt."),
                       QStringLiteral("Approve the prompt, or turn on Kestrova in Microphone."),
                       QStringLiteral("Return to Kestrova. This page updates automatically.")},
                      std::nullopt, manager.microphoneGranted(), requestAccess, request(Kind::microphone), openSettings,
@@ -60,17 +60,17 @@ std::vector<PermissionSetupStep> buildPermissionSetupSteps(const PermissionsOnbo
     steps.push_back({Kind::accessibility, true,
                      QStringLiteral("Required for interaction overlays that inspect UI context."),
                      QStringLiteral("Privacy & Security > Accessibility"),
-                     {QStringLiteral("Click Request Access so macOS registers Kestrova for Accessibility."),
-                      QStringLiteral("If Kestrova is missing in Accessibility, drag the current Kestrova.app from "
-                                     "Finder into the Accessibility list."),
+                     {QStringLiteral("Click Request Access so Linux registers Kestrova for Accessibility."),
+                      QStringLiteral("If Kestrova is missing in Accessibility, add the current Kestrova program "
+                                     "from Files to the Accessibility list."),
                       QStringLiteral("Turn on Kestrova in Accessibility after it appears in the list."),
                       QStringLiteral("Return to Kestrova. This page updates automatically.")},
                      accessibilityFootnote(applicationPath), manager.accessibilityGranted(), requestAccess,
-                     request(Kind::accessibility), QStringLiteral("Reveal App in Finder"), actions.revealAppInFinder});
+                     request(Kind::accessibility), QStringLiteral("Show in Files"), actions.revealAppInFinder});
     steps.push_back({Kind::inputMonitoring, true,
                      QStringLiteral("Required to capture keyboard input for keystroke overlays while recording."),
                      QStringLiteral("Privacy & Security > Input Monitoring"),
-                     {QStringLiteral("Click Request Access so macOS registers Kestrova for Input Monitoring."),
+                     {QStringLiteral("Click Request Access so Linux registers Kestrova for Input Monitoring."),
                       QStringLiteral("Turn on Kestrova in Input Monitoring."),
                       QStringLiteral("Return to Kestrova. This page updates automatically.")},
                      QStringLiteral("If this still looks pending after enabling it, quit and reopen Kestrova once."),

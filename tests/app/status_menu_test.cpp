@@ -47,7 +47,7 @@ protected:
 TEST_F(StatusMenuTest, HoldsTheItemsOfBothMenusInOrder) {
     openMenu();
     EXPECT_EQ(menuTexts(), (QStringList{"Select Source to Record…", "-", "Show Control Bar", "Hide Control Bar",
-                                        "Show in Dock", "-", "Open Last Project", "No Recent Projects", "Projects…",
+                                        "Show in Taskbar", "-", "Open Last Project", "No Recent Projects", "Projects…",
                                         "Settings…", "-", "Quit Kestrova"}));
 }
 
@@ -197,7 +197,7 @@ TEST_F(StatusMenuTest, ProjectsSettingsAndQuit) {
 
     QAction* quit = delegate->statusMenu()->actions().back();
     ASSERT_EQ(quit->text(), "Quit Kestrova");
-    EXPECT_EQ(quit->shortcut(), QKeySequence(Qt::META | Qt::Key_Q));
+    EXPECT_EQ(quit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->trigger();
     EXPECT_EQ(terminations, 1);
 }

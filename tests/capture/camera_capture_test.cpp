@@ -128,7 +128,7 @@ TEST_F(CameraCaptureTest, RefusedAccessAndDeviceFailuresThrowTheirMessages) {
     {
         StdoutCapture output;
         EXPECT_EQ(errorOf([&] { manager->startCameraCapture(laptopCamera()); }),
-                  "Camera access is disabled for Kestrova. Enable it in System Settings > Privacy & Security > "
+                  "Camera access is disabled for Kestrova. Enable it in Settings > Privacy & Security > "
                   "Camera.");
         EXPECT_EQ(output.text(), "");
     }

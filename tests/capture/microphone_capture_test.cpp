@@ -63,7 +63,7 @@ TEST_F(MicrophoneCaptureTest, RefusedAccessOpensSettingsAndLeavesTheRunningSessi
     const auto running = fake->lastSession();
     microphoneAllowed = false;
     EXPECT_EQ(startMicrophone(manager->availableAudioDevices()[1]),
-              "Microphone access is disabled for Kestrova. Enable it in System Settings > Privacy & Security > "
+              "Microphone access is disabled for Kestrova. Enable it in Settings > Privacy & Security > "
               "Microphone.");
     EXPECT_EQ(microphoneSettingsOpened, 1);
     EXPECT_FALSE(running->wasStopped());

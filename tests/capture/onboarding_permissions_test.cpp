@@ -108,7 +108,7 @@ TEST(ScreenRecordingPermissionFlow, AsksFirstThenAlertsOncePerLaunch) {
     EXPECT_EQ(alerts.front().messageText, QStringLiteral("Screen Recording Permission Required"));
     EXPECT_EQ(alerts.front().informativeText,
               QStringLiteral("Kestrova needs Screen Recording permission to list and capture displays and windows.\n\n"
-                             "Please enable Kestrova in:\nSystem Settings -> Privacy & Security -> Screen Recording"));
+                             "Please enable Kestrova in:\nSettings -> Privacy & Security -> Screen Recording"));
     EXPECT_EQ(alerts.front().buttons, QStringList({"Open Settings", "Later"}));
     EXPECT_EQ(settingsOpened, 1);
 

@@ -75,7 +75,7 @@ TEST_F(PermissionTest, RefusedTrustShowsTheSettingsAlertOncePerLaunch) {
     EXPECT_EQ(alerts[0].messageText, "Accessibility Permission Required");
     EXPECT_EQ(alerts[0].informativeText,
               "Kestrova needs Accessibility permission to observe keyboard shortcuts and UI interactions.\n\n"
-              "Please enable Kestrova in:\nSystem Settings -> Privacy & Security -> Accessibility");
+              "Please enable Kestrova in:\nSettings -> Privacy & Security -> Accessibility");
     EXPECT_EQ(alerts[0].buttons, (QStringList{"Open Settings", "Later"}));
 }
 

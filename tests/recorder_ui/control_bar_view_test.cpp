@@ -2,12 +2,14 @@
 #include "recorder_ui/camera_preview_window_manager.h"
 #include "recorder_ui/control_bar_options_menu_button.h"
 #include "recorder_ui/control_bar_view.h"
+#include "recorder_ui/project_library_window_manager.h"
 #include "recording/recording_coordinator.h"
 #include "records/app_preferences.h"
 #include "records/app_state.h"
 #include "support/test_environment.h"
 
 #include <QMenu>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -118,8 +120,18 @@ TEST(ControlBarOptionsMenu, ShowsAndStoresThePreferences) {
     const QList<QAction*> items = menu->actions();
     QStringList titles;
     for (QAction* item : items) titles << (item->isSeparator() ? QStringLiteral("-") : item->text());
-    EXPECT_EQ(titles, (QStringList{"Recording Countdown", "-", "Highlight Recorded Area", "Auto Zoom", "-", "Settings...",
-                                   "-", "Quit Kestrova"}));
+    // Without a tray (as in the test session) the tray menu's "Projects…" is here too.
+    const bool tray = QSystemTrayIcon::isSystemTrayAvailable();
+    QStringList expected{"Recording Countdown", "-", "Highlight Recorded Area", "Auto Zoom", "-"};
+    if (!tray) expected << "Projects…";
+    expected << "Settings..." << "-" << "Quit Kestrova";
+    EXPECT_EQ(titles, expected);
+    if (!tray) {
+        items[5]->trigger();
+        ASSERT_NE(ProjectLibraryWindowManager::shared().window(), nullptr);
+        EXPECT_TRUE(ProjectLibraryWindowManager::shared().window()->isVisible());
+        ProjectLibraryWindowManager::shared().window()->close();
+    }
     QStringList checked;
     for (QAction* item : items.front()->menu()->actions()) {
         if (item->isChecked()) checked << item->text();

@@ -1,9 +1,11 @@
 #include "platform/shell/window_undo_stack.h"
+#include "editor/model/editor_view_model.h"
 #include "editor/window/editor_view.h"
 #include "recorder_ui/editor_window_manager.h"
 #include "shell_test_home.h"
 
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <QUndoStack>
 
@@ -92,6 +94,28 @@ TEST_F(EditorWindowManagerTest, ClosedWindowsAreFreedOnlyOnceTheManagerNoLongerN
     manager.openEditorWindow("/r/c.mp4", std::nullopt, false);
     EXPECT_TRUE(waitUntil([&] { return testing::flushDeferredDeletes(), second.isNull(); }));
     EXPECT_TRUE(manager.editorWindow()->isVisible());
+}
+
+TEST_F(EditorWindowManagerTest, QuittingClosesTheEditorsUnlessTheUserKeepsOneWithUnsavedEdits) {
+    manager.openEditorWindow("/r/untouched.mp4", std::nullopt, false);
+    QPointer<QWidget> untouched = manager.editorWindow();
+    manager.openEditorWindow("/r/edited.mp4", std::nullopt, false);
+    QPointer<QWidget> edited = manager.editorWindow();
+    EditorViewModel& model = edited->findChild<EditorView*>()->viewModel();
+    ASSERT_TRUE(waitUntil([&] { return model.undoManager() != nullptr; }));
+    model.addAnnotation(AnnotationType::arrow);
+
+    int asked = 0;
+    const auto count = [&](QMessageBox*) { ++asked; };
+    testing::answerMessageBox(QStringLiteral("unsavedChangesAlert"), QStringLiteral("Cancel"), count);
+    EXPECT_FALSE(EditorWindowManager::closeEditorWindows());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(edited->isVisible());
+
+    testing::answerMessageBox(QStringLiteral("unsavedChangesAlert"), QStringLiteral("Don't Save"), count);
+    EXPECT_TRUE(EditorWindowManager::closeEditorWindows());
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(testing::visibleWindows(QStringLiteral("editorWindow")).empty());
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST_F(GeneralSettingsTest, ShowsThePreferencesAndTheAboutSection) {
 
 TEST_F(GeneralSettingsTest, ShowInDockSavesThenAsksForTheTaskbarPresence) {
     QWidget* tab = fixture.show(AppSettingsTab::general);
-    QCheckBox* dock = control<QCheckBox>(tab, "Show in Dock");
+    QCheckBox* dock = control<QCheckBox>(tab, "Show in Taskbar");
     ASSERT_NE(dock, nullptr);
     ASSERT_TRUE(dock->isChecked());
     QSignalSpy requests(&AppPreferences::shared(), &AppPreferences::dockIconVisibilityRequested);

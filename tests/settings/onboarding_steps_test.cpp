@@ -36,7 +36,7 @@ TEST(OnboardingSteps, SixRequiredStepsWithTheirTextsAndButtons) {
          "Required when recording microphone voice while screen recording.", "Privacy & Security > Microphone", 3,
          false, "Request Access", "Open Settings", {"request Microphone", "settings Microphone"}},
         {PermissionStepKind::accessibility, "Accessibility", "Required for interaction overlays that inspect UI context.",
-         "Privacy & Security > Accessibility", 4, true, "Request Access", "Reveal App in Finder",
+         "Privacy & Security > Accessibility", 4, true, "Request Access", "Show in Files",
          {"request Accessibility", "reveal"}},
         {PermissionStepKind::inputMonitoring, "Input Monitoring",
          "Required to capture keyboard input for keystroke overlays while recording.",

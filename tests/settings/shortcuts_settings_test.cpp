@@ -59,7 +59,7 @@ TEST_F(ShortcutsTest, PressedCombinationsBecomeTheShortcuts) {
     showTab();
     AppPreferences& preferences = AppPreferences::shared();
     AppShortcutRow* startStop = row(0);
-    EXPECT_EQ(startStop->fieldText(), "⌘⇧R");
+    EXPECT_EQ(startStop->fieldText(), "Super+Shift+R");
     startCapture(startStop);
     testing::saveScreenshot(SettingsWindowManager::shared().settingsWindow(), "settings_shortcuts_capturing");
     press(startStop, {}, ks::escape);
@@ -68,21 +68,24 @@ TEST_F(ShortcutsTest, PressedCombinationsBecomeTheShortcuts) {
         std::initializer_list<uint32_t> modifiers;
         uint32_t key;
         HotKeyShortcut expected;
+        const char* shown;
     };
+    // Stored with the glyphs, shown with Linux's key names.
     const Case cases[] = {
-        {{ks::superL, ks::shiftL}, 'r', {15, 768, "⌘⇧R"}},
-        {{ks::superL}, ks::escape, {53, 256, "⌘Escape"}},
-        {{}, 'a', {0, 0, "A"}},
-        {{ks::controlL, ks::altL, ks::shiftL, ks::superL}, 'k', {40, 6912, "⌘⇧⌥⌃K"}},
-        {{ks::shiftL}, ' ', {49, 512, "⇧Space"}},
-        {{ks::controlL}, ks::returnKey, {36, 4096, "⌃Return"}},
+        {{ks::superL, ks::shiftL}, 'r', {15, 768, "⌘⇧R"}, "Super+Shift+R"},
+        {{ks::superL}, ks::escape, {53, 256, "⌘Escape"}, "Super+Escape"},
+        {{}, 'a', {0, 0, "A"}, "A"},
+        {{ks::controlL, ks::altL, ks::shiftL, ks::superL}, 'k', {40, 6912, "⌘⇧⌥⌃K"}, "Super+Shift+Alt+Ctrl+K"},
+        {{ks::shiftL}, ' ', {49, 512, "⇧Space"}, "Shift+Space"},
+        {{ks::controlL}, ks::returnKey, {36, 4096, "⌃Return"}, "Ctrl+Enter"},
+        {{ks::altL}, ks::backSpace, {51, 2048, "⌥Delete"}, "Alt+Backspace"},
     };
     for (const Case& c : cases) {
         startCapture(startStop);
         press(startStop, c.modifiers, c.key);
         EXPECT_FALSE(startStop->isEditing()) << c.expected.display.toStdString();
         EXPECT_EQ(preferences.startStopRecordingShortcut(), c.expected) << c.expected.display.toStdString();
-        EXPECT_EQ(startStop->fieldText(), c.expected.display);
+        EXPECT_EQ(startStop->fieldText(), c.shown);
     }
 
     // Escape alone ends capturing and changes nothing; a lone modifier keeps capturing.
@@ -94,7 +97,7 @@ TEST_F(ShortcutsTest, PressedCombinationsBecomeTheShortcuts) {
     press(startStop, {}, ks::escape);
     EXPECT_FALSE(startStop->isEditing());
     EXPECT_EQ(preferences.startStopRecordingShortcut(), kept);
-    EXPECT_EQ(startStop->fieldText(), kept.display);
+    EXPECT_EQ(startStop->fieldText(), "Alt+Backspace");
 }
 
 TEST_F(ShortcutsTest, ResetRestoresTheDefaultsDurably) {
@@ -117,7 +120,7 @@ TEST_F(ShortcutsTest, ResetRestoresTheDefaultsDurably) {
     ASSERT_TRUE(testing::waitUntil([&] { return reloads == 4; }));
     EXPECT_EQ(saves, 4);
     const QStringList shown{row(0)->fieldText(), row(1)->fieldText(), row(2)->fieldText(), row(3)->fieldText()};
-    EXPECT_EQ(shown, (QStringList{"⌘⇧R", "⌘⇧P", "⌘⇧Escape", "⌘⇧C"}));
+    EXPECT_EQ(shown, (QStringList{"Super+Shift+R", "Super+Shift+P", "Super+Shift+Escape", "Super+Shift+C"}));
 
     auto& loginItem = platform::LoginItem::shared();
     AppPreferences reloaded(platform::UserDefaults::shared(), loginItem);

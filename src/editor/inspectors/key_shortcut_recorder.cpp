@@ -5,6 +5,7 @@
 #include "platform/style/symbol_icons.h"
 #include "platform/style/system_colors.h"
 #include "platform/style/text_styles.h"
+#include "records/key_labels.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -152,7 +153,7 @@ QSize KeyShortcutRecorder::sizeHint() const {
         const int plus = QFontMetrics(plusFont()).horizontalAdvance(QStringLiteral("+"));
         for (size_t i = 0; i < keys_.size(); ++i) {
             if (i > 0) contentWidth += plus + 2 * kChipSpacing;
-            contentWidth += chip.horizontalAdvance(keys_[i]) + 2 * kChipHorizontalPadding;
+            contentWidth += chip.horizontalAdvance(keyLabel(keys_[i])) + 2 * kChipHorizontalPadding;
         }
     }
     return {contentWidth + 2 * kPadding, contentHeight + 2 * kPadding};
@@ -200,14 +201,15 @@ void KeyShortcutRecorder::paintEvent(QPaintEvent*) {
         const double chipHeight = chipMetrics.height() + 2 * kChipVerticalPadding;
         for (size_t i = 0; i < keys_.size(); ++i) {
             if (i > 0) x += kChipSpacing + textAt(x, QStringLiteral("+"), plusFont(), colors.secondaryLabel()) + kChipSpacing;
+            const QString label = keyLabel(keys_[i]);
             const QRectF chip(x, middle - chipHeight / 2,
-                              chipMetrics.horizontalAdvance(keys_[i]) + 2 * kChipHorizontalPadding, chipHeight);
+                              chipMetrics.horizontalAdvance(label) + 2 * kChipHorizontalPadding, chipHeight);
             QPainterPath chipShape;
             chipShape.addRoundedRect(chip, 4, 4);
             painter.fillPath(chipShape, platform::withOpacity(colors.gray(), 0.2));
             painter.setFont(chipFont());
             painter.setPen(colors.label());
-            painter.drawText(chip, Qt::AlignCenter, keys_[i]);
+            painter.drawText(chip, Qt::AlignCenter, label);
             x = chip.right();
         }
     }

@@ -26,7 +26,8 @@ namespace kestrova {
 // no name pressed without a modifier, pass on and recording goes on; Escape is
 // recorded, not a cancel. Repeats of the captured key pass on.
 //
-// The label shows the keys as chips joined by "+", or "Click to record
+// The label shows the keys as chips joined by "+", each named as a Linux
+// keyboard labels it ("Ctrl", "Super", "Backspace"), or "Click to record
 // shortcut", with a keyboard symbol at the end; while recording, a red
 // record symbol and "Press keys..." inside an accent outline.
 class KeyShortcutRecorder : public QAbstractButton {
