@@ -26,20 +26,20 @@ struct GeneratedMovie {
     int frameRate = 30;
     int frames = 60;
     int keyFrameInterval = 0;  // 0: the writer's default
-    platform::VideoTransform transform;
+    platform::VideoTransform transform{};
     // A stereo sine tone from this time to the end (no sound before it).
-    std::optional<double> toneFrom;
+    std::optional<double> toneFrom{};
     double toneFrequency = 440;
     // Clicks: 5 ms bursts of a loud 1 kHz tone starting at these times, on
     // silence from time 0 (or on the tone from toneFrom).
-    std::vector<double> clicks;
+    std::vector<double> clicks{};
     // A white bar 12 pixels wide over frame i at x = 7 i (wrapping), so that
     // a frame shown at the wrong time or place differs clearly in places.
     bool movingBar = false;
     // A checkerboard of 2 × 2 black and white squares over this rectangle
     // of every frame (white first at its top-left corner, black first when
     // inverted): the most contrast a picture can have, for what must hide it.
-    std::optional<QRect> checkerboard;
+    std::optional<QRect> checkerboard{};
     bool invertedCheckerboard = false;
 };
 
