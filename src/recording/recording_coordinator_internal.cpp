@@ -24,21 +24,18 @@ bool isIOSDevice(const std::optional<CaptureSource>& source) {
     return source && source->as<CaptureSource::IosDevice>() != nullptr;
 }
 
-void discardWriter(std::shared_ptr<VideoEncoder> writer) {
-    if (!writer) return;
+QFuture<void> discardWriter(std::shared_ptr<VideoEncoder> writer) {
+    if (!writer) return QtFuture::makeReadyFuture();
     const std::filesystem::path file = writer->outputURL();
     auto remove = [file] {
         std::error_code ignored;
         std::filesystem::remove(file, ignored);
     };
-    if (!writer->isRecording()) {
-        (void)QtConcurrent::run([remove, last = std::move(writer)] { remove(); });
-        return;
-    }
+    if (!writer->isRecording()) return QtConcurrent::run([remove, last = std::move(writer)] { remove(); });
     // The file goes once the finish is done, on the writer's own thread, which
     // then also lets go of the writer.
     QFuture<std::filesystem::path> finished = writer->finish();
-    finished.then([remove, writer = std::move(writer)](QFuture<std::filesystem::path> done) {
+    return finished.then([remove, writer = std::move(writer)](QFuture<std::filesystem::path> done) {
         try {
             done.waitForFinished();
         } catch (...) {

@@ -24,8 +24,9 @@ QString errorDescription(const std::exception& error);
 
 bool isIOSDevice(const std::optional<CaptureSource>& source);
 
-// Finishes a writer that will not be used and removes its file, off the calling thread.
-void discardWriter(std::shared_ptr<VideoEncoder> writer);
+// Finishes a writer that will not be used and removes its file, off the
+// calling thread; the future ends once the file is gone.
+QFuture<void> discardWriter(std::shared_ptr<VideoEncoder> writer);
 
 // Makes the main writer for frames of width x height, with the audio tracks
 // the settings ask for, and starts it. `main` holds the writer also when this

@@ -215,8 +215,9 @@ void RecordingCoordinator::StopRun::afterRelease() {
 void RecordingCoordinator::StopRun::exitWithoutFrames() {
     RecordingCoordinator& c = coordinator;
     platform::logLine(QStringLiteral("Warning: No frames were recorded"));
-    // A main writer started before the first frame holds no frame: it goes with its file.
-    coordinator_internal::discardWriter(std::move(released->videoEncoder));
+    // A main writer started before the first frame holds no frame: it goes with
+    // its file, before the stop or cancel reports that it is over.
+    discardedMainWriter = coordinator_internal::discardWriter(std::move(released->videoEncoder));
     // A dual recording's Mac display capture ends here too.
     stopCaptures(c.isDualRecording_).then(&c, [self = shared_from_this()] {
         RecordingCoordinator& c = self->coordinator;
@@ -232,9 +233,12 @@ void RecordingCoordinator::StopRun::exitWithoutFrames() {
                       devices.microphone().onSampleBuffer = nullptr;
                       devices.stopMicrophoneCapture();
                       // Nothing was recorded, so there is nothing to report at the next launch.
-                      c.clearRecoveryManifest().then(&c, [self] {
-                          self->settle(std::nullopt, std::make_exception_ptr(
-                                                         RecordingException(RecordingError::noFramesRecorded())));
+                      self->discardedMainWriter.then(&c, [self] {
+                          RecordingCoordinator& c = self->coordinator;
+                          c.clearRecoveryManifest().then(&c, [self] {
+                              self->settle(std::nullopt, std::make_exception_ptr(RecordingException(
+                                                             RecordingError::noFramesRecorded())));
+                          });
                       });
                   });
     });

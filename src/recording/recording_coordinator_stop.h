@@ -31,6 +31,8 @@ struct RecordingCoordinator::StopRun : std::enable_shared_from_this<StopRun> {
     int mainAudioTrackCount = 0;
     // The movies this recording was to write, noted before anything is cleared.
     std::vector<std::filesystem::path> recordingMovies;
+    // The removal of a main writer that never got a frame.
+    QFuture<void> discardedMainWriter;
     std::shared_ptr<ReleasedRecording> released;
 
     std::optional<std::filesystem::path> mainResult;
