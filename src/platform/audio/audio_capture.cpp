@@ -41,9 +41,7 @@ void AudioCapture::start(BufferHandler handler) {
     attributes.fragsize = fragmentBytes;
     const QByteArray source = sourceName_.toUtf8();
     const int connected = pa_stream_connect_record(stream, source.isEmpty() ? nullptr : source.constData(),
-                                                   &attributes,
-                                                   pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
-                                                                     PA_STREAM_AUTO_TIMING_UPDATE));
+                                                   &attributes, PA_STREAM_ADJUST_LATENCY);
     const pa_stream_state_t state = connected >= 0 ? connection->waitForStream(stream) : PA_STREAM_FAILED;
     if (state != PA_STREAM_READY) {
         const bool missing = pa_context_errno(connection->context()) == PA_ERR_NOENTITY;
@@ -82,31 +80,18 @@ void AudioCapture::streamStateChanged(pa_stream*, void* userdata) {
     static_cast<PulseConnection*>(userdata)->signal();
 }
 
-std::optional<double> AudioCapture::readPositionTime(pa_stream* stream) {
-    // How long ago the next sample to be read was recorded. A monitor of a
-    // sink hands on what the sink is about to play: the latency is negative
-    // then, and the sample is heard a little after it is read.
-    pa_usec_t latency = 0;
-    int negative = 0;
-    if (pa_stream_get_latency(stream, &latency, &negative) < 0) return std::nullopt;
-    const double seconds = double(latency) / 1e6;
-    return monotonicSeconds() - (negative ? -seconds : seconds);
-}
-
 void AudioCapture::streamReadable(pa_stream* stream, size_t, void* userdata) {
     auto* self = static_cast<AudioCapture*>(userdata);
     const void* data = nullptr;
     size_t bytes = 0;
-    std::optional<double> recordedAt = readPositionTime(stream);
     while (pa_stream_readable_size(stream) > 0) {
         if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0) return;
-        if (data) self->deliver(static_cast<const uint8_t*>(data), bytes, recordedAt);  // null data is a hole: skip it
-        if (recordedAt) *recordedAt += double(bytes / bytesPerFrame) / sampleRate;
+        if (data) self->deliver(static_cast<const uint8_t*>(data), bytes);  // null data is a hole: skip it
         pa_stream_drop(stream);
     }
 }
 
-void AudioCapture::deliver(const uint8_t* data, size_t bytes, std::optional<double> recordedAt) {
+void AudioCapture::deliver(const uint8_t* data, size_t bytes) {
     // Fragments normally hold whole frames; keep a split frame for the next one.
     std::vector<uint8_t> joined;
     if (!partialFrame_.empty()) {
@@ -128,7 +113,7 @@ void AudioCapture::deliver(const uint8_t* data, size_t bytes, std::optional<doub
         std::memcpy(&sample, data + i * sizeof(int16_t), sizeof sample);
         buffer.samples[i] = float(sample) / 32768.0f;
     }
-    buffer.time = nextBufferTime(recordedAt, buffer.duration());
+    buffer.time = nextBufferTime(buffer.duration());
     handler_(std::move(buffer));
 }
 
@@ -136,19 +121,18 @@ void AudioCapture::deliver(const uint8_t* data, size_t bytes, std::optional<doub
 
 namespace kestrova::platform {
 
-double AudioCapture::nextBufferTime(std::optional<double> recordedAt, double duration) {
-    // Buffers follow each other without gaps, and the running time corrects
-    // itself only when the measured one drifts away from it (an overrun, a
-    // source that was suspended and resumed, the sound card's clock against
-    // ours). The times the server reports stay within a fraction of a
-    // millisecond of the running time until then; an arrival jitters with
-    // the scheduling of this thread. Times never go backwards.
-    const double arrival = recordedAt.value_or(monotonicSeconds() - duration);
-    const double allowedDrift = recordedAt ? maxReportedTimeDrift : maxTimeDrift;
+double AudioCapture::nextBufferTime(double duration) {
+    // Buffers follow each other without gaps; arrival times jitter with the
+    // server's scheduling, so they only correct the running time when the two
+    // drift apart (an overrun, or the sound card's clock against ours). The
+    // latency the server reports is not used: for a microphone it can run a
+    // few hundred milliseconds off on an idle machine. Times never go
+    // backwards.
+    const double arrival = monotonicSeconds() - duration;
     double time = nextTime_;
     if (nextTime_ < 0) {
         time = arrival;
-    } else if (std::fabs(arrival - nextTime_) > allowedDrift) {
+    } else if (std::fabs(arrival - nextTime_) > maxTimeDrift) {
         time = std::max(arrival, previousTime_);
     }
     previousTime_ = time;

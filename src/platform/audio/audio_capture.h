@@ -46,14 +46,10 @@ public:
 private:
     static void streamStateChanged(pa_stream* stream, void* userdata);
     static void streamReadable(pa_stream* stream, size_t bytes, void* userdata);
-    // When the next sample to be read was recorded, from the server's latency
-    // of the stream; none until the server has reported it.
-    static std::optional<double> readPositionTime(pa_stream* stream);
-    void deliver(const uint8_t* data, size_t bytes, std::optional<double> recordedAt);
-    double nextBufferTime(std::optional<double> recordedAt, double duration);
+    void deliver(const uint8_t* data, size_t bytes);
+    double nextBufferTime(double duration);
 
     static constexpr double maxTimeDrift = 0.05;
-    static constexpr double maxReportedTimeDrift = 0.004;
 
     QString sourceName_;
     BufferHandler handler_;
