@@ -119,21 +119,29 @@ TEST_F(ExportFlowTest, AnExportRunsUnderItsOverlayAloneAndEndsInTheSuccessAlert)
     EditorView& view = open(recording("Demo 1.mov"));
     ASSERT_TRUE(loaded());
     const fs::path destination = exports / "Demo 1.mp4";
-    exportTo(destination);
-    ASSERT_TRUE(waitUntil([&] { return view.isExporting(); }));
-    ExportProgressOverlay* overlay = view.exportProgressOverlay();
-    ASSERT_NE(overlay, nullptr);
-    EXPECT_EQ(overlay->geometry(), view.rect());
-    EXPECT_FALSE(exportButton()->isEnabled());
-    testing::saveScreenshot(host, "export_progress_overlay");
+    // Looked at the moment the export starts: a short movie may be written
+    // before a poll would see it running.
+    bool sawItRunning = false;
+    const QMetaObject::Connection started = QObject::connect(&view, &EditorView::changed, &view, [&] {
+        if (sawItRunning || !view.isExporting()) return;
+        sawItRunning = true;
+        ExportProgressOverlay* overlay = view.exportProgressOverlay();
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_EQ(overlay->geometry(), view.rect());
+        EXPECT_FALSE(exportButton()->isEnabled());
+        testing::saveScreenshot(host, "export_progress_overlay");
 
-    // No second export while this one runs.
-    view.setExportDefaultsAndShowSheet();
-    EXPECT_FALSE(view.showExportOptions());
-    view.presentExportSavePanel(view.exportOptions());
-    EXPECT_EQ(savePanel.requests.size(), 1u);
+        // No second export while this one runs.
+        view.setExportDefaultsAndShowSheet();
+        EXPECT_FALSE(view.showExportOptions());
+        view.presentExportSavePanel(view.exportOptions());
+        EXPECT_EQ(savePanel.requests.size(), 1u);
+    });
+    exportTo(destination);
 
     ASSERT_TRUE(waitUntil([&] { return view.exportSuccessAlert() != nullptr; }, std::chrono::seconds(60)));
+    QObject::disconnect(started);
+    EXPECT_TRUE(sawItRunning);
     EXPECT_FALSE(view.isExporting());
     EXPECT_EQ(view.exportProgressOverlay(), nullptr);
     EXPECT_DOUBLE_EQ(view.exportProgress(), 1);
