@@ -86,8 +86,10 @@ TEST_F(EditorExportTaskTest, ShowsProgressWhileTheWindowStaysResponsive) {
     std::vector<double> progress;
     QObject::connect(&task_, &EditorExportTask::progressChanged, [&](double value) { progress.push_back(value); });
     QSignalSpy succeeded(&task_, &EditorExportTask::succeeded);
-    // The main thread's event loop keeps running: the longest gap between
-    // ticks of a fast timer stays short.
+    // The main thread's event loop keeps running: no gap between ticks of a
+    // fast timer comes near the export's own length (an export drawn on the
+    // main thread would stall it for most of that), however loaded the
+    // machine is.
     QElapsedTimer sinceTick;
     qint64 longestGap = 0;
     QTimer ticker;
@@ -106,14 +108,17 @@ TEST_F(EditorExportTaskTest, ShowsProgressWhileTheWindowStaysResponsive) {
     });
     sinceTick.start();
     ticker.start();
+    QElapsedTimer exporting;
+    exporting.start();
     task_.start(source, destination, options, model_, QSizeF(900, 600));
     EXPECT_TRUE(task_.isRunning());
     ASSERT_TRUE(testing::waitUntil([&] { return !succeeded.isEmpty(); }, std::chrono::seconds(60)));
     ticker.stop();
+    const qint64 exportLength = exporting.elapsed();
 
     EXPECT_TRUE(fs::exists(destination));
     EXPECT_FALSE(task_.isRunning());
-    EXPECT_LT(longestGap, 250);
+    EXPECT_LT(longestGap, std::max<qint64>(100, exportLength / 3)) << "export took " << exportLength << " ms";
     ASSERT_GE(progress.size(), 3u);
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     EXPECT_EQ(progress.back(), 1.0);
