@@ -1,5 +1,7 @@
 #include "platform/image/gaussian_blur.h"
 
+#include "platform/image/small_gaussian_kernel.h"
+
 #include <QImage>
 
 #include <algorithm>
@@ -25,31 +27,6 @@ struct Plane {
     uint8_t* row(int y) const { return bits + qsizetype(y) * stride; }
 };
 
-// Kernel weights have 8 fractional bits, so that a weighted sum of bytes fits
-// 16 bits and the loops run on 16-bit lanes (8 at a time with plain SSE2).
-constexpr int kWeightBits = 8;
-constexpr uint16_t kWeightOne = 1u << kWeightBits;
-
-// The sampled Gaussian over [-r, r], r = ceil(3 sigma), in fixed point summing
-// to exactly kWeightOne.
-std::vector<uint16_t> gaussianKernel(double sigma) {
-    const int radius = std::max(1, int(std::ceil(3 * sigma)));
-    std::vector<double> weights(size_t(2 * radius + 1));
-    double total = 0;
-    for (int k = -radius; k <= radius; ++k) {
-        weights[size_t(k + radius)] = std::exp(-double(k * k) / (2 * sigma * sigma));
-        total += weights[size_t(k + radius)];
-    }
-    std::vector<uint16_t> fixed(weights.size());
-    int sum = 0;
-    for (size_t i = 0; i < weights.size(); ++i) {
-        fixed[i] = uint16_t(std::lround(weights[i] / total * kWeightOne));
-        sum += fixed[i];
-    }
-    fixed[size_t(radius)] = uint16_t(fixed[size_t(radius)] + kWeightOne - sum);  // rounding leftovers go to the centre
-    return fixed;
-}
-
 // One row with `radius` copies of its edge pixels on either side.
 void padRow(const Plane& plane, const uint8_t* row, int radius, std::vector<uint8_t>& padded) {
     const int c = plane.channels;
@@ -71,40 +48,25 @@ std::vector<uint8_t> packedCopy(const Plane& plane) {
     return copy;
 }
 
-void kernelPassRows(const Plane& plane, const std::vector<uint16_t>& kernel) {
-    const int radius = int(kernel.size() / 2);
-    const size_t c = size_t(plane.channels);
-    const size_t bytes = size_t(plane.rowBytes());
+void kernelPassRows(const Plane& plane, const SmallGaussianKernel& kernel) {
+    const int radius = kernel.radius();
     std::vector<uint8_t> padded;
-    std::vector<uint16_t> sum(bytes);
+    std::vector<const uint8_t*> taps(size_t(kernel.taps()));
     for (int y = 0; y < plane.height; ++y) {
         uint8_t* row = plane.row(y);
         padRow(plane, row, radius, padded);
-        std::fill(sum.begin(), sum.end(), kWeightOne / 2);
-        // Tap by tap over the whole row, so the inner loop runs over contiguous bytes.
-        for (size_t k = 0; k < kernel.size(); ++k) {
-            const uint8_t* from = padded.data() + k * c;
-            const uint16_t weight = kernel[k];
-            for (size_t i = 0; i < bytes; ++i) sum[i] = uint16_t(sum[i] + weight * from[i]);
-        }
-        for (size_t i = 0; i < bytes; ++i) row[i] = uint8_t(sum[i] >> kWeightBits);
+        for (size_t k = 0; k < taps.size(); ++k) taps[k] = padded.data() + k * size_t(plane.channels);
+        kernel.blur(taps.data(), size_t(plane.rowBytes()), row);
     }
 }
 
 // Reads `from` and writes `to`, two planes of the same size.
-void kernelPassColumns(const Plane& from, const Plane& to, const std::vector<uint16_t>& kernel) {
-    const int radius = int(kernel.size() / 2);
-    const size_t bytes = size_t(from.rowBytes());
-    std::vector<uint16_t> sum(bytes);
+void kernelPassColumns(const Plane& from, const Plane& to, const SmallGaussianKernel& kernel) {
+    const int radius = kernel.radius();
+    std::vector<const uint8_t*> taps(size_t(kernel.taps()));
     for (int y = 0; y < from.height; ++y) {
-        std::fill(sum.begin(), sum.end(), kWeightOne / 2);
-        for (size_t k = 0; k < kernel.size(); ++k) {
-            const uint8_t* source = from.row(std::clamp(y + int(k) - radius, 0, from.height - 1));
-            const uint16_t weight = kernel[k];
-            for (size_t i = 0; i < bytes; ++i) sum[i] = uint16_t(sum[i] + weight * source[i]);
-        }
-        uint8_t* row = to.row(y);
-        for (size_t i = 0; i < bytes; ++i) row[i] = uint8_t(sum[i] >> kWeightBits);
+        for (size_t k = 0; k < taps.size(); ++k) taps[k] = from.row(std::clamp(y + int(k) - radius, 0, from.height - 1));
+        kernel.blur(taps.data(), size_t(from.rowBytes()), to.row(y));
     }
 }
 
@@ -188,7 +150,7 @@ QImage gaussianBlurred(const QImage& image, double sigma) {
         source.convertTo(QImage::Format_ARGB32_Premultiplied);
         break;
     }
-    if (sigma < 2) {
+    if (sigma < kSmallGaussianLimit) {
         // Columns from the picture into a new one, then rows in place: one
         // pass over the pixels each and no copy.
         QImage blurred(source.size(), source.format());
@@ -197,7 +159,7 @@ QImage gaussianBlurred(const QImage& image, double sigma) {
         const Plane from{const_cast<uint8_t*>(source.constBits()), source.width(), source.height(),
                          source.bytesPerLine(), channels};
         const Plane to{blurred.bits(), blurred.width(), blurred.height(), blurred.bytesPerLine(), channels};
-        const std::vector<uint16_t> kernel = gaussianKernel(sigma);
+        const SmallGaussianKernel kernel(sigma);
         kernelPassColumns(from, to, kernel);
         kernelPassRows(to, kernel);
         return blurred;

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kestrova::platform {
@@ -76,6 +77,54 @@ TEST(UnsharpMask, AddsTheDifferenceToTheBlurAndStaysWithinAlpha) {
     const QRgb raw = reinterpret_cast<const QRgb*>(translucent.constScanLine(4))[61];
     EXPECT_EQ(qAlpha(raw), 128);
     EXPECT_EQ(qRed(raw), 128);  // 128 + (128 − 95) would be 161
+}
+
+// The small blurs are made row by row beside the sharpening: every pixel must
+// still be what sharpening against the whole blurred picture gives, at the
+// picture's edges and for pictures shorter than the blur's reach.
+TEST(UnsharpMask, SmallRadiiMatchSharpeningAgainstTheBlurredPicture) {
+    struct Case {
+        QImage::Format format;
+        int width;
+        int height;
+        double radius;
+    };
+    for (const Case& c : {Case{QImage::Format_RGB32, 37, 23, 0.55}, Case{QImage::Format_RGB32, 64, 40, 0.8},
+                          Case{QImage::Format_ARGB32_Premultiplied, 29, 31, 0.6},
+                          Case{QImage::Format_RGB32, 9, 2, 1.9}, Case{QImage::Format_RGB32, 1, 6, 0.8},
+                          Case{QImage::Format_ARGB32_Premultiplied, 7, 1, 1.2}}) {
+        QImage image(c.width, c.height, c.format);
+        uint32_t seed = 12345;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                const int alpha = c.format == QImage::Format_RGB32 ? 255 : 96 + int(seed >> 25);
+                const auto channel = [&](int shift) { return int((seed >> shift) & 0xFF) * alpha / 255; };
+                reinterpret_cast<QRgb*>(image.scanLine(y))[x] = qRgba(channel(4), channel(12), channel(20), alpha);
+            }
+        }
+        const double intensity = 0.45;
+        const QImage blurred = gaussianBlurred(image, c.radius);
+        QImage sharpened = image;
+        unsharpMask(sharpened, c.radius, intensity);
+        const int gain = int(std::lround(intensity * 128));
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const QRgb v = reinterpret_cast<const QRgb*>(image.constScanLine(y))[x];
+                const QRgb g = reinterpret_cast<const QRgb*>(blurred.constScanLine(y))[x];
+                const int alpha = qAlpha(v);
+                const int limit = c.format == QImage::Format_RGB32 ? 255 : alpha;
+                const auto expected = [&](int value, int soft) {
+                    return std::clamp(value + (((value - soft) * gain + 64) >> 7), 0, limit);
+                };
+                const QRgb out = reinterpret_cast<const QRgb*>(sharpened.constScanLine(y))[x];
+                ASSERT_EQ(qAlpha(out), alpha);
+                ASSERT_EQ(qRed(out), expected(qRed(v), qRed(g))) << c.width << "x" << c.height << " at " << x << "," << y;
+                ASSERT_EQ(qGreen(out), expected(qGreen(v), qGreen(g))) << c.width << "x" << c.height;
+                ASSERT_EQ(qBlue(out), expected(qBlue(v), qBlue(g))) << c.width << "x" << c.height;
+            }
+        }
+    }
 }
 
 TEST(LanczosScale, KeepsColoursExactAndPlacesEdgesByTheScale) {
