@@ -175,8 +175,24 @@ void VideoExporter::exportPassthrough(ExportDestination& destination, const Expo
 
 void VideoExporter::exportWithFrameProcessing(ExportDestination& destination, const ExportTimeMap& timeMap,
                                               const ExportSourceFacts& facts) {
+    const std::filesystem::path render = destination.temporaryRenderURL();
+    const double framesShare = exportHasSound(*settings_) ? kFramesShareBeforeSound : kFramesShareAlone;
+    int64_t written = 0;
+    {
+        // What the frames took goes back to the system before the sound is
+        // laid in, and when the export fails or is cancelled.
+        const platform::FreedMemoryReturn returnFrameMemory;
+        written = writeFrames(render, timeMap, facts, framesShare);
+    }
+    if (written == 0) throw ExportException(ExportError::noFramesRendered);
+    platform::logLine("Export Success. Video Size: " + sizeText(facts.outputSize));
+    reportProgress(framesShare);
+    finishRenderedMovie(destination, render, timeMap, framesShare);
+}
+
+int64_t VideoExporter::writeFrames(const std::filesystem::path& render, const ExportTimeMap& timeMap,
+                                   const ExportSourceFacts& facts, double framesShare) {
     const ExportSettings& settings = *settings_;
-    const platform::LargeBufferReuse frameBuffers;
     const QSizeF outputSize = facts.outputSize;
     const double start = std::max(timeMap.clips.front().sourceStart, 0.0);
     const double end = timeMap.clips.back().sourceEnd;
@@ -186,7 +202,6 @@ void VideoExporter::exportWithFrameProcessing(ExportDestination& destination, co
     const FramePipelineChoice choice = chooseFramePipeline(settings, facts);
     renderPipeline_ = choice.pipeline;
     const bool zoomed = facts.maximumZoom > kNoZoomLimit;
-    const std::filesystem::path render = destination.temporaryRenderURL();
     const platform::MovieWriterSettings writerSettings =
         exportWriterSettings(settings, render, outputSize, zoomed, choice.sourcePixelUsable);
     platform::logLine(QStringLiteral("VideoExporter: source %1, output %2, preserveSource %3, zoom %4x, bitrate %5 "
@@ -201,18 +216,20 @@ void VideoExporter::exportWithFrameProcessing(ExportDestination& destination, co
     writer.startSession(0);
 
     const double outputDuration = timeMap.outputDuration;
-    const double framesShare = exportHasSound(settings) ? kFramesShareBeforeSound : kFramesShareAlone;
     MovieWriterSink sink(writer);
-    int64_t written = 0;
+    const ExportFrameRendererFactory drawing = frameRendererFactory(choice.pipeline, settings_, outputSize);
+    const QSize frameSize(writerSettings.width, writerSettings.height);
+    ParallelFrameRenderer renderer(
+        [drawing, frameSize] { return std::make_unique<EncoderReadyFrameRenderer>(drawing(), frameSize); }, sink,
+        renderOptions_,
+        [this, outputDuration, framesShare](int64_t processed, double outputTime) {
+            if (processed % 10 == 0) reportProgress(framesShare * outputTime / outputDuration);
+        });
     {
-        const ExportFrameRendererFactory drawing = frameRendererFactory(choice.pipeline, settings_, outputSize);
-        const QSize frameSize(writerSettings.width, writerSettings.height);
-        ParallelFrameRenderer renderer(
-            [drawing, frameSize] { return std::make_unique<EncoderReadyFrameRenderer>(drawing(), frameSize); }, sink,
-            renderOptions_,
-            [this, outputDuration, framesShare](int64_t processed, double outputTime) {
-                if (processed % 10 == 0) reportProgress(framesShare * outputTime / outputDuration);
-            });
+        // Only while the frames are drawn: the workers, the decoder and the
+        // encoder let go of their buffers after it, so those go back to the
+        // system.
+        const platform::LargeBufferReuse frameBuffers;
         ExportFrameMotion motion(settings_);
         const double frameDuration = 1.0 / std::max(settings.frameRate, 1);
         const double lastTime = outputDuration - 0.0001;
@@ -230,15 +247,11 @@ void VideoExporter::exportWithFrameProcessing(ExportDestination& destination, co
             if (!renderer.submit(std::move(plan))) break;
         }
         renderer.finish();
-        written = renderer.framesWritten();
     }
     throwIfCancelled();
     // A failed writer reports its own error here.
     writingInto(exportFolder(), [&] { writer.finish().waitForFinished(); });
-    if (written == 0) throw ExportException(ExportError::noFramesRendered);
-    platform::logLine("Export Success. Video Size: " + sizeText(outputSize));
-    reportProgress(framesShare);
-    finishRenderedMovie(destination, render, timeMap, framesShare);
+    return renderer.framesWritten();
 }
 
 void VideoExporter::finishRenderedMovie(ExportDestination& destination, const std::filesystem::path& render,

@@ -67,6 +67,9 @@ private:
     void exportPassthrough(ExportDestination& destination, const ExportTimelineClip& span);
     void exportWithFrameProcessing(ExportDestination& destination, const ExportTimeMap& timeMap,
                                    const ExportSourceFacts& facts);
+    // Draws and encodes the frames into `render`; the frames written.
+    int64_t writeFrames(const std::filesystem::path& render, const ExportTimeMap& timeMap,
+                        const ExportSourceFacts& facts, double framesShare);
     // Lays the sound into the rendered movie, moves it into place and writes
     // the chapter file; progress from `from` to 1.
     void finishRenderedMovie(ExportDestination& destination, const std::filesystem::path& render,
