@@ -3,6 +3,7 @@
 #include "platform/core/stage_times.h"
 #include "platform/media/ffmpeg_handles.h"
 #include "platform/media/media_error.h"
+#include "platform/media/yuv_from_bgra.h"
 
 extern "C" {
 #include <libavutil/pixdesc.h>
@@ -17,7 +18,8 @@ namespace kestrova::platform {
 
 namespace {
 
-// Frames of the target's size are converted in pieces: strips of this many
+// Frames of the target's size (but BGRA to YUV 4:2:0, which has a converter
+// of its own) are converted in pieces: strips of this many
 // rows, cut into tiles of this many columns where a frame changed only part
 // of its width, so that a frame that says what it changed costs only the
 // pieces around that. Pieces start on even rows and columns, so 4:2:0 chroma
@@ -131,7 +133,7 @@ void VideoConverter::State::prepare(const VideoFrame& frame) {
     }
     if (frame.format() == PixelFormat::yuv420p) throw MediaError("Cannot convert a planar YUV frame");
     const bool same = frame.width() == sourceWidth && frame.height() == sourceHeight && frame.format() == sourceFormat;
-    if (same && (scaler || !pieces.empty())) return;
+    if (same) return;
     scaler.reset();
     pieces.clear();
     pictureHolds.reset();
@@ -149,6 +151,12 @@ void VideoConverter::State::convertArea(const VideoFrame& frame, PixelSpan rows,
     if (scaler) {
         const uint8_t* planes[2] = {frame.data(), frame.chromaData()};
         sws_scale(scaler.get(), planes, strides, 0, frame.height(), targetPlanes, targetStrides);
+        return;
+    }
+    if (frame.format() == PixelFormat::bgra && format == AV_PIX_FMT_YUV420P) {
+        // The encoders' common case has a converter of its own, several times
+        // faster than swscale's, which also takes any box without tiles.
+        yuv420FromBgra(frame.data(), frame.stride(), width, height, rows, columns, targetPlanes, targetStrides);
         return;
     }
     const AVPixFmtDescriptor* target = av_pix_fmt_desc_get(format);
