@@ -1,5 +1,7 @@
 #include "platform/core/stage_times.h"
 
+#include <ctime>
+
 namespace kestrova::platform {
 
 StageTimes& StageTimes::shared() {
@@ -8,22 +10,31 @@ StageTimes& StageTimes::shared() {
 }
 
 namespace {
+
 thread_local StageTimer* running = nullptr;
+
+// The processor time this thread has used.
+std::chrono::nanoseconds threadTime() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
-StageTimer::StageTimer(WorkStage stage) : stage_(stage), outer_(running), start_(std::chrono::steady_clock::now()) {
+}  // namespace
+
+StageTimer::StageTimer(WorkStage stage) : stage_(stage), outer_(running), start_(threadTime()) {
     if (outer_) outer_->addUpTo(start_);
     running = this;
 }
 
 StageTimer::~StageTimer() {
-    const auto now = std::chrono::steady_clock::now();
+    const std::chrono::nanoseconds now = threadTime();
     addUpTo(now);
     if (outer_) outer_->start_ = now;
     running = outer_;
 }
 
-void StageTimer::addUpTo(std::chrono::steady_clock::time_point now) {
+void StageTimer::addUpTo(std::chrono::nanoseconds now) {
     StageTimes::shared().add(stage_, now - start_);
     start_ = now;
 }

@@ -20,8 +20,9 @@ enum class WorkStage {
 };
 inline constexpr int kWorkStageCount = 7;
 
-// The time every thread together spent in each stage, summed since the last
-// reset. Recording costs two clock reads; the export benchmark prints the
+// The processor time every thread together spent in each stage, summed since
+// the last reset: a thread waiting for a processor on a busy machine adds
+// nothing. Recording costs two clock reads; the export benchmark prints the
 // sums to show where a frame's time goes. Any thread.
 class StageTimes {
 public:
@@ -39,7 +40,8 @@ private:
     std::array<std::atomic<int64_t>, kWorkStageCount> totals_{};
 };
 
-// Adds the time from its making to its end to a stage. A timer made while
+// Adds the processor time its thread spent from its making to its end to a
+// stage. A timer made while
 // another runs on the same thread pauses that one: each moment counts for
 // one stage only.
 class StageTimer {
@@ -50,11 +52,11 @@ public:
     StageTimer& operator=(const StageTimer&) = delete;
 
 private:
-    void addUpTo(std::chrono::steady_clock::time_point now);
+    void addUpTo(std::chrono::nanoseconds now);
 
     WorkStage stage_;
     StageTimer* outer_;
-    std::chrono::steady_clock::time_point start_;
+    std::chrono::nanoseconds start_;  // on the thread's processor-time clock
 };
 
 // The stage's name as the benchmark prints it.

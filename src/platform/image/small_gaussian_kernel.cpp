@@ -3,14 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-// On x86-64 the loops are built twice, the processor picking at load time:
-// for AVX2's 32-byte lanes where it has them, else for SSE2's 16.
-#if defined(__x86_64__)
-#define WIDEST_LANES __attribute__((target_clones("avx2", "default")))
-#else
-#define WIDEST_LANES
-#endif
-
 namespace kestrova::platform {
 
 namespace {
@@ -25,7 +17,8 @@ constexpr int kLargestRadius = 6;
 // symmetric: the bytes at the same distance either side are added before
 // their one multiplication.
 template <int Taps>
-WIDEST_LANES void blurFixed(const uint16_t* weights, const uint8_t* const* taps, size_t bytes, uint8_t* out) {
+__attribute__((target_clones("avx2", "default"))) void blurFixed(const uint16_t* weights, const uint8_t* const* taps,
+                                                                  size_t bytes, uint8_t* out) {
     constexpr int radius = Taps / 2;
     const uint8_t* from[Taps];
     uint16_t weight[radius + 1];
