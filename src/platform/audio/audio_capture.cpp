@@ -7,8 +7,6 @@
 #include <pulse/error.h>
 #include <pulse/stream.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace kestrova::platform {
@@ -28,7 +26,7 @@ void AudioCapture::start(BufferHandler handler) {
     auto connection = std::make_unique<PulseConnection>("Kestrova capture");
     handler_ = std::move(handler);
     partialFrame_.clear();
-    nextTime_ = -1;
+    timeline_ = CaptureTimeline(sampleRate);
 
     PulseConnection::Lock lock(*connection);
     const pa_sample_spec spec{PA_SAMPLE_S16LE, uint32_t(sampleRate), uint8_t(channels)};
@@ -84,9 +82,18 @@ void AudioCapture::streamReadable(pa_stream* stream, size_t, void* userdata) {
     auto* self = static_cast<AudioCapture*>(userdata);
     const void* data = nullptr;
     size_t bytes = 0;
+    // All that is waiting counts for when it arrived: its last sample is the
+    // freshest, even when the thread wakes late and finds several fragments.
+    const size_t waiting = pa_stream_readable_size(stream);
+    if (waiting == size_t(-1) || waiting == 0) return;
+    self->timeline_.arrive(monotonicSeconds(), int64_t((self->partialFrame_.size() + waiting) / bytesPerFrame));
     while (pa_stream_readable_size(stream) > 0) {
         if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0) return;
-        if (data) self->deliver(static_cast<const uint8_t*>(data), bytes);  // null data is a hole: skip it
+        if (data) {
+            self->deliver(static_cast<const uint8_t*>(data), bytes);
+        } else {
+            self->timeline_.take(int64_t(bytes / bytesPerFrame));  // a hole: time passes without sound
+        }
         pa_stream_drop(stream);
     }
 }
@@ -113,31 +120,8 @@ void AudioCapture::deliver(const uint8_t* data, size_t bytes) {
         std::memcpy(&sample, data + i * sizeof(int16_t), sizeof sample);
         buffer.samples[i] = float(sample) / 32768.0f;
     }
-    buffer.time = nextBufferTime(buffer.duration());
+    buffer.time = timeline_.take(int64_t(buffer.frameCount()));
     handler_(std::move(buffer));
-}
-
-}  // namespace kestrova::platform
-
-namespace kestrova::platform {
-
-double AudioCapture::nextBufferTime(double duration) {
-    // Buffers follow each other without gaps; arrival times jitter with the
-    // server's scheduling, so they only correct the running time when the two
-    // drift apart (an overrun, or the sound card's clock against ours). The
-    // latency the server reports is not used: for a microphone it can run a
-    // few hundred milliseconds off on an idle machine. Times never go
-    // backwards.
-    const double arrival = monotonicSeconds() - duration;
-    double time = nextTime_;
-    if (nextTime_ < 0) {
-        time = arrival;
-    } else if (std::fabs(arrival - nextTime_) > maxTimeDrift) {
-        time = std::max(arrival, previousTime_);
-    }
-    previousTime_ = time;
-    nextTime_ = time + duration;
-    return time;
 }
 
 }  // namespace kestrova::platform

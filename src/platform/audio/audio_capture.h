@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/audio/capture_timeline.h"
 #include "platform/media/frame.h"
 
 #include <QString>
@@ -17,8 +18,8 @@ namespace kestrova::platform {
 class PulseConnection;
 
 // Records one PulseAudio source as 48 kHz, 2-channel, 16-bit PCM and hands it
-// on as float AudioBuffers stamped with monotonicSeconds() (time of the first
-// sample). The same class records a microphone or system audio: give it the
+// on as float AudioBuffers stamped with monotonicSeconds() (when the first
+// sample was recorded, told from when the sound arrives: CaptureTimeline). The same class records a microphone or system audio: give it the
 // source's name, or defaultSinkMonitorName() for what the speakers play.
 class AudioCapture {
 public:
@@ -47,9 +48,6 @@ private:
     static void streamStateChanged(pa_stream* stream, void* userdata);
     static void streamReadable(pa_stream* stream, size_t bytes, void* userdata);
     void deliver(const uint8_t* data, size_t bytes);
-    double nextBufferTime(double duration);
-
-    static constexpr double maxTimeDrift = 0.05;
 
     QString sourceName_;
     BufferHandler handler_;
@@ -57,8 +55,7 @@ private:
     std::unique_ptr<PulseConnection> connection_;
     pa_stream* stream_ = nullptr;
     std::vector<uint8_t> partialFrame_;
-    double nextTime_ = -1;  // where the next buffer starts, once one was delivered
-    double previousTime_ = 0;
+    CaptureTimeline timeline_{sampleRate};
 };
 
 }  // namespace kestrova::platform
