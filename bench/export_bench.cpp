@@ -62,6 +62,8 @@
 // The last line printed is the headline:
 //   export_vs_ffmpeg=<ratio> realtime=<factor>
 
+#include "generated_recording.h"
+
 #include "export/encoder_ready_frame_renderer.h"
 #include "export/export_encoding.h"
 #include "export/export_frame_motion.h"
@@ -74,12 +76,10 @@
 #include "export/video_exporter.h"
 #include "planning/auto_zoom_generator.h"
 #include "platform/core/stage_times.h"
-#include "platform/media/movie_writer.h"
 #include "project/gradient_preset.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -87,11 +87,9 @@
 
 #include <sys/resource.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -100,115 +98,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Source {
-    fs::path file;
-    int width = 0;
-    int height = 0;
-    int frameRate = 0;
-    double seconds = 0;
-    MouseTrackData track;
-};
+using Source = bench::GeneratedRecording;
+using bench::generatedRecording;
+using bench::Timed;
 
 fs::path workFolder() {
     static QTemporaryDir dir;
     return fs::path(dir.path().toStdString());
-}
-
-// Generated recordings are kept between runs here.
-fs::path recordingsFolder() {
-    const fs::path folder = fs::temp_directory_path() / "kestrova-export-bench";
-    fs::create_directories(folder);
-    return folder;
-}
-
-// A page of text lines and panels, taller than the frame, to scroll through.
-QImage screenPage(int width, int height) {
-    QImage page(width, height * 2, QImage::Format_RGB32);
-    page.fill(QColor(246, 246, 248));
-    QPainter painter(&page);
-    QFont font = painter.font();
-    font.setPixelSize(std::max(10, height / 60));
-    painter.setFont(font);
-    const int line = font.pixelSize() * 3 / 2;
-    for (int y = line, n = 0; y < page.height(); y += line, ++n) {
-        painter.setPen(n % 7 == 0 ? QColor(20, 90, 200) : QColor(30, 30, 30));
-        painter.drawText(width / 12, y,
-                         QStringLiteral("%1  Kestrova records the screen and turns it into a tutorial video, "
-                                        "line %2 of the page")
-                             .arg(n)
-                             .arg(n * 37 % 1000));
-    }
-    for (int i = 0; i < 6; ++i) {
-        painter.fillRect(QRect(width * 2 / 3, height / 10 + i * height / 3, width / 4, height / 5),
-                         QColor::fromHsv(i * 50, 90, 230));
-    }
-    return page;
-}
-
-// The pointer travelling over the frame, a click every 1.5 s.
-MouseTrackData travellingPointer(int width, int height, double seconds) {
-    MouseTrackData track;
-    track.frameWidth = width;
-    track.frameHeight = height;
-    track.sourceKind = MouseTrackSourceKind::screen;
-    for (int i = 0; i <= int(seconds * 60); ++i) {
-        const double t = i / 60.0;
-        // Moves for a second, rests for half a second.
-        const double phase = std::floor(t / 1.5) + std::min(std::fmod(t, 1.5), 1.0);
-        const QPointF at(width * (0.5 + 0.35 * std::sin(phase * 1.3)), height * (0.5 + 0.35 * std::cos(phase * 0.9)));
-        track.positions.push_back({t, at, std::nullopt});
-    }
-    for (double t = 1.2; t < seconds; t += 1.5) track.clicks.push_back({t, *track.position(t), true});
-    return track;
-}
-
-Source generatedRecording(int width, int height, int frameRate, double seconds) {
-    static std::map<std::tuple<int, int, int, double>, Source> made;
-    const auto key = std::make_tuple(width, height, frameRate, seconds);
-    if (auto found = made.find(key); found != made.end()) return found->second;
-    Source source;
-    source.file = recordingsFolder() / QStringLiteral("Recording %1x%2 %3fps %4s.mp4")
-                                     .arg(width).arg(height).arg(frameRate).arg(seconds).toStdString();
-    source.width = width;
-    source.height = height;
-    source.frameRate = frameRate;
-    source.seconds = seconds;
-    source.track = travellingPointer(width, height, seconds);
-    made[key] = source;
-    if (fs::exists(source.file)) return source;
-
-    const fs::path partial = source.file.string() + ".partial.mp4";
-    platform::MovieWriterSettings settings;
-    settings.path = partial;
-    settings.width = width;
-    settings.height = height;
-    settings.frameRate = frameRate;
-    settings.bitrate = int64_t(20e6 * width * height / (1920.0 * 1080));
-    settings.dropWhenBusy = false;
-    platform::MovieWriter writer(settings);
-    writer.start();
-    writer.startSession(0);
-    const QImage page = screenPage(width, height);
-    const int frames = int(seconds * frameRate);
-    for (int i = 0; i < frames; ++i) {
-        platform::VideoFrame frame = platform::VideoFrame::allocate(width, height);
-        // Scrolls during the first half of every 4 s.
-        const double t = double(i) / frameRate;
-        const int scroll = int(std::min(std::fmod(t, 4.0), 2.0) * height / 8 + std::floor(t / 4) * height / 4) %
-                           height;
-        for (int y = 0; y < height; ++y) {
-            std::memcpy(frame.data() + size_t(y) * size_t(frame.stride()), page.constScanLine(y + scroll),
-                        size_t(width) * 4);
-        }
-        QImage canvas(frame.data(), width, height, frame.stride(), QImage::Format_RGB32);
-        QPainter(&canvas).fillRect(QRect(int(width * 0.1 + i * 3 % (width / 2)), height * 3 / 4, width / 10, height / 10),
-                                   QColor(230, 80, 40));
-        frame.setTime(t);
-        writer.appendVideo(frame);
-    }
-    writer.finish().waitForFinished();
-    fs::rename(partial, source.file);
-    return source;
 }
 
 // The edit of every export here: automatic zoom, the cursor, ripple clicks,
@@ -230,18 +126,6 @@ ExportSettings editedSettings(const Source& source, int frameRate) {
     options.videoFrameRate = *exportFrameRate(frameRate);
     applyExportOptions(settings, options);
     return settings;
-}
-
-struct Timed {
-    double seconds = 0;
-    double cpuSeconds = 0;  // user and system, all threads
-    QSizeF outputSize;
-};
-
-double cpuSeconds(int who) {
-    rusage usage{};
-    getrusage(who, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
 }
 
 // The stage breakdown of each export measured, printed after the table.
@@ -271,34 +155,13 @@ Timed timedExport(const Source& source, const ExportSettings& settings, Parallel
     VideoExporter exporter(source.file, destination, settings);
     exporter.setRenderOptions(options);
     QElapsedTimer timer;
-    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+    const double cpuBefore = bench::cpuSeconds(RUSAGE_SELF);
     platform::StageTimes::shared().reset();
     timer.start();
     exporter.exportMovie();
-    const Timed timed{timer.nsecsElapsed() / 1e9, cpuSeconds(RUSAGE_SELF) - cpuBefore, exporter.outputSize()};
+    const Timed timed{timer.nsecsElapsed() / 1e9, bench::cpuSeconds(RUSAGE_SELF) - cpuBefore, exporter.outputSize()};
     if (!stagesName.empty()) recordStages(stagesName, source.seconds * settings.frameRate);
     return timed;
-}
-
-// ffmpeg cropping the middle half of the source and scaling it with Lanczos
-// to `size`, encoding like the export.
-Timed timedFfmpeg(const Source& source, const ExportSettings& settings, QSizeF size) {
-    const int64_t bitrate = videoBitrate(settings.frameRate, size.width(), size.height(), true, false, false);
-    const QStringList arguments{
-        "-v", "error", "-y", "-i", QString::fromStdString(source.file.string()),
-        "-vf", QStringLiteral("crop=iw/2:ih/2,scale=%1:%2:flags=lanczos,format=yuv420p")
-                   .arg(int(size.width())).arg(int(size.height())),
-        "-r", QString::number(settings.frameRate), "-an",
-        "-c:v", "libx264", "-preset", kExportEncoderPreset, "-profile:v", "high",
-        "-b:v", QString::number(bitrate), "-g", QString::number(keyFrameInterval(settings.frameRate, true)),
-        QString::fromStdString((workFolder() / "ffmpeg.mp4").string())};
-    QProcess ffmpeg;
-    QElapsedTimer timer;
-    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
-    timer.start();
-    ffmpeg.start("ffmpeg", arguments);
-    ffmpeg.waitForFinished(-1);
-    return {timer.nsecsElapsed() / 1e9, cpuSeconds(RUSAGE_CHILDREN) - cpuBefore, size};
 }
 
 struct Headline {
@@ -313,7 +176,7 @@ void reportBeside(benchmark::State& state, const std::string& name, const Source
     Timed theirs;
     for (auto _ : state) {
         ours = timedExport(source, settings, {}, name);
-        theirs = timedFfmpeg(source, settings, ours.outputSize);
+        theirs = bench::timedFfmpeg(source, settings.frameRate, ours.outputSize, workFolder() / "ffmpeg.mp4");
         state.SetIterationTime(ours.seconds);
     }
     state.counters["kestrova_s"] = ours.seconds;
@@ -407,7 +270,7 @@ int exportAndPrintMemory(char** argv) {
     source.width = std::atoi(argv[3]);
     source.height = std::atoi(argv[4]);
     source.seconds = std::atof(argv[5]);
-    source.track = travellingPointer(source.width, source.height, source.seconds);
+    source.track = bench::travellingPointer(source.width, source.height, source.seconds);
     const ExportSettings settings = editedSettings(source, 30);
     const double before = statusMegabytes("VmRSS:");
     timedExport(source, settings);
@@ -442,11 +305,11 @@ void reportGif(benchmark::State& state, bool zoomed) {
     for (auto _ : state) {
         GIFExporter exporter(source.file, destination, settings, GIFLoop::infinite);
         QElapsedTimer timer;
-        const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+        const double cpuBefore = bench::cpuSeconds(RUSAGE_SELF);
         timer.start();
         exporter.exportGif();
         seconds = timer.nsecsElapsed() / 1e9;
-        cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+        cpu = bench::cpuSeconds(RUSAGE_SELF) - cpuBefore;
         state.SetIterationTime(seconds);
     }
     state.counters["kestrova_s"] = seconds;
