@@ -26,6 +26,10 @@
 #include "platform/media/movie_writer.h"
 #include "project/annotation.h"
 #include "records/mouse_track_data.h"
+#include "platform/media/frame_image.h"
+#include "rendering/exact/annotation_layers.h"
+#include "rendering/exact/export_frame_view.h"
+#include "rendering/export_settings.h"
 
 #include <QApplication>
 #include <QImage>
@@ -310,6 +314,75 @@ BENCHMARK(BM_PreviewCanvasAnnotatedPlayback)
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();
+
+// The annotations of one kind in twentyAnnotations, by the benchmark's
+// argument: none, the picture masks, the camera overlay, the texts, the
+// focus boxes, the spotlights, all of them.
+const std::pair<const char*, std::optional<AnnotationType>> kAnnotationKinds[] = {
+    {"none", std::nullopt},
+    {"masks", AnnotationType::privacyMask},
+    {"camera", AnnotationType::camera},
+    {"texts", AnnotationType::text},
+    {"focus_boxes", AnnotationType::drawBox},
+    {"spotlights", AnnotationType::spotlight},
+    {"all", std::nullopt},
+};
+
+// The canvas's picture of the annotated playback drawn on one thread with
+// the annotations of one kind (range(0) indexes kAnnotationKinds), as a
+// render worker draws it: the zoomed 1080p video on the gradient with the
+// pointer, at successive times of the recording. Time per picture; minus
+// the "none" case it is what that kind costs.
+void BM_AnnotationKindPaint(benchmark::State& state) {
+    const auto& [name, kind] = kAnnotationKinds[state.range(0)];
+    const bool all = std::string_view(name) == "all";
+    const AnnotationMedia& media = annotationMedia();
+    const QImage maskPicture(QString::fromStdString(media.picture.string()));
+    ExportSettings settings;
+    settings.background = ExportBackground::gradient({QColor(40, 60, 200), QColor(200, 60, 160)}, 0);
+    settings.padding = 0.25;
+    settings.sourcePreviewWidth = kCanvas.width();
+    settings.sourcePreviewHeight = kCanvas.height();
+    QUuid cameraID;
+    for (Annotation& annotation : twentyAnnotations(media)) {
+        if (!all && annotation.type != kind) continue;
+        if (annotation.type == AnnotationType::privacyMask) annotation.image = maskPicture;
+        if (annotation.type == AnnotationType::camera) cameraID = annotation.id;
+        settings.annotations.push_back(std::move(annotation));
+    }
+    ExportFrameState frame;
+    frame.settings = std::make_shared<const ExportSettings>(std::move(settings));
+    frame.sourceSize = QSizeF(1920, 1080);
+    frame.outputSize = QSizeF(kCanvas);
+    frame.zoom = 2;
+    frame.centerX = 0.4;
+    frame.centerY = 0.45;
+    frame.editorCanvas = true;
+    frame.annotationLayers = std::make_shared<AnnotationLayers>();
+    const ExportVideoLayout layout = ExportFrameView(frame).layout();
+    frame.videoImage = platform::imageOfFrame(screenFrame(0, {1920, 1080}))
+                           .scaled(layout.videoRect.size().toSize() * 2, Qt::IgnoreAspectRatio,
+                                   Qt::SmoothTransformation);
+    if (!cameraID.isNull()) {
+        QImage camera(1280, 720, QImage::Format_RGB32);
+        camera.fill(QColor(90, 120, 90));
+        frame.cameraFrames[cameraID] = camera;
+    }
+    int index = 0;
+    for (auto _ : state) {
+        // Past the entrances, the pointer on its loop.
+        frame.time = 1 + double(index++ % 480) / kRate;
+        const QPointF pointer = pointerAt(frame.time, kCanvas);
+        frame.cursorPosition = QPointF(pointer.x() / kCanvas.width(), pointer.y() / kCanvas.height());
+        QImage picture(kCanvas, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::black);
+        QPainter painter(&picture);
+        ExportFrameView(frame).paint(painter);
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+    state.SetLabel(name);
+}
+BENCHMARK(BM_AnnotationKindPaint)->DenseRange(0, int(std::size(kAnnotationKinds)) - 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,7 +7,6 @@ namespace kestrova {
 namespace {
 
 constexpr int kTile = 64;
-constexpr qsizetype kBudget = qsizetype(256) << 20;
 
 bool hasVisiblePixel(const QImage& image, const QRect& area) {
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -77,11 +76,11 @@ std::shared_ptr<const CachedPicture> PictureCache::picture(
         }
     }
     std::shared_ptr<const CachedPicture> made = make();
-    if (!made || made->byteCount() > kBudget / 4) return made;
+    if (!made || made->byteCount() > budget_ / 4) return made;
     QMutexLocker lock(&mutex_);
     pictures_.emplace_front(key, made);
     bytes_ += made->byteCount();
-    while (bytes_ > kBudget && !pictures_.empty()) {
+    while (bytes_ > budget_ && !pictures_.empty()) {
         bytes_ -= pictures_.back().second->byteCount();
         pictures_.pop_back();
     }

@@ -48,6 +48,9 @@ private:
 // most recently used within a memory budget.
 class PictureCache {
 public:
+    // Keeps at most about `budget` bytes of pictures.
+    explicit PictureCache(qsizetype budget = qsizetype(256) << 20) : budget_(budget) {}
+
     static PictureCache& shared();
 
     // Names a drawing by its kind and every number it depends on.
@@ -62,6 +65,7 @@ private:
     QMutex mutex_;
     std::list<std::pair<QByteArray, std::shared_ptr<const CachedPicture>>> pictures_;  // most recent first
     qsizetype bytes_ = 0;
+    const qsizetype budget_;
 };
 
 }  // namespace kestrova

@@ -15,6 +15,7 @@
 #include "platform/media/media_player.h"
 #include "platform/motion/animation_transaction.h"
 #include "platform/motion/reduce_motion.h"
+#include "rendering/exact/annotation_layers.h"
 #include "rendering/exact/export_frame_view.h"
 #include "rendering/export_settings.h"
 
@@ -63,7 +64,8 @@ PreviewCanvas::PreviewCanvas(EditorView& view, QWidget* parent)
       renderQueue_(new PreviewRenderQueue(this)),
       cameraViews_(std::make_unique<SyncedCameraViews>([this] { rebuild_->schedule(); })),
       focusPointEditor_(new FocusPointEditor(view.viewModel(), this)),
-      loadingIndicator_(makeLoadingIndicator(this)) {
+      loadingIndicator_(makeLoadingIndicator(this)),
+      annotationLayers_(std::make_shared<AnnotationLayers>()) {
     setObjectName(QStringLiteral("previewCanvas"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&model_, &EditorViewModel::changed, this, [this] {
@@ -105,6 +107,7 @@ void PreviewCanvas::build() {
     const QSizeF canvas(size());
     pictures_.setPackageFolder(view_.currentProjectFolderURL());
     PreviewFrame frame = makeFrame(canvas);
+    frame.state.annotationLayers = annotationLayers_;
     cameraViews_->update(frame.state, model_.isPlaying());
     frame.cameraFrames = cameraViews_->currentFrames();
     const ExportSettings& settings = *frame.state.settings;

@@ -20,6 +20,7 @@ namespace platform {
 class MediaPlayer;
 }
 
+class AnnotationLayers;
 class CameraPlacementMotion;
 class CoalescedCall;
 class EditorView;
@@ -130,6 +131,8 @@ private:
     QImage measure_{1, 1, QImage::Format_ARGB32_Premultiplied};
     // The pictures that annotations name but do not hold, decoded once.
     AnnotationImageCache pictures_;
+    // The annotations' kept layers, shared by the pictures drawn.
+    std::shared_ptr<AnnotationLayers> annotationLayers_;
     QPointer<platform::MediaPlayer> mainPlayer_;
     QPointer<platform::MediaPlayer> companionPlayer_;
     QMetaObject::Connection mainFrames_;

@@ -6,8 +6,13 @@
 #include <QSizeF>
 #include <QString>
 
+#include <QByteArray>
+#include <QColor>
+
 #include <functional>
 #include <optional>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 class QPainter;
@@ -25,12 +30,38 @@ struct KeyboardTrackData;
 namespace exact_detail {
 
 // A picture centred on its anchor: its natural size, how far its shadows
-// reach beyond it, and how it draws into a rectangle of that size.
+// reach beyond it, and how it draws into a rectangle of that size. Its look
+// names everything the drawing depends on (pictures of one look are the
+// same), so that it can be kept as a layer (AnnotationLayers).
 struct AnnotationPicture {
     QSizeF size;
     double spread = 0;
     std::function<void(QPainter&, const QRectF&)> paint;
+    QByteArray look;
 };
+
+// The parts of a look: numbers, texts, colours, sizes, pictures (by their
+// cache key, which changes with their pixels) and the resolution of a device
+// that lays out text.
+void appendLook(QByteArray& look, double number);
+void appendLook(QByteArray& look, const QString& text);
+void appendLook(QByteArray& look, const QColor& color);
+void appendLook(QByteArray& look, QSizeF size);
+void appendLook(QByteArray& look, const std::optional<QImage>& image);
+void appendLook(QByteArray& look, const QPaintDevice& device);
+template <typename Enum>
+    requires std::is_enum_v<Enum>
+void appendLook(QByteArray& look, Enum value) {
+    appendLook(look, double(static_cast<std::underlying_type_t<Enum>>(value)));
+}
+
+// The look of a drawing of `kind` made from `parts`.
+template <typename... Parts>
+QByteArray pictureLook(std::string_view kind, const Parts&... parts) {
+    QByteArray look(kind.data(), qsizetype(kind.size()));
+    (appendLook(look, parts), ...);
+    return look;
+}
 
 // Where an annotation is drawn: in an exported frame, or on the editor's
 // canvas, there either shown or being edited (the selected one).

@@ -1,6 +1,7 @@
 #include "overlays/annotation_presentation.h"
 #include "overlays/canvas_handle.h"
 #include "overlays/tutorial_arrow_annotation_shape.h"
+#include "rendering/exact/annotation_layers.h"
 #include "rendering/exact/annotation_pictures.h"
 #include "rendering/exact/export_frame_view.h"
 #include "rendering/export_settings.h"
@@ -22,6 +23,15 @@ constexpr double kMinimumSpotlightRadius = 20;
 constexpr double kMaximumSpotlightDimming = 0.95;
 
 bool isFinite(QSizeF size) { return std::isfinite(size.width()) && std::isfinite(size.height()); }
+
+// Draws `picture` into `rect`, from its kept layer where `layers` has one.
+void paintPicture(QPainter& painter, const AnnotationPicture& picture, const QRectF& rect, AnnotationLayers* layers) {
+    if (layers) {
+        layers->draw(painter, rect, picture.spread, picture.look, picture.paint);
+    } else {
+        picture.paint(painter, rect);
+    }
+}
 
 }  // namespace
 
@@ -86,8 +96,9 @@ void ExportFrameView::paintAnnotation(QPainter& painter, const Annotation& annot
         const AnnotationPresentationModifier modifier{a, t, editing, kAnnotationPresentationDistance * s};
         painter.save();
         painter.setTransform(placement.zoom, true);
-        modifier.apply(painter, placement.rect, picture.spread,
-                       [&](QPainter& target) { picture.paint(target, placement.rect); });
+        modifier.apply(painter, placement.rect, picture.spread, [&](QPainter& target) {
+            paintPicture(target, picture, placement.rect, frame_.annotationLayers.get());
+        });
         painter.restore();
         return;
     }
@@ -101,7 +112,9 @@ void ExportFrameView::paintAnnotation(QPainter& painter, const Annotation& annot
     QRectF placed(QPointF(), picture->size);
     placed.moveCenter(previewPointToOutput(a.normalizedPosition()));
     const AnnotationPresentationModifier modifier{a, t, editing, kAnnotationPresentationDistance * s};
-    modifier.apply(painter, placed, picture->spread, [&](QPainter& target) { picture->paint(target, placed); });
+    modifier.apply(painter, placed, picture->spread, [&](QPainter& target) {
+        paintPicture(target, *picture, placed, frame_.annotationLayers.get());
+    });
 }
 
 std::optional<AnnotationPicture> ExportFrameView::annotationPicture(const Annotation& a,

@@ -57,6 +57,8 @@ std::optional<AnnotationPicture> keystrokeAnnotationPicture(const Annotation& a,
         add({TextLines(keyLabel(keys[i]), keyFont, device), colors.key, 2 * s});
     }
     const QSizeF badge(content.width() + 32 * s, content.height() + 16 * s);
+    QByteArray look = pictureLook("keystroke", a.keyStyle, a.keySize, s, edited, device);
+    for (const QString& key : keys) appendLook(look, key);
     return AnnotationPicture{badge, 6 * s, [=](QPainter& p, const QRectF& r) {
                                  const QPainterPath shape = continuousRoundedRectPath(r, 12 * s);
                                  // A translucent badge casts a fainter shadow, seen through it.
@@ -78,7 +80,8 @@ std::optional<AnnotationPicture> keystrokeAnnotationPicture(const Annotation& a,
                                      pen.setCapStyle(Qt::FlatCap);
                                      p.strokePath(continuousRoundedRectInsideBorderPath(r, 12 * s, width), pen);
                                  }
-                             }};
+                             },
+                             look};
 }
 
 }  // namespace kestrova::exact_detail

@@ -50,6 +50,7 @@ AnnotationPicture overlayAnnotationPicture(const Annotation& a, double s, QSizeF
     const double lineWidth = a.overlayStrokeWidth * s;
     const OverlayShapeStyle style = a.overlayStyle;
     const QColor color = drawing == AnnotationDrawing::edited ? named_colors::yellow() : a.overlayColor;
+    const QByteArray look = pictureLook("overlay", style, color, lineWidth, s, a.image, a.scale, outputSize, a.overlaySize);
     if (a.image && !a.image->isNull()) {
         const QImage image = *a.image;
         const QSizeF box = outputSize * kOverlayImageShare;
@@ -65,13 +66,13 @@ AnnotationPicture overlayAnnotationPicture(const Annotation& a, double s, QSizeF
                     p.drawImage(scaled, image);
                     p.restore();
                     strokeOutline(p, shape, color, lineWidth);
-                }};
+                }, look};
     }
     const QSizeF size = a.overlaySize * s;
     return {size, lineWidth, [=](QPainter& p, const QRectF& r) {
                 if (style == OverlayShapeStyle::spotlight) p.fillRect(r, QColor::fromRgbF(0, 0, 0, 0.3f));
                 strokeOutline(p, overlayClipShape(style, r, s), color, lineWidth);
-            }};
+            }, look};
 }
 
 AnnotationPicture drawBoxAnnotationPicture(const Annotation& a, double s, double t) {
@@ -85,7 +86,7 @@ AnnotationPicture drawBoxAnnotationPicture(const Annotation& a, double s, double
                 } else {
                     AnimatedRectangle{progress, color, width}.paint(p, r);
                 }
-            }};
+            }, pictureLook("drawBox", progress, color, width, rounded, s, a.drawBoxSize)};
 }
 
 AnnotationPicture privacyMaskAnnotationPicture(const Annotation& a, double s) {
@@ -99,7 +100,7 @@ AnnotationPicture privacyMaskAnnotationPicture(const Annotation& a, double s) {
     return {a.overlaySize * s, 1, [=](QPainter& p, const QRectF& r) {
                 const PrivacyMaskView view{style, color, opacity, radius, image ? &*image : nullptr, 14 * s};
                 view.paint(p, r);
-            }};
+            }, pictureLook("privacyMask", style, color, opacity, radius, image, s, a.overlaySize)};
 }
 
 void drawSpotlightDimming(QPainter& painter, QSizeF outputSize, QPointF centre, double radius, double dimming) {

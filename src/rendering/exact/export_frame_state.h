@@ -14,6 +14,7 @@
 
 namespace kestrova {
 
+class AnnotationLayers;
 struct ExportSettings;
 
 // Everything one exact output frame is drawn from: a plain record, filled by
@@ -80,6 +81,10 @@ struct ExportFrameState {
     // The desktop asks for reduced motion: arrows show drawn and still. Only
     // the editor's canvas follows the desktop; an export's arrows move.
     bool reduceMotion = false;
+    // The kept layers of the run of frames this one belongs to: annotations
+    // that look the same as before are composited from them rather than
+    // drawn again. None draws every annotation anew.
+    std::shared_ptr<AnnotationLayers> annotationLayers;
 };
 
 }  // namespace kestrova

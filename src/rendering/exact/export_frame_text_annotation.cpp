@@ -103,7 +103,8 @@ AnnotationPicture boxed(RowItem content, Box box) {
                 p.setPen(pen);
                 p.setBrush(Qt::NoBrush);
                 p.drawPath(shape);
-            }};
+            },
+            {}};
 }
 
 // The step's number on one line within `width`: shrunk as far as 0.6 of its
@@ -134,19 +135,18 @@ AnnotationPicture highlight(const Annotation& a, double s, double F, double widt
                                    group.restore();
                                    text.paint(group, r.topLeft() + QPointF(6 * s, 2 * s), textColor);
                                });
-            }};
+            },
+            {}};
 }
 
 AnnotationPicture branding(const Annotation& a, double s, double F, double width, const QPaintDevice& device) {
     BrandWatermarkView badge{a.brandingStyle, a.brandingCaption, a.text, F, s, a.backgroundColor, a.textColor};
     badge.availableWidth = width;
     return {badge.size(device), 14 * std::max(s, 0.5),
-            [badge](QPainter& p, const QRectF& r) { badge.paint(p, r.center()); }};
+            [badge](QPainter& p, const QRectF& r) { badge.paint(p, r.center()); }, {}};
 }
 
-}  // namespace
-
-AnnotationPicture textAnnotationPicture(const Annotation& a, double s, double width, const QPaintDevice& device) {
+AnnotationPicture styledText(const Annotation& a, double s, double width, const QPaintDevice& device) {
     const double F = a.fontSize * s;
     const QColor text = a.textColor;
     const auto font = [&](double size, QFont::Weight weight, FontDesign design = FontDesign::standard) {
@@ -216,6 +216,15 @@ AnnotationPicture textAnnotationPicture(const Annotation& a, double s, double wi
     case TextAnnotationStyle::branding: return branding(a, s, F, width, device);
     }
     return {};
+}
+
+}  // namespace
+
+AnnotationPicture textAnnotationPicture(const Annotation& a, double s, double width, const QPaintDevice& device) {
+    AnnotationPicture picture = styledText(a, s, width, device);
+    picture.look = pictureLook("text", a.textStyle, a.text, a.fontSize, a.textColor, a.backgroundColor,
+                               a.brandingStyle, a.brandingCaption, s, width, device);
+    return picture;
 }
 
 }  // namespace kestrova::exact_detail
