@@ -199,11 +199,16 @@ TEST_F(ScreenCaptureManagerTest, AClosedWindowIsPublishedAsTheCaptureError) {
 
 TEST_F(ScreenCaptureManagerTest, SystemAudioCapturesAToneOnTheVideoClock) {
     manager.refreshAvailableContent();
-    std::mutex mutex;
-    std::vector<platform::AudioBuffer> buffers;
-    manager.setOnAudioFrame([&](const platform::AudioBuffer& buffer) {
-        std::lock_guard lock(mutex);
-        buffers.push_back(buffer);
+    // Shared with the audio thread, which may deliver once more after the
+    // test's last look and before TearDown stops the capture.
+    struct Heard {
+        std::mutex mutex;
+        std::vector<platform::AudioBuffer> buffers;
+    };
+    const auto heard = std::make_shared<Heard>();
+    manager.setOnAudioFrame([heard](const platform::AudioBuffer& buffer) {
+        std::lock_guard lock(heard->mutex);
+        heard->buffers.push_back(buffer);
     });
     const double started = platform::monotonicSeconds();
     manager.startDisplayCapture(manager.availableDisplays().front(), settingsAt(30, true), QRectF(0, 0, 64, 64));
@@ -222,15 +227,16 @@ TEST_F(ScreenCaptureManagerTest, SystemAudioCapturesAToneOnTheVideoClock) {
     player.closeWriteChannel();
 
     auto loudest = [&] {
-        std::lock_guard lock(mutex);
+        std::lock_guard lock(heard->mutex);
         double peak = 0;
-        for (const auto& buffer : buffers)
+        for (const auto& buffer : heard->buffers)
             for (float value : buffer.samples) peak = std::max(peak, double(std::abs(value)));
         return peak;
     };
     EXPECT_TRUE(waitUntil([&] { return loudest() > 0.2; }, std::chrono::seconds(5)));
     player.waitForFinished();
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(heard->mutex);
+    const std::vector<platform::AudioBuffer>& buffers = heard->buffers;
     ASSERT_FALSE(buffers.empty());
     EXPECT_EQ(buffers.front().sampleRate, 48000);
     EXPECT_EQ(buffers.front().channels, 2);
