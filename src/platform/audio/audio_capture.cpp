@@ -26,6 +26,8 @@ void AudioCapture::start(BufferHandler handler) {
     auto connection = std::make_unique<PulseConnection>("Kestrova capture");
     handler_ = std::move(handler);
     partialFrame_.clear();
+    held_.clear();
+    heldFrames_ = 0;
     timeline_ = CaptureTimeline(sampleRate);
 
     PulseConnection::Lock lock(*connection);
@@ -86,19 +88,37 @@ void AudioCapture::streamReadable(pa_stream* stream, size_t, void* userdata) {
     // freshest, even when the thread wakes late and finds several fragments.
     const size_t waiting = pa_stream_readable_size(stream);
     if (waiting == size_t(-1) || waiting == 0) return;
-    self->timeline_.arrive(monotonicSeconds(), int64_t((self->partialFrame_.size() + waiting) / bytesPerFrame));
+    self->timeline_.arrive(monotonicSeconds(),
+                           self->heldFrames_ + int64_t((self->partialFrame_.size() + waiting) / bytesPerFrame));
     while (pa_stream_readable_size(stream) > 0) {
-        if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0) return;
+        if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0) break;
         if (data) {
-            self->deliver(static_cast<const uint8_t*>(data), bytes);
+            self->hold(static_cast<const uint8_t*>(data), bytes);
         } else {
-            self->timeline_.take(int64_t(bytes / bytesPerFrame));  // a hole: time passes without sound
+            self->holdHole(int64_t(bytes / bytesPerFrame));
         }
         pa_stream_drop(stream);
     }
+    if (self->timeline_.settled()) self->handOnHeld();
 }
 
-void AudioCapture::deliver(const uint8_t* data, size_t bytes) {
+void AudioCapture::holdHole(int64_t frames) {
+    held_.push_back({AudioBuffer{}, frames});
+    heldFrames_ += frames;
+}
+
+void AudioCapture::handOnHeld() {
+    for (Held& held : held_) {
+        const double time = timeline_.take(held.frames);
+        if (held.buffer.samples.empty() || !handler_) continue;
+        held.buffer.time = time;
+        handler_(std::move(held.buffer));
+    }
+    held_.clear();
+    heldFrames_ = 0;
+}
+
+void AudioCapture::hold(const uint8_t* data, size_t bytes) {
     // Fragments normally hold whole frames; keep a split frame for the next one.
     std::vector<uint8_t> joined;
     if (!partialFrame_.empty()) {
@@ -109,7 +129,7 @@ void AudioCapture::deliver(const uint8_t* data, size_t bytes) {
     }
     const size_t whole = bytes - bytes % bytesPerFrame;
     partialFrame_.assign(data + whole, data + bytes);
-    if (whole == 0 || !handler_) return;
+    if (whole == 0) return;
 
     AudioBuffer buffer;
     buffer.sampleRate = sampleRate;
@@ -120,8 +140,9 @@ void AudioCapture::deliver(const uint8_t* data, size_t bytes) {
         std::memcpy(&sample, data + i * sizeof(int16_t), sizeof sample);
         buffer.samples[i] = float(sample) / 32768.0f;
     }
-    buffer.time = timeline_.take(int64_t(buffer.frameCount()));
-    handler_(std::move(buffer));
+    const auto frames = int64_t(buffer.frameCount());
+    held_.push_back({std::move(buffer), frames});
+    heldFrames_ += frames;
 }
 
 }  // namespace kestrova::platform

@@ -19,8 +19,12 @@ class PulseConnection;
 
 // Records one PulseAudio source as 48 kHz, 2-channel, 16-bit PCM and hands it
 // on as float AudioBuffers stamped with monotonicSeconds() (when the first
-// sample was recorded, told from when the sound arrives: CaptureTimeline). The same class records a microphone or system audio: give it the
-// source's name, or defaultSinkMonitorName() for what the speakers play.
+// sample was recorded, told from when the sound arrives: CaptureTimeline).
+// While the timeline cannot yet tell a gap in the sound from a thread that
+// was kept waiting, the sound is held and handed on once it can (within half
+// a second); what is still held at stop is dropped. The same class records a
+// microphone or system audio: give it the source's name, or
+// defaultSinkMonitorName() for what the speakers play.
 class AudioCapture {
 public:
     static constexpr int sampleRate = 48000;
@@ -47,7 +51,15 @@ public:
 private:
     static void streamStateChanged(pa_stream* stream, void* userdata);
     static void streamReadable(pa_stream* stream, size_t bytes, void* userdata);
-    void deliver(const uint8_t* data, size_t bytes);
+    void hold(const uint8_t* data, size_t bytes);
+    void holdHole(int64_t frames);
+    void handOnHeld();
+
+    // Sound read from the stream, not yet timed; a hole has no samples.
+    struct Held {
+        AudioBuffer buffer;
+        int64_t frames = 0;
+    };
 
     QString sourceName_;
     BufferHandler handler_;
@@ -55,6 +67,8 @@ private:
     std::unique_ptr<PulseConnection> connection_;
     pa_stream* stream_ = nullptr;
     std::vector<uint8_t> partialFrame_;
+    std::vector<Held> held_;
+    int64_t heldFrames_ = 0;
     CaptureTimeline timeline_{sampleRate};
 };
 

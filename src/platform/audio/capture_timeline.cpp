@@ -7,15 +7,29 @@ namespace kestrova::platform {
 void CaptureTimeline::arrive(double arrival, int64_t frames) {
     // The latest the stream can have started, judging by this arrival alone.
     const double bound = arrival - double(taken_ + frames) / sampleRate_;
-    const bool restart = !start_ || bound - *start_ > gapLateness;
-    if (restart) {
+    if (!start_) {
         start_ = bound;
-    } else {
-        start_ = std::min(*start_, bound);
-        windowBound_ = std::min(windowBound_, bound);
-        if (arrival - windowStart_ < lateWindow) return;
-        if (windowBound_ - *start_ > driftLateness) start_ = windowBound_;
+        openWindow(arrival, bound);
+        return;
     }
+    if (bound - *start_ > gapLateness) {
+        if (!gap_) gap_ = Gap{arrival, bound};
+        gap_->bound = std::min(gap_->bound, bound);
+        if (arrival - gap_->since < gapConfirmation) return;
+        start_ = gap_->bound;
+        gap_.reset();
+        openWindow(arrival, bound);
+        return;
+    }
+    gap_.reset();
+    start_ = std::min(*start_, bound);
+    windowBound_ = std::min(windowBound_, bound);
+    if (arrival - windowStart_ < lateWindow) return;
+    if (windowBound_ - *start_ > driftLateness) start_ = windowBound_;
+    openWindow(arrival, bound);
+}
+
+void CaptureTimeline::openWindow(double arrival, double bound) {
     windowStart_ = arrival;
     windowBound_ = bound;
 }

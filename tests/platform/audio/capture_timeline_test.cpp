@@ -27,21 +27,24 @@ struct Placed {
     double time;
 };
 
-// Feeds the looks in order, as the capture does, and returns each
-// fragment's true recording time beside the time the timeline gave it.
+// Feeds the looks in order, as the capture does (holding what it read while
+// the timeline is not settled), and returns each fragment's true recording
+// time beside the time the timeline gave it.
 std::vector<Placed> run(const std::vector<Look>& looks) {
     CaptureTimeline timeline(kRate);
     std::vector<Placed> placed;
-    int64_t recorded = 0;  // frames the source recorded so far
+    std::vector<double> held;  // true times of the fragments read and not taken yet
+    int64_t recorded = 0;      // frames the source recorded so far
     for (const Look& look : looks) {
         recorded += look.lostFrames;
         const int64_t firstWaiting = recorded;
         recorded += look.fragments * kFragment;
-        timeline.arrive(kStart + double(recorded) / kRate + look.lateness, look.fragments * kFragment);
-        for (int i = 0; i < look.fragments; ++i) {
-            const double truth = kStart + double(firstWaiting + i * kFragment) / kRate;
-            placed.push_back({truth, timeline.take(kFragment)});
-        }
+        timeline.arrive(kStart + double(recorded) / kRate + look.lateness,
+                        (int64_t(held.size()) + look.fragments) * kFragment);
+        for (int i = 0; i < look.fragments; ++i) held.push_back(kStart + double(firstWaiting + i * kFragment) / kRate);
+        if (!timeline.settled()) continue;
+        for (double truth : held) placed.push_back({truth, timeline.take(kFragment)});
+        held.clear();
     }
     return placed;
 }
@@ -77,17 +80,30 @@ TEST(CaptureTimeline, FragmentsFoundTogetherAreTimedByTheFreshestSample) {
     expectExactFrom(placed, 0);
 }
 
+TEST(CaptureTimeline, AThreadKeptWaitingReadsWhatPiledUpWithoutMovingTheSound) {
+    // The thread was kept from running for 300 ms; the server hands it the
+    // pile a fragment at a time, each look finding one more, the first of
+    // them 280 ms after it was recorded.
+    std::vector<Look> starved = onTime(10);
+    for (int i = 14; i >= 0; --i) starved.push_back({0.020 * i});
+    const std::vector<Placed> placed = run(starved + onTime(10));
+    ASSERT_EQ(placed.size(), 35u);
+    expectExactFrom(placed, 0);
+}
+
 TEST(CaptureTimeline, SoundThatNeverArrivedLeavesAGapInsteadOfPullingTheRestEarly) {
     struct Case {
         const char* what;
         int64_t lostFrames;
         size_t exactFrom;  // the first fragment after the gap that must be in place
     };
-    // A long gap (a suspended source) shows at once; a short one (lost data)
-    // once arrivals have been late for a while.
+    // A gap longer than a busy machine's lateness (a suspended source, lost
+    // data) is in place from its first fragment on, held until it is
+    // confirmed; a shorter one once arrivals have been late for a while.
     const Case cases[] = {
         {"source suspended for 2 s", 2 * kRate, 10},
         {"300 ms lost", kRate * 3 / 10, 10},
+        {"60 ms lost", kRate * 6 / 100, 10},
         {"40 ms lost", kRate / 25, 10 + 2 * 50},
     };
     for (const Case& c : cases) {
