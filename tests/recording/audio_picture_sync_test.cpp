@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -77,12 +78,14 @@ private:
 struct Moment {
     double notBefore = 0;
     double notAfter = 0;
-    // Whether an event that happened during `event`, while the lamp lit during
-    // `lit`, lies where it belongs in the movie at `time`.
-    bool holds(double time, Span event, Span lit, double slack) const {
-        return time >= notBefore + seconds(event.from - lit.to) - slack &&
-               time <= notAfter + seconds(event.to - lit.from) + slack;
+    // How far inside the span where it belongs an event that happened during
+    // `event`, while the lamp lit during `lit`, lies in the movie at `time`
+    // (negative: outside it).
+    double margin(double time, Span event, Span lit, double slack) const {
+        return std::min(time - (notBefore + seconds(event.from - lit.to) - slack),
+                        notAfter + seconds(event.to - lit.from) + slack - time);
     }
+    bool holds(double time, Span event, Span lit, double slack) const { return margin(time, event, lit, slack) >= 0; }
 };
 
 std::optional<Moment> lampLit(const std::filesystem::path& movie, const QRect& area, const std::vector<double>& times) {
@@ -190,6 +193,11 @@ TEST(AudioPictureSync, BurstsFromBothSourcesAndAClickLieWithinAFrameOfThePicture
     };
     std::printf("sync offsets (s): system audio %+.4f, microphone %+.4f, click %+.4f\n", offset(onsets[0], *systemLit),
                 offset(onsets[1], *microphoneLit), offset(mouse.clicks[0].timestamp, *clickLit));
+    // And how close each came to failing.
+    std::printf("sync margins (s): system audio %+.4f, microphone %+.4f, click %+.4f\n",
+                systemLit->margin(onsets[0], {systemHeard, systemHeard}, systemLampLit, kSlack),
+                microphoneLit->margin(onsets[1], {microphoneHeard, microphoneHeard}, microphoneLampLit, kSlack),
+                clickLit->margin(mouse.clicks[0].timestamp, clicked, clickLampLit, kSlack));
     EXPECT_TRUE(systemLit->holds(onsets[0], {systemHeard, systemHeard}, systemLampLit, kSlack))
         << "system audio at " << onsets[0] << ", lamp between " << systemLit->notBefore << " and "
         << systemLit->notAfter << ", lit " << seconds(systemLampLit.to - systemHeard) << " s after it was heard";
