@@ -1,10 +1,10 @@
 #include "export/export_progress_overlay.h"
 
+#include "overlays/drop_shadow.h"
 #include "platform/style/system_colors.h"
 #include "project_widgets/busy_spinner.h"
 
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
@@ -18,6 +18,7 @@ namespace kestrova {
 namespace {
 
 constexpr int kBarSteps = 1000;
+constexpr double kCardRadius = 16;
 
 // The card: the window's background colour with continuous-looking corners.
 class OverlayCard : public QWidget {
@@ -30,7 +31,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(palette().color(QPalette::Window));
-        painter.drawRoundedRect(QRectF(rect()), 16, 16);
+        painter.drawRoundedRect(QRectF(rect()), kCardRadius, kCardRadius);
     }
 };
 
@@ -38,30 +39,25 @@ protected:
 
 ExportProgressOverlay::ExportProgressOverlay(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_NoSystemBackground);
-    auto* card = new OverlayCard(this);
-    auto* shadow = new QGraphicsDropShadowEffect(card);
-    shadow->setColor(QColor(0, 0, 0, 84));
-    shadow->setBlurRadius(20);
-    shadow->setOffset(0, 0);
-    card->setGraphicsEffect(shadow);
+    card_ = new OverlayCard(this);
 
-    auto* column = new QVBoxLayout(card);
+    auto* column = new QVBoxLayout(card_);
     column->setContentsMargins(32, 32, 32, 32);
     column->setSpacing(16);
     // The card's text colour rather than white, so that it reads on the
     // light card of a light desktop too.
-    const QColor text = card->palette().color(QPalette::WindowText);
-    auto* spinner = new BusySpinner(30, card);
-    auto* title = new QLabel(QStringLiteral("Exporting..."), card);
+    const QColor text = card_->palette().color(QPalette::WindowText);
+    auto* spinner = new BusySpinner(30, card_);
+    auto* title = new QLabel(QStringLiteral("Exporting..."), card_);
     QFont headline = title->font();
     headline.setBold(true);
     headline.setPointSizeF(headline.pointSizeF() * 1.15);
     title->setFont(headline);
-    bar_ = new QProgressBar(card);
+    bar_ = new QProgressBar(card_);
     bar_->setRange(0, kBarSteps);
     bar_->setTextVisible(false);
     bar_->setFixedWidth(200);
-    percent_ = new QLabel(card);
+    percent_ = new QLabel(card_);
     QPalette faded = percent_->palette();
     faded.setColor(QPalette::WindowText, platform::withOpacity(text, 0.8));
     percent_->setPalette(faded);
@@ -70,7 +66,7 @@ ExportProgressOverlay::ExportProgressOverlay(QWidget* parent) : QWidget(parent) 
     }
 
     auto* centre = new QVBoxLayout(this);
-    centre->addWidget(card, 0, Qt::AlignCenter);
+    centre->addWidget(card_, 0, Qt::AlignCenter);
     setProgress(0);
     if (parent) {
         parent->installEventFilter(this);
@@ -94,7 +90,14 @@ bool ExportProgressOverlay::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ExportProgressOverlay::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), QColor(0, 0, 0, 128));
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 128));
+    // The card's shadow is rendered once for its size and then composited: the
+    // spinner turning repaints the card many times a second, beside the export.
+    DropShadow shadow;
+    shadow.opacity = 84.0 / 255;
+    shadow.radius = 20;
+    drawRoundedRectShadow(painter, QRectF(card_->geometry()), kCardRadius, shadow);
 }
 
 }  // namespace kestrova

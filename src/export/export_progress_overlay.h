@@ -30,6 +30,7 @@ protected:
 
 private:
     double progress_ = 0;
+    QWidget* card_;
     QProgressBar* bar_;
     QLabel* percent_;
 };

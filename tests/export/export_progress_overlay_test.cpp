@@ -37,6 +37,25 @@ TEST(ExportProgressOverlay, PercentIsTheWholePercentRoundedDown) {
     EXPECT_EQ(ExportProgressOverlay::percentText(1), "100%");
 }
 
+TEST(ExportProgressOverlay, DimsTheWindowAndItsCardCastsAShadow) {
+    QWidget window;
+    window.resize(600, 400);
+    QPalette white = window.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    window.setPalette(white);
+    window.setAutoFillBackground(true);
+    auto* overlay = new ExportProgressOverlay(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect card = overlay->findChild<QProgressBar*>()->parentWidget()->geometry();
+    const QImage picture = window.grab().toImage();
+    const int dimmed = picture.pixelColor(5, 5).lightness();
+    EXPECT_LT(dimmed, 160) << "the window is dimmed";
+    EXPECT_LT(picture.pixelColor(card.left() - 3, card.center().y()).lightness(), dimmed - 5)
+        << "beside the card lies its shadow";
+    EXPECT_LT(picture.pixelColor(card.center().x(), card.bottom() + 3).lightness(), dimmed - 5);
+}
+
 // The editor's window, with the overlay over it while its export runs.
 class EditorExportTaskTest : public ::testing::Test {
 protected:
