@@ -1,20 +1,27 @@
 #include "editor/window/preview_render_queue.h"
 
 #include <QPointer>
+#include <QThread>
+
+#include <algorithm>
 
 namespace kestrova {
 
-PreviewRenderQueue::PreviewRenderQueue(QObject* parent)
-    : QObject(parent),
-      workers_{Worker(QStringLiteral("com.tavimar.editor.preview")),
-               Worker(QStringLiteral("com.tavimar.editor.preview.2"))} {}
+PreviewRenderQueue::PreviewRenderQueue(QObject* parent, int threads) : QObject(parent) {
+    for (int i = 1; i <= std::max(threads, 1); ++i) {
+        const QString label = QStringLiteral("com.tavimar.editor.preview");
+        workers_.push_back(std::make_unique<Worker>(i == 1 ? label : label + QStringLiteral(".%1").arg(i)));
+    }
+}
+
+int PreviewRenderQueue::defaultThreads() { return std::clamp(QThread::idealThreadCount() / 2, 2, 4); }
 
 PreviewRenderQueue::~PreviewRenderQueue() = default;
 
 void PreviewRenderQueue::submit(PreviewFrame frame) {
-    for (Worker& worker : workers_) {
-        if (!worker.drawing) {
-            start(worker, std::move(frame));
+    for (const std::unique_ptr<Worker>& worker : workers_) {
+        if (!worker->drawing) {
+            start(*worker, std::move(frame));
             return;
         }
     }

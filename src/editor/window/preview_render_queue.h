@@ -6,24 +6,31 @@
 #include <QImage>
 #include <QObject>
 
-#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace kestrova {
 
-// Draws the preview canvas's pictures on two threads of its own, so that one
-// picture is drawn while the one before it is still being finished, and hands
-// each back on the main thread in the order asked for. A frame asked for
-// while both threads draw waits; a newer one replaces it, and a picture that
-// arrives after a newer one is dropped, so the canvas never falls behind or
-// steps back, and the main thread never waits for a picture.
+// Draws the preview canvas's pictures on threads of its own, so that the
+// next pictures are drawn while the ones before them are still being
+// finished, and hands each back on the main thread in the order asked for. A
+// frame asked for while every thread draws waits; a newer one replaces it,
+// and a picture that arrives after a newer one is dropped, so the canvas
+// never falls behind or steps back, and the main thread never waits for a
+// picture.
 class PreviewRenderQueue : public QObject {
     Q_OBJECT
 public:
-    explicit PreviewRenderQueue(QObject* parent = nullptr);
+    // `threads` drawing at once; by default as many as keep a 60 Hz playback
+    // of a heavily annotated picture fed on this machine, leaving the
+    // decoders and the window their share of the processors.
+    explicit PreviewRenderQueue(QObject* parent = nullptr, int threads = defaultThreads());
     // Finishes the pictures being drawn; a waiting frame is dropped.
     ~PreviewRenderQueue() override;
+
+    static int defaultThreads();
 
     void submit(PreviewFrame frame);
     // A picture is being drawn or waits to be.
@@ -49,7 +56,7 @@ private:
     uint64_t shown_ = 0;
     std::optional<PreviewFrame> waiting_;
     // Last: they finish their work before the rest goes.
-    std::array<Worker, 2> workers_;
+    std::vector<std::unique_ptr<Worker>> workers_;
 };
 
 }  // namespace kestrova
