@@ -21,6 +21,16 @@
 // 4:2:0 (its default for a BGR source is 4:4:4, about twice the encoding
 // work), the same average bit rate and key-frame interval, AAC at 128 kbit/s,
 // libx264's own thread count in both.
+//
+// While a figure is measured the bench's main thread sleeps in the event loop
+// as the application's does, so that only the recorder's own work is counted.
+// Previewing and Recording1080p60 also print where their CPU went, by thread:
+// "main" (the event loop: preview deliveries, pointer and keyboard tracks),
+// kestrova-screen (grabs), kestrova-writer (colour conversion, libx264's
+// calling side, AAC, muxing), kestrova-audio (the two sound sources), and the
+// name of the thread that opened the encoder (a pool's "Thread (pooled)"),
+// which libx264's own threads inherit. Neither side is charged for the X
+// server's copies (ffmpeg has it copy the whole screen at every frame).
 
 #include "capture/device_manager.h"
 #include "capture/screen_capture_manager.h"
@@ -33,6 +43,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
@@ -44,11 +55,15 @@
 #include <sched.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
-#include <thread>
+#include <utility>
+#include <vector>
 
 using namespace kestrova;
 
@@ -71,12 +86,52 @@ double processCpuSeconds(qint64 pid) {
 
 double ownCpuSeconds() { return processCpuSeconds(getpid()); }
 
-void spin(double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+// User plus system CPU seconds of each thread of this process, summed by
+// thread name; the main thread is "main". Unnamed threads carry the name of
+// the thread that started them (libx264's that of the thread opening the
+// encoder).
+std::map<QString, double> threadCpuSeconds() {
+    std::map<QString, double> byName;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& id : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(id + "/stat"));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray text = stat.readAll();
+        const qsizetype open = text.indexOf('(');
+        const qsizetype close = text.lastIndexOf(')');
+        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+        if (open < 0 || close < open || fields.size() < 13) continue;
+        const QString name = id.toLongLong() == getpid() ? QStringLiteral("main")
+                                                         : QString::fromUtf8(text.mid(open + 1, close - open - 1));
+        byName[name] += double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
     }
+    return byName;
+}
+
+// Prints where the CPU went between two readings of threadCpuSeconds, the
+// largest first, as percentages of one core over `seconds`.
+void printThreadBreakdown(const char* title, const std::map<QString, double>& before,
+                          const std::map<QString, double>& after, double seconds) {
+    std::vector<std::pair<double, QString>> spent;
+    for (const auto& [name, cpu] : after) {
+        const auto earlier = before.find(name);
+        spent.emplace_back(cpu - (earlier == before.end() ? 0 : earlier->second), name);
+    }
+    std::sort(spent.rbegin(), spent.rend());
+    std::printf("%s, %% of a core by thread:", title);
+    for (const auto& [cpu, name] : spent) {
+        if (cpu > 0) std::printf(" %s %.1f;", qPrintable(name), 100 * cpu / seconds);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// Runs the event loop for `seconds`, asleep between events as the
+// application's own loop is (no polling of ours lands in the measure).
+void spin(double seconds) {
+    QEventLoop loop;
+    QTimer::singleShot(int(std::lround(seconds * 1000)), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 template <typename T>
@@ -226,8 +281,11 @@ void Previewing(benchmark::State& state) {
         showScreenPreview();
         spin(1);
         const double before = ownCpuSeconds();
+        const std::map<QString, double> threadsBefore = threadCpuSeconds();
         spin(seconds);
         state.counters["cpu_percent_of_a_core"] = 100 * (ownCpuSeconds() - before) / seconds;
+        printThreadBreakdown(state.range(0) ? "Previewing a moving picture" : "Previewing a still display",
+                             threadsBefore, threadCpuSeconds(), seconds);
         closeScreenPreview();
         coordinator.stopPreview();
         await(ScreenCaptureManager::shared().stopCapture());
@@ -297,8 +355,10 @@ void Recording1080p60(benchmark::State& state) {
         spin(1);
         const int64_t framesBefore = recorder.frameCount();
         const double before = ownCpuSeconds();
+        const std::map<QString, double> threadsBefore = threadCpuSeconds();
         spin(seconds);
         const double ourCpu = ownCpuSeconds() - before;
+        printThreadBreakdown("Recording", threadsBefore, threadCpuSeconds(), seconds);
         const int64_t frames = recorder.frameCount() - framesBefore;
         const platform::MovieWriterStats writer = recorder.videoEncoder()->stats();
         const platform::CaptureStreamStatistics capture = ScreenCaptureManager::shared().streamStatistics();

@@ -20,6 +20,7 @@ extern "C" {
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <pthread.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -224,6 +225,7 @@ void MovieWriter::start() {
     }
     s.promise.start();
     s.worker = std::thread([state = state_] { state->run(); });
+    pthread_setname_np(s.worker.native_handle(), "kestrova-writer");
 }
 
 void MovieWriter::startSession(double time) {
