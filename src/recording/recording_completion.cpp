@@ -76,7 +76,6 @@ void RecordingCoordinator::StopRun::clearCaptureFields() {
     RecordingCoordinator& c = coordinator;
     c.clearIOSRoute();
     c.activeSource_.reset();
-    c.activeSourceIsIOSDevice_ = false;
     std::lock_guard lock(c.sessionMutex_);
     // The track indexes and writers of this recording are gone with it.
     c.writers_.reset();

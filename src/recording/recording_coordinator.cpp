@@ -3,7 +3,6 @@
 #include "capture/device_manager.h"
 #include "capture/screen_capture_manager.h"
 #include "platform/core/log.h"
-#include "platform/input/pointer_state.h"
 #include "platform/input/pointer_ticker.h"
 #include "recording/recording_coordinator_internal.h"
 #include "recording/recording_error.h"
@@ -65,15 +64,12 @@ void RecordingCoordinator::setError(std::optional<QString> message) {
     emit changed();
 }
 
+// The pointer's position has a ticker of its own, and a new picture changes
+// none of the state that `changed` stands for: a frame only replaces the
+// picture, 60 times a second.
 void RecordingCoordinator::publishPreviewFrame(const platform::VideoFrame& frame) {
-    if (!activeSourceIsIOSDevice_.load()) {
-        if (auto pointer = platform::pointerLocationInDisplaySpace()) {
-            AppState::shared().setCurrentMousePosition(*pointer);
-        }
-    }
     latestSampleBuffer_ = frame;
     emit latestSampleBufferChanged();
-    emit changed();
 }
 
 QString RecordingCoordinator::durationText() const { return durationText(recordingDuration_); }
@@ -282,7 +278,6 @@ void RecordingCoordinator::startPreviewCapture(const CaptureSource& source, cons
     const bool previousWasDevice = isIOSDevice(activeSource_);
     currentSettings_ = settings;
     activeSource_ = source;
-    activeSourceIsIOSDevice_ = isIOSDevice(activeSource_);
     if (auto* device = source.as<CaptureSource::IosDevice>()) {
         startIOSCapture(*device, settings, false);
         return;
@@ -313,7 +308,6 @@ void RecordingCoordinator::stopPreview() {
     }
     clearIOSRoute();
     activeSource_.reset();
-    activeSourceIsIOSDevice_ = false;
     setLifecycleState(State::idle);
 }
 

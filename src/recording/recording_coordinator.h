@@ -246,7 +246,6 @@ private:
     std::atomic<bool> appending_{false};
     // Whether frames are to be cut to the phone's screen; read by capture threads.
     std::atomic<bool> mirroringRouteActive_{false};
-    std::atomic<bool> activeSourceIsIOSDevice_{false};
 
     RecordingSettings currentSettings_;
     std::optional<CaptureSource> activeSource_;

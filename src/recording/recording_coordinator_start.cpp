@@ -119,7 +119,6 @@ QFuture<void> RecordingCoordinator::prepareOutput(StartAttempt& attempt) {
     }
     if (attempt.givenSource) {
         activeSource_ = attempt.givenSource;
-        activeSourceIsIOSDevice_ = isIOSDevice(activeSource_);
     }
     const std::optional<CaptureSource> effectiveSource = attempt.givenSource ? attempt.givenSource : activeSource_;
 

@@ -4,18 +4,48 @@
 #include "platform/input/pointer_state.h"
 #include "platform/input/x_input_connection.h"
 
-#include <atomic>
 #include <pthread.h>
+
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <thread>
 
 namespace kestrova::platform {
 
 struct PointerTicker::Ticker {
-    std::atomic<bool> stop{false};
-    // Set by the input reader on motion; the first tick always asks.
-    std::atomic<bool> moved{true};
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stop = false;   // guarded by mutex
+    bool moved = true;   // guarded by mutex; set by the input reader on motion, and the first look always asks
     std::thread thread;
+
+    void noteMotion() {
+        {
+            std::lock_guard lock(mutex);
+            moved = true;
+        }
+        wake.notify_one();
+    }
+    // Sleeps until the pointer has moved since the last call; false once stopping.
+    bool awaitMotion() {
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [this] { return stop || moved; });
+        moved = false;
+        return !stop;
+    }
+    bool stopping() {
+        std::lock_guard lock(mutex);
+        return stop;
+    }
+    void requestStop() {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        wake.notify_one();
+    }
 };
 
 PointerTicker::PointerTicker(double rate, QObject* parent) : QObject(parent), ticker_(std::make_shared<Ticker>()) {
@@ -23,9 +53,9 @@ PointerTicker::PointerTicker(double rate, QObject* parent) : QObject(parent), ti
     const bool motionEvents = input && input->hasXInput2();
     if (motionEvents) {
         XInputConnection::Sinks sinks;
-        // Sinks stay for the connection's life: this one holds the flag weakly.
+        // Sinks stay for the connection's life: this one holds the ticker weakly.
         sinks.rawMotion = [weak = std::weak_ptr<Ticker>(ticker_)] {
-            if (auto ticker = weak.lock()) ticker->moved.store(true, std::memory_order_relaxed);
+            if (auto ticker = weak.lock()) ticker->noteMotion();
         };
         input->addSinks(std::move(sinks));
     }
@@ -37,12 +67,11 @@ PointerTicker::PointerTicker(double rate, QObject* parent) : QObject(parent), ti
         const double interval = 1.0 / rate;
         const double start = monotonicSeconds();
         std::optional<QPointF> last;
-        for (uint64_t tick = 1; !ticker->stop.load(); ++tick) {
-            sleepUntilMonotonic(start + double(tick) * interval);
-            // Ticks that passed while this one was late are skipped, not bunched up.
-            tick = std::max(tick, uint64_t((monotonicSeconds() - start) / interval));
-            if (ticker->stop.load()) break;
-            if (motionEvents && !ticker->moved.exchange(false, std::memory_order_relaxed)) continue;
+        while (!motionEvents || ticker->awaitMotion()) {
+            // The next tick: ticks that passed while this one was late are
+            // skipped, not bunched up.
+            sleepUntilMonotonic(start + std::ceil((monotonicSeconds() - start) / interval) * interval);
+            if (ticker->stopping()) break;
             const std::optional<QPointF> position = pointerLocationInDisplaySpace();
             if (!position || position == last) continue;
             last = position;
@@ -53,7 +82,7 @@ PointerTicker::PointerTicker(double rate, QObject* parent) : QObject(parent), ti
 }
 
 PointerTicker::~PointerTicker() {
-    ticker_->stop.store(true);
+    ticker_->requestStop();
     ticker_->thread.join();
 }
 
