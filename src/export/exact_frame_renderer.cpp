@@ -5,6 +5,7 @@
 #include "export/zoomed_source_image.h"
 #include "platform/core/log.h"
 #include "platform/media/frame_image.h"
+#include "rendering/exact/annotation_layers.h"
 #include "rendering/exact/export_frame_view.h"
 #include "rendering/image_scaling.h"
 
@@ -20,11 +21,17 @@ namespace {
 
 // A camera overlay fades out for this long after its end.
 constexpr double kCameraFadeOut = 0.18;
+// The kept annotation layers of one worker: a few megabytes for a frame full
+// of texts and masks.
+constexpr qsizetype kAnnotationLayersBudget = qsizetype(16) << 20;
 }  // namespace
 
 ExactFrameRenderer::ExactFrameRenderer(std::shared_ptr<const ExportSettings> settings, QSizeF outputSize,
                                        ZoomDrawing zoomDrawing)
-    : settings_(settings), host_(outputSize, *settings), zoomDrawing_(zoomDrawing) {}
+    : settings_(settings),
+      host_(outputSize, *settings),
+      zoomDrawing_(zoomDrawing),
+      annotationLayers_(std::make_shared<AnnotationLayers>(kAnnotationLayersBudget)) {}
 
 std::optional<platform::VideoFrame> ExactFrameRenderer::render(const ExportFramePlan& plan) {
     const double s = plan.sourceTime;
@@ -47,6 +54,7 @@ std::optional<platform::VideoFrame> ExactFrameRenderer::render(const ExportFrame
         if (!camera.isNull()) state.cameraFrames[annotation.id] = camera;
     }
     state.showCursorOverlay = true;
+    state.annotationLayers = annotationLayers_;
     if (prepared.zoomApplied) {
         state.sourcePixelZoomWindow = zoomWindow(1, 1, plan.zoom.zoom, plan.zoom.centerX, plan.zoom.centerY);
     } else {

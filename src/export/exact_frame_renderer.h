@@ -8,6 +8,7 @@
 
 namespace kestrova {
 
+class AnnotationLayers;
 class ExportFrameView;
 
 // The exact pipeline: each frame drawn as the exact frame picture (the same
@@ -18,7 +19,8 @@ class ExportFrameView;
 // picture then draws them unzoomed). What stays the same from frame to frame
 // (the background and the screen's shadow) is drawn once, and each frame
 // starts from a copy of it in the picture of the frame before, once that
-// picture is let go.
+// picture is let go; so are the annotations that keep their look
+// (AnnotationLayers).
 class ExactFrameRenderer : public ExportFrameRenderer {
 public:
     ExactFrameRenderer(std::shared_ptr<const ExportSettings> settings, QSizeF outputSize,
@@ -36,6 +38,7 @@ private:
     QImage backdrop_;
     bool backdropHasShadow_ = false;
     QImage canvas_;
+    std::shared_ptr<AnnotationLayers> annotationLayers_;
 };
 
 }  // namespace kestrova

@@ -8,24 +8,19 @@ namespace kestrova::exact_detail {
 
 namespace {
 
-void appendInteger(QByteArray& look, quint64 number) {
-    look += ' ';
-    look += QByteArray::number(number);
-}
+void appendInteger(QByteArray& look, quint64 number) { look.append(reinterpret_cast<const char*>(&number), sizeof number); }
 
 }  // namespace
 
 void appendLook(QByteArray& look, double number) {
-    look += ' ';
-    look += QByteArray::number(number, 'g', 17);
+    // Its bytes: exact, and no text to format at every frame.
+    look.append(reinterpret_cast<const char*>(&number), sizeof number);
 }
 
 void appendLook(QByteArray& look, const QString& text) {
     // Counted, so that no text runs into the next part.
     const QByteArray bytes = text.toUtf8();
-    look += ' ';
-    look += QByteArray::number(bytes.size());
-    look += ':';
+    appendInteger(look, quint64(bytes.size()));
     look += bytes;
 }
 
