@@ -29,6 +29,25 @@
 // frames change everywhere. Gif2088x1174Unzoomed: the same without the zoom,
 // where a frame changes where the page scrolls, the block moves and the
 // pointer is.
+//
+// `export_bench --gif-quality` exports Gif2088x1174 and draws its frames
+// again, kept losslessly beside the recordings, and prints the GIF's size,
+// the export's seconds and ffmpeg's PSNR and SSIM of the GIF's frames against
+// them. The quantiser's settings were chosen by it, with a colour tolerance
+// of 3 on screen (seconds are not comparable: a load average of 18-36 on
+// 8 cores). Rows marked * keep runs (a pixel that looks the same is written
+// where it continues a run); the others were measured before that step, which
+// took the chosen settings from 77.7 to 76.3 MB:
+//
+//   dithering  quality  size MB  PSNR   SSIM
+//   0.5        100      94.8     46.21  0.99164   (101.1 MB without the tolerance)
+//   0          100      93.8     46.98  0.99499
+//   0.5         90      87.8     44.22  0.98738
+//   0.5         80      80.0     41.78  0.97952
+//   0           80      77.7     42.90  0.99103
+//   0           80      76.3     42.97  0.99171 * chosen: the SSIM full dithered palettes had
+//   0           70      73.1     41.06  0.98936
+//
 // ExportMemory1080pAnd4K: the resident size before, at the peak and after the
 // Export1080p60 and Export4K exports, each in a child process.
 //
@@ -65,6 +84,7 @@
 #include "generated_recording.h"
 
 #include "export/encoder_ready_frame_renderer.h"
+#include "export/exact_frame_renderer.h"
 #include "export/export_encoding.h"
 #include "export/export_frame_motion.h"
 #include "export/export_frame_renderers.h"
@@ -438,6 +458,86 @@ int printPresetTable() {
     return 0;
 }
 
+// The GIF's quality: the Gif2088x1174 frames as the GIF exporter draws them,
+// kept losslessly, against the exported GIF's frames (its size, PSNR and SSIM
+// from ffmpeg's filters, frame by frame).
+
+// Writes the BGRA frames it gets into ffmpeg's lossless FFV1.
+class LosslessBgraReference : public ExportFrameSink {
+public:
+    LosslessBgraReference(const fs::path& file, QSize size) {
+        const std::string command = "ffmpeg -v error -y -f rawvideo -pix_fmt bgra -s " + std::to_string(size.width()) +
+                                    "x" + std::to_string(size.height()) + " -i - -c:v ffv1 -pix_fmt bgr0 '" +
+                                    file.string() + "'";
+        pipe_ = popen(command.c_str(), "w");
+    }
+    ~LosslessBgraReference() override { pclose(pipe_); }
+    bool append(const platform::VideoFrame& frame) override {
+        for (int y = 0; y < frame.height(); ++y) {
+            fwrite(frame.data() + size_t(y) * size_t(frame.stride()), 4, size_t(frame.width()), pipe_);
+        }
+        return true;
+    }
+
+private:
+    FILE* pipe_ = nullptr;
+};
+
+int printGifQuality() {
+    const Source source = generatedRecording(2088, 1174, 30, 16);
+    ExportSettings plain = editedSettings(source, 30);
+    ExportOptions options;
+    options.format = ExportFormat::gif;
+    applyExportOptions(plain, options);
+    // Both kept beside the recordings for a look.
+    const fs::path gif = source.file.parent_path() / "Quality.gif";
+    GIFExporter exporter(source.file, gif, plain, GIFLoop::infinite);
+    QElapsedTimer timer;
+    timer.start();
+    exporter.exportGif();
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    const QSizeF size = exporter.outputSize();
+
+    // Every frame of the 15 fps GIF is 6 or 7 cs after the one before: none
+    // is left out.
+    const std::shared_ptr<const ExportSettings> settings = exportSettingsWithPictures(plain);
+    const ExportTimeMap timeMap = readExportSource(source.file, *settings).timeMap;
+    SourceFrameReader reader(source.file, 0, timeMap.clips.back().sourceEnd);
+    const fs::path reference = source.file.parent_path() / "Quality reference.mkv";
+    {
+        LosslessBgraReference sink(reference, size.toSize());
+        ParallelFrameRenderer renderer(
+            [&] { return std::make_unique<ExactFrameRenderer>(settings, size, ZoomDrawing::onSourcePixels); }, sink,
+            {});
+        ExportFrameMotion motion(settings);
+        const double rate = settings->frameRate;
+        for (int64_t n = 0; n < int64_t(std::ceil(timeMap.outputDuration * rate)); ++n) {
+            const double t = std::min(double(n) / rate, timeMap.outputDuration);
+            ExportFramePlan plan;
+            plan.outputTime = t;
+            plan.sourceTime = *sourceTimeForOutputTime(t, timeMap.clips, timeMap.outputDuration);
+            plan.source = reader.frameAt(plan.sourceTime);
+            const ExportFrameMotion::Step step = motion.advance(plan.sourceTime);
+            plan.pointer = step.pointer;
+            plan.zoom = step.zoom;
+            renderer.submit(std::move(plan));
+        }
+        renderer.finish();
+    }
+    const QString compared = ffmpegErrors(
+        {"-i", QString::fromStdString(gif.string()), "-i", QString::fromStdString(reference.string()), "-lavfi",
+         "[0:v]settb=1/15,setpts=N,format=rgb24[a];[1:v]settb=1/15,setpts=N,format=rgb24[b];"
+         "[a]split[a1][a2];[b]split[b1][b2];"
+         "[a1][b1]psnr;[a2][b2]ssim",
+         "-f", "null", "-"});
+    const int psnrAt = compared.lastIndexOf("average:");
+    const int ssimAt = compared.lastIndexOf("All:");
+    std::printf("size_MB=%.1f seconds=%.1f PSNR=%.2f SSIM=%.5f\n", double(fs::file_size(gif)) / 1e6, seconds,
+                psnrAt < 0 ? 0 : compared.mid(psnrAt + 8).section(' ', 0, 0).toDouble(),
+                ssimAt < 0 ? 0 : compared.mid(ssimAt + 4).section(' ', 0, 0).toDouble());
+    return 0;
+}
+
 }  // namespace
 
 BENCHMARK(Export1080p60)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
@@ -455,6 +555,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc == 6 && std::strcmp(argv[1], "--export-peak") == 0) return exportAndPrintMemory(argv);
     if (argc == 2 && std::strcmp(argv[1], "--preset-table") == 0) return printPresetTable();
+    if (argc == 2 && std::strcmp(argv[1], "--gif-quality") == 0) return printGifQuality();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

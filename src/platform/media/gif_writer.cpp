@@ -12,11 +12,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,15 +29,21 @@ namespace kestrova::platform {
 
 namespace {
 
-// How strongly the quantised colours are dithered: enough to keep gradients
-// smooth, little enough to keep flat screen areas flat (and small).
-constexpr float kDithering = 0.5f;
+// The quantised colours are not dithered: dithering's noise changes from
+// frame to frame and compresses badly, and on screen pictures it scores
+// below plain nearest colours (the GIF quality table of export_bench).
+constexpr float kDithering = 0;
 // libimagequant's speed (1 ... 10): the fastest whose colours still hold
 // screen text and gradients.
 constexpr int kQuantiserSpeed = 8;
+// libimagequant's quality target (0 ... 100): a frame gets the fewest colours
+// that reach it, which compress better than a full palette; 80 keeps the
+// frames' SSIM where full palettes with dithering had it.
+constexpr int kQuantiserQuality = 80;
 
 // The part of a frame that changed, ready to be written: its place, its
-// palette (a power of two long, as GIF wants it) and one index per pixel.
+// palette (a power of two long, as GIF wants it, once complete) and one
+// index per pixel.
 struct EncodedFrame {
     QRect area;
     std::vector<GifColorType> palette;
@@ -45,7 +55,7 @@ struct EncodedFrame {
 struct ChangedRegion {
     QRect area;  // empty when nothing changed
     std::vector<uint8_t> rgba;
-    bool anyUnchanged = false;
+    bool isFirst = false;  // the animation's first frame: nothing shows through
 };
 
 int paletteLength(int colours) {
@@ -64,12 +74,15 @@ EncodedFrame unchangedFrame() {
     return frame;
 }
 
+// The changed pixels quantised to a palette of their own. After the first
+// frame the palette always has a transparent colour (one of the 256 is kept
+// for it), so that the pixels that end up as on screen can show through.
 EncodedFrame quantised(const ChangedRegion& region) {
-    if (region.area.isEmpty()) return unchangedFrame();
     liq_attr* attributes = liq_attr_create();
     if (!attributes) throw MediaError("Out of memory for a GIF frame");
-    liq_set_max_colors(attributes, 256);
+    liq_set_max_colors(attributes, region.isFirst ? 256 : 255);
     liq_set_speed(attributes, kQuantiserSpeed);
+    liq_set_quality(attributes, 0, kQuantiserQuality);
     liq_image* image = liq_image_create_rgba(attributes, region.rgba.data(), region.area.width(), region.area.height(), 0);
     liq_result* result = nullptr;
     const liq_error quantising = image ? liq_image_quantize(image, attributes, &result) : LIQ_OUT_OF_MEMORY;
@@ -80,11 +93,14 @@ EncodedFrame quantised(const ChangedRegion& region) {
                           liq_write_remapped_image(result, image, frame.indices.data(), frame.indices.size()) == LIQ_OK;
     if (remapped) {
         const liq_palette* palette = liq_get_palette(result);
-        frame.palette.assign(size_t(paletteLength(int(palette->count))), GifColorType{0, 0, 0});
         for (unsigned i = 0; i < palette->count; ++i) {
             const liq_color& colour = palette->entries[i];
-            frame.palette[i] = {colour.r, colour.g, colour.b};
-            if (colour.a == 0 && region.anyUnchanged) frame.transparentIndex = int(i);
+            frame.palette.push_back({colour.r, colour.g, colour.b});
+            if (colour.a == 0 && !region.isFirst) frame.transparentIndex = int(i);
+        }
+        if (!region.isFirst && frame.transparentIndex == NO_TRANSPARENT_COLOR) {
+            frame.transparentIndex = int(frame.palette.size());
+            frame.palette.push_back({0, 0, 0});
         }
     }
     if (result) liq_result_destroy(result);
@@ -93,6 +109,102 @@ EncodedFrame quantised(const ChangedRegion& region) {
     if (!remapped) throw MediaError("Cannot quantise a GIF frame");
     return frame;
 }
+
+// Whether a new colour looks the same as the one shown (kGifColourTolerance).
+bool looksTheSame(const GifColorType& colour, const uint8_t* shown) {
+    return std::abs(int(colour.Red) - int(shown[0])) <= kGifColourTolerance &&
+           std::abs(int(colour.Green) - int(shown[1])) <= kGifColourTolerance &&
+           std::abs(int(colour.Blue) - int(shown[2])) <= kGifColourTolerance;
+}
+
+// What the animation shows after the frames written so far, pixel by pixel.
+class ShownPicture {
+public:
+    ShownPicture() = default;
+    explicit ShownPicture(QSize size) : width_(size.width()), rgb_(size_t(size.width()) * size_t(size.height()) * 3) {}
+
+    // Lays a quantised frame over the picture: its pixels that look the same
+    // as what is shown become transparent, and the frame shrinks to the
+    // rectangle of the rest. What shows stays within the tolerance of each
+    // pixel's latest quantised colour, so errors never add up from frame to
+    // frame.
+    void layOver(EncodedFrame& frame) {
+        const QRect area = frame.area;
+        const int transparent = frame.transparentIndex;
+        int left = area.width(), right = -1, top = area.height(), bottom = -1;
+        for (int y = 0; y < area.height(); ++y) {
+            GifByteType* index = frame.indices.data() + size_t(y) * size_t(area.width());
+            uint8_t* shown = rgb_.data() + (size_t(area.top() + y) * size_t(width_) + size_t(area.left())) * 3;
+            int first = -1, last = -1;
+            int before = transparent;  // the index left of x
+            for (int x = 0; x < area.width(); before = index[x], ++x, shown += 3) {
+                if (index[x] == transparent) continue;
+                const GifColorType& colour = frame.palette[index[x]];
+                // Where writing the colour again continues a run, it is written:
+                // runs of one index compress better than a mix of two.
+                if (transparent != NO_TRANSPARENT_COLOR && index[x] != before && looksTheSame(colour, shown)) {
+                    index[x] = GifByteType(transparent);
+                    continue;
+                }
+                shown[0] = colour.Red;
+                shown[1] = colour.Green;
+                shown[2] = colour.Blue;
+                if (first < 0) first = x;
+                last = x;
+            }
+            if (first < 0) continue;
+            left = std::min(left, first);
+            right = std::max(right, last);
+            top = std::min(top, y);
+            bottom = y;
+        }
+        if (right < 0) {
+            frame = unchangedFrame();
+            return;
+        }
+        const QRect kept(QPoint(left, top), QPoint(right, bottom));
+        if (kept.size() != area.size()) {
+            std::vector<GifByteType> indices(size_t(kept.width()) * size_t(kept.height()));
+            for (int y = 0; y < kept.height(); ++y) {
+                const GifByteType* from =
+                    frame.indices.data() + size_t(kept.top() + y) * size_t(area.width()) + size_t(kept.left());
+                std::copy(from, from + kept.width(), indices.begin() + std::ptrdiff_t(y) * kept.width());
+            }
+            frame.indices = std::move(indices);
+            frame.area = kept.translated(area.topLeft());
+        }
+    }
+
+private:
+    int width_ = 0;
+    std::vector<uint8_t> rgb_;
+};
+
+// Lets frames quantised on several threads at once take their turns at the
+// shown picture in the animation's order.
+class Turns {
+public:
+    // Waits until the turns before `turn` were taken, runs `work` and passes
+    // the turn on (also when `work` throws).
+    template <typename Work>
+    void take(int64_t turn, Work&& work) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return next_ == turn; });
+        struct Pass {
+            Turns& turns;
+            ~Pass() {
+                ++turns.next_;
+                turns.changed_.notify_all();
+            }
+        } pass{*this};
+        work();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int64_t next_ = 0;
+};
 
 // A frame as stored in the file, but for its control block: the image
 // descriptor, its palette and the LZW-compressed pixels.
@@ -150,6 +262,8 @@ struct GifWriter::State {
 
     std::vector<uint32_t> previous;  // the last appended frame's pixels
     bool hasPrevious = false;
+    ShownPicture shown;
+    Turns turns;
     QThreadPool encoders;
     // Frames being quantised and compressed (or done), in order, with their
     // start times.
@@ -219,6 +333,7 @@ struct GifWriter::State {
             bottom = y;
         }
         ChangedRegion region;
+        region.isFirst = !hasPrevious;
         if (right >= 0) {
             region.area = QRect(QPoint(left, top), QPoint(right, bottom));
             region.rgba.resize(size_t(region.area.width()) * size_t(region.area.height()) * 4);
@@ -231,7 +346,6 @@ struct GifWriter::State {
                 const uint32_t pixel = now[x];
                 if (hasPrevious && pixel == before[x]) {
                     out[0] = out[1] = out[2] = out[3] = 0;
-                    region.anyUnchanged = true;
                     continue;
                 }
                 before[x] = pixel;
@@ -243,6 +357,28 @@ struct GifWriter::State {
         }
         hasPrevious = true;
         return region;
+    }
+
+    // A frame's changed region quantised, laid over the shown picture in its
+    // turn and compressed: the block to write. Runs on the encoders.
+    ImageBlock encoded(const ChangedRegion& region, int64_t turn) {
+        if (region.area.isEmpty()) {
+            turns.take(turn, [] {});
+            return imageBlock(unchangedFrame(), QSize(settings.width, settings.height));
+        }
+        std::optional<EncodedFrame> frame;
+        std::exception_ptr failure;
+        try {
+            frame = quantised(region);
+        } catch (const MediaError&) {
+            failure = std::current_exception();
+        }
+        turns.take(turn, [&] {
+            if (frame) shown.layOver(*frame);
+        });
+        if (failure) std::rethrow_exception(failure);
+        frame->palette.resize(size_t(paletteLength(int(frame->palette.size()))), GifColorType{0, 0, 0});
+        return imageBlock(*frame, QSize(settings.width, settings.height));
     }
 
     // The frame's control block (shown for `delay` centiseconds, then left
@@ -283,6 +419,7 @@ GifWriter::GifWriter(GifWriterSettings settings) : state_(std::make_unique<State
         throw MediaError("Cannot write a GIF of " + std::to_string(g.width) + "x" + std::to_string(g.height));
     }
     s.previous.resize(size_t(g.width) * size_t(g.height));
+    s.shown = ShownPicture(QSize(g.width, g.height));
     s.file = std::fopen(g.path.c_str(), "wbe");
     if (!s.file) {
         s.writeErrno = errno;
@@ -304,9 +441,8 @@ bool GifWriter::append(const VideoFrame& frame) {
     const int64_t timestamp = gifTimestamp(frame.time());
     if (s.lastTimestamp && timestamp < *s.lastTimestamp + kMinimumGifFrameDelay) return false;
 
-    const QSize screen(s.settings.width, s.settings.height);
     auto task = std::make_shared<std::packaged_task<ImageBlock()>>(
-        [region = s.takeChangedRegion(frame), screen] { return imageBlock(quantised(region), screen); });
+        [&s, region = s.takeChangedRegion(frame), turn = s.frames] { return s.encoded(region, turn); });
     s.pending.push_back({timestamp, task->get_future()});
     s.encoders.start([task] { (*task)(); });
     s.lastTimestamp = timestamp;

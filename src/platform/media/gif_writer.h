@@ -22,6 +22,12 @@ struct GifWriterSettings {
 // previous one is left out, its time going to the previous frame.
 inline constexpr int64_t kMinimumGifFrameDelay = 2;
 
+// A pixel whose new colour is at most this far from the colour on screen,
+// in each of red, green and blue, is left as shown: small changes (a video's
+// noise, a picture moving over flat areas) are not written again. What shows
+// stays within this of the pixel's quantised colour, frame after frame.
+inline constexpr int kGifColourTolerance = 3;
+
 // A time in seconds as a GIF time: centiseconds, rounded to the nearest.
 int64_t gifTimestamp(double seconds);
 
@@ -32,8 +38,12 @@ int64_t gifTimestamp(double seconds);
 // from the frame before, its unchanged pixels there transparent, so that
 // the picture before shows through (a frame without any change is a single
 // transparent pixel, keeping its time). The changed pixels are quantised to
-// a palette of their own (libimagequant, lightly dithered) and LZW-compressed
-// (giflib) on several threads at once; the frames are written in order.
+// a palette of their own (libimagequant: no dithering, the fewest colours that
+// reach a quality target) on several threads
+// at once; then, frame by frame in order, those whose quantised colour is
+// within kGifColourTolerance of what the animation shows become transparent
+// too, and the rectangle shrinks to the rest. The frames are LZW-compressed
+// (giflib) on those threads again and written in order.
 // libavcodec's GIF encoder is not used: it leaves out unchanged pixels only
 // when every frame shares one palette.
 //

@@ -173,5 +173,57 @@ TEST_F(GifWriterTest, OnlyTheChangedRectangleIsWrittenAndTheRestShowsThrough) {
     for (size_t i = 1; i < sizes.size(); ++i) EXPECT_LT(sizes[i] * 20, sizes[0]) << "frame " << i;
 }
 
+// Small changes are not written again, yet what shows never strays further
+// than the tolerance from the frame appended: a picture of a few colours far
+// apart (so that quantising keeps them exactly) moves, then brightens by one step a
+// frame, which a pixel compared with the frame before instead of with what
+// shows would follow further and further behind.
+TEST_F(GifWriterTest, ShowsEveryFrameWithinTheColourToleranceWhileSmallChangesAreNotWritten) {
+    constexpr int kWidth = 96;
+    constexpr int kHeight = 64;
+    constexpr int kMoves = 4;
+    constexpr int kFades = 12;
+    const auto frameAt = [&](int i) {
+        VideoFrame frame = testing::solidFrame(kWidth, kHeight, 0, 0, 0, i / 10.0);
+        const int shift = 3 * std::min(i, kMoves - 1);
+        const int brighter = std::max(i - (kMoves - 1), 0);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const int stripe = (x + shift) / 8 % 12;
+                uint8_t* p = frame.data() + size_t(y) * size_t(frame.stride()) + 4 * size_t(x);
+                p[0] = uint8_t(40 + 60 * (stripe % 4) + brighter);
+                p[1] = uint8_t(200 - 50 * (stripe / 4) + brighter);
+                p[2] = uint8_t((y < kHeight / 2 ? 60 : 120) + brighter);
+            }
+        }
+        return frame;
+    };
+    GifWriter writer({file("fading.gif"), kWidth, kHeight, true});
+    for (int i = 0; i < kMoves + kFades; ++i) EXPECT_TRUE(writer.append(frameAt(i)));
+    writer.finish((kMoves + kFades) / 10.0);
+
+    const auto frames = testing::decodedGif(file("fading.gif"), kWidth, kHeight);
+    ASSERT_EQ(frames.size(), size_t(kMoves + kFades));
+    EXPECT_EQ(testing::gifDelays(frames), std::vector<int64_t>(kMoves + kFades, 10));
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const VideoFrame expected = frameAt(int(i));
+        int worst = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const uint8_t* got = frames[i].rgb.data() + (size_t(y) * kWidth + size_t(x)) * 3;
+                const uint8_t* want = expected.data() + size_t(y) * size_t(expected.stride()) + 4 * size_t(x);
+                for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(got[c]) - int(want[2 - c])));
+            }
+        }
+        EXPECT_LE(worst, kGifColourTolerance) << "frame " << i;
+    }
+    // Brightening by one step a frame is written again only every few
+    // frames; the frames between are stored as nothing changed.
+    const std::vector<int> sizes = storedFrameSizes(file("fading.gif"));
+    ASSERT_EQ(sizes.size(), frames.size());
+    const auto tiny = std::count_if(sizes.begin() + kMoves, sizes.end(), [&](int size) { return size * 20 < sizes[0]; });
+    EXPECT_GE(tiny, kFades / 2);
+}
+
 }  // namespace
 }  // namespace kestrova::platform
