@@ -71,22 +71,36 @@ private:
         std::optional<std::chrono::steady_clock::time_point> heard;
     };
 
+    // When the sample written next will be heard, as the server's timing says.
+    std::chrono::steady_clock::time_point heardNext() {
+        int error = 0;
+        const pa_usec_t latency = pa_simple_get_latency(stream_, &error);
+        return std::chrono::steady_clock::now() + std::chrono::microseconds(latency);
+    }
+
     void play() {
+        using Clock = std::chrono::steady_clock;
         constexpr int chunk = rate / 200;  // 5 ms
+        // A write later than the ~10 ms queue lasts lets the stream run dry;
+        // the client's timing then runs ahead of the server's until its next
+        // update, and what follows is heard later than it says. No burst
+        // starts until that has long passed.
+        constexpr auto queueLasts = std::chrono::milliseconds(10);
+        constexpr auto timingSettles = std::chrono::milliseconds(250);
         std::vector<int16_t> samples(chunk);
         int64_t toneLeft = 0, tonePhase = 0;
+        Clock::time_point lastWrite = Clock::now(), reliableFrom = lastWrite;
         while (!stop_.load()) {
-            int error = 0;
-            const pa_usec_t latency = pa_simple_get_latency(stream_, &error);
-            const auto heardStart = std::chrono::steady_clock::now() + std::chrono::microseconds(latency);
+            const Clock::time_point heardStart = heardNext();
             int startAt = toneLeft > 0 ? 0 : chunk;
+            bool starting = false;
             {
                 std::lock_guard lock(mutex_);
-                if (request_ && !request_->heard && toneLeft == 0) {
+                if (request_ && !request_->heard && toneLeft == 0 && Clock::now() >= reliableFrom) {
                     const double ahead = std::chrono::duration<double>(request_->at - heardStart).count();
                     if (ahead < double(chunk) / rate) {
                         startAt = std::max(0, int(std::ceil(ahead * rate)));
-                        request_->heard = heardStart + std::chrono::microseconds(int64_t(startAt) * 1000000 / rate);
+                        starting = true;
                         toneLeft = request_->samples;
                         tonePhase = 0;
                     }
@@ -100,7 +114,18 @@ private:
                 }
                 samples[size_t(i)] = value;
             }
+            int error = 0;
             if (pa_simple_write(stream_, samples.data(), samples.size() * sizeof(int16_t), &error) < 0) return;
+            const Clock::time_point written = Clock::now();
+            if (written - lastWrite > queueLasts) reliableFrom = written + timingSettles;
+            lastWrite = written;
+            if (starting) {
+                // Timed once it is queued, so a pause between the look and
+                // the write does not count; the chunk ends where the queue does.
+                const auto burstStart = heardNext() - std::chrono::microseconds(int64_t(chunk - startAt) * 1000000 / rate);
+                std::lock_guard lock(mutex_);
+                request_->heard = burstStart;
+            }
         }
     }
 
