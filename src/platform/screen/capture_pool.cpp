@@ -4,17 +4,18 @@
 
 namespace kestrova::platform {
 
-CapturePool::CapturePool(xcb_connection_t* connection, size_t bytes, int count, int rows) : rows_(rows) {
+CapturePool::CapturePool(xcb_connection_t* connection, size_t bytes, int count, QSize size)
+    : frame_(QPoint(0, 0), size) {
     for (int i = 0; i < count; ++i) {
         std::shared_ptr<ShmBuffer> buffer = ShmBuffer::attach(connection, bytes);
         if (!buffer) throw CaptureStreamException(CaptureStreamError::extensionMissing);
-        slots_.push_back({std::move(buffer), PixelSpan{0, rows}});
+        slots_.push_back({std::move(buffer), frame_});
     }
 }
 
-void CapturePool::noteDrawn(PixelSpan rows) {
-    const PixelSpan drawn = rows.clamped(rows_);
-    for (Slot& slot : slots_) slot.stale = slot.stale.united(drawn);
+void CapturePool::noteDrawn(const QRect& drawn) {
+    const QRect inside = drawn.intersected(frame_);
+    for (Slot& slot : slots_) slot.stale = slot.stale.united(inside);
 }
 
 CapturePool::Slot* CapturePool::freeSlot() {

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "platform/media/frame.h"
 #include "platform/screen/shm_buffer.h"
+
+#include <QRect>
 
 #include <atomic>
 #include <limits>
@@ -13,26 +14,26 @@ namespace kestrova::platform {
 // The shared-memory frames a screen capture grabs into, reused while no
 // delivered frame holds them. A frame holds its slot through a lease; the
 // last copy of it to go hands the memory back, so that whatever a consumer
-// read of it happens before the next grab into it. Each one remembers which of its rows no longer
-// show the screen (drawn on since they were grabbed into it, or covered by a
-// cursor drawn into it) and when it was last grabbed whole, so that the next
-// grab into it fetches only what it lacks.
+// read of it happens before the next grab into it. Each one remembers the box
+// around its pixels that no longer show the screen (drawn on since they were
+// grabbed into it, or covered by a cursor drawn into it) and when it was last
+// grabbed whole, so that the next grab into it fetches only what it lacks.
 class CapturePool {
 public:
     struct Slot {
         std::shared_ptr<ShmBuffer> buffer;
-        PixelSpan stale;  // rows to grab before it shows the screen again
+        QRect stale;  // frame pixels to grab before it shows the screen again
         double grabbedWholeAt = -std::numeric_limits<double>::infinity();
         // Set while a lease on the slot lives.
         std::shared_ptr<std::atomic<bool>> leased = std::make_shared<std::atomic<bool>>(false);
     };
 
-    // Attaches `count` segments of `bytes` each for frames of `rows` rows;
+    // Attaches `count` segments of `bytes` each for frames of `size`;
     // throws CaptureStreamException when the server refuses them.
-    CapturePool(xcb_connection_t* connection, size_t bytes, int count, int rows);
+    CapturePool(xcb_connection_t* connection, size_t bytes, int count, QSize size);
 
-    // Rows drawn on screen: no slot shows them any more.
-    void noteDrawn(PixelSpan rows);
+    // Frame pixels drawn on screen: no slot shows them any more.
+    void noteDrawn(const QRect& drawn);
     // A slot that no frame holds; null when the receiver holds them all.
     // Slots stay where they are for the pool's life.
     Slot* freeSlot();
@@ -43,7 +44,7 @@ public:
 
 private:
     std::vector<Slot> slots_;
-    int rows_;
+    QRect frame_;
 };
 
 }  // namespace kestrova::platform

@@ -87,7 +87,7 @@ struct CaptureStream::Impl {
 
     // What the server reports as drawn (Damage extension; none without it):
     // a frame time waits a little for new content, and a grab fetches only
-    // the rows drawn since the frame buffer last showed the screen.
+    // the box drawn on since the frame buffer last showed the screen.
     xcb_damage_damage_t damage = 0;
     uint8_t damageNotifyEvent = 0;
     xcb_xfixes_region_t drawnRegion = 0;  // receives the damage at each look
@@ -96,7 +96,9 @@ struct CaptureStream::Impl {
     std::optional<CaptureStreamError> endedWhileWaiting;
 
     std::unique_ptr<CapturePool> pool;
-    std::shared_ptr<ShmBuffer> staging; // grabs of another size than the frames, before scaling
+    // Grabs that do not go straight into a frame: a box narrower than the
+    // frames, or a window of another size, before it is scaled.
+    std::shared_ptr<ShmBuffer> staging;
     int frameStride = 0;
 
     // The frame delivered last, which a frame time with nothing new hands on,
@@ -200,7 +202,7 @@ struct CaptureStream::Impl {
         const size_t bytes = size_t(frameStride) * size_t(configuration.height);
         // One more than the receiver may hold: the stream keeps the last frame.
         pool = std::make_unique<CapturePool>(connection, bytes, std::max(2, configuration.queueDepth) + 1,
-                                             configuration.height);
+                                             QSize(configuration.width, configuration.height));
     }
 
     // Names the window's current pixmap again (after a resize or a map).
@@ -238,11 +240,11 @@ struct CaptureStream::Impl {
         return wholePixels(*configuration.sourceRect).translated(windowContent.topLeft()).intersected(windowContent);
     }
 
-    // Drawn on screen, in frame pixels: no buffer shows these rows any more.
+    // Drawn on screen, in frame pixels: no buffer shows these pixels any more.
     void noteDrawn(const QRect& drawn) {
         const QRect inside = drawn.intersected(wholeFrame());
         if (inside.isEmpty()) return;
-        if (pool) pool->noteDrawn(rowsOf(inside));
+        if (pool) pool->noteDrawn(inside);
         drawnSinceLast = drawnSinceLast.united(inside);
     }
 
@@ -356,25 +358,54 @@ struct CaptureStream::Impl {
                         cursor.x - cursor.xhot - seen.cursorOrigin.x(), cursor.y - cursor.yhot - seen.cursorOrigin.y());
     }
 
-    // Grabs `rows` of `area` into the same rows of `into`; false when the
-    // server refuses (the window changed under us). Sets `time` to the middle
-    // of the request: the server copies between the request and the reply.
-    bool grabRows(xcb_drawable_t drawable, const QRect& area, PixelSpan rows, const ShmBuffer& into, int stride,
-                  double& time) {
+    // The scratch segment, of `bytes` at least; null when none can be had.
+    ShmBuffer* stagingOf(size_t bytes) {
+        if (!staging || staging->bytes < bytes) {
+            // The server lets go of the old scratch segment too; no frame wraps it.
+            if (staging) xcb_shm_detach(connection, staging->segment);
+            staging = ShmBuffer::attach(connection, bytes);
+        }
+        return staging.get();
+    }
+
+    // Grabs `box` of `area` (in the area's pixels) into `into` at byte
+    // `offset`, its rows packed (box.width() * 4 bytes apart) as the server
+    // writes them; false when the server refuses (the window changed under
+    // us). Sets `time` to the middle of the request: the server copies
+    // between the request and the reply.
+    bool grabBox(xcb_drawable_t drawable, const QRect& area, const QRect& box, const ShmBuffer& into, size_t offset,
+                 double& time) {
         const double requested = monotonicSeconds();
         xcb_generic_error_t* error = nullptr;
         auto image = ownReply(xcb_shm_get_image_reply(
             connection,
-            xcb_shm_get_image(connection, drawable, int16_t(area.x()), int16_t(area.y() + rows.first),
-                              uint16_t(area.width()), uint16_t(rows.count()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
-                              into.segment, uint32_t(size_t(rows.first) * size_t(stride))),
+            xcb_shm_get_image(connection, drawable, int16_t(area.x() + box.x()), int16_t(area.y() + box.y()),
+                              uint16_t(box.width()), uint16_t(box.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                              into.segment, uint32_t(offset)),
             &error));
         time = (requested + monotonicSeconds()) / 2;
         if (error || !image) {
             std::free(error);
             return false;
         }
-        forceOpaque(into.memory + size_t(rows.first) * size_t(stride), area.width(), rows.count(), stride);
+        return true;
+    }
+
+    // Grabs `box` of the grab area into the same pixels of `slot`, opaque:
+    // whole rows straight into it, a narrower box through the scratch
+    // segment, so that only the box is copied and touched.
+    bool grabInto(CapturePool::Slot& slot, xcb_drawable_t drawable, const QRect& area, const QRect& box,
+                  double& time) {
+        uint8_t* const target = slot.buffer->memory + size_t(box.y()) * size_t(frameStride) + size_t(box.x()) * 4;
+        if (box.width() == configuration.width) {
+            if (!grabBox(drawable, area, box, *slot.buffer, size_t(box.y()) * size_t(frameStride), time)) return false;
+            forceOpaque(target, box.width(), box.height(), frameStride);
+            return true;
+        }
+        const int stride = box.width() * 4;
+        const ShmBuffer* scratch = stagingOf(size_t(stride) * size_t(box.height()));
+        if (!scratch || !grabBox(drawable, area, box, *scratch, 0, time)) return false;
+        copyOpaque(scratch->memory, stride, target, frameStride, box.width(), box.height());
         return true;
     }
 
@@ -417,13 +448,13 @@ struct CaptureStream::Impl {
             return {};
         }
         const bool whole = seen.time - slot->grabbedWholeAt >= kWholeGrabInterval;
-        const PixelSpan rows = whole ? rowsOf(wholeFrame()) : slot->stale;
+        const QRect box = whole ? wholeFrame() : slot->stale;
         double time = seen.time;
-        if (!rows.isEmpty() && !grabRows(drawable, area, rows, *slot->buffer, frameStride, time)) {
+        if (!box.isEmpty() && !grabInto(*slot, drawable, area, box, time)) {
             pixmapStale = true;
             return {};
         }
-        slot->stale = rowsOf(cursor.rect);
+        slot->stale = cursor.rect;
         if (whole) slot->grabbedWholeAt = seen.time;
         drawCursor(seen, slot->buffer->memory, size, frameStride);
         return deliverable(*slot, time, follows && !whole ? changed : wholeFrame(), cursor);
@@ -432,13 +463,9 @@ struct CaptureStream::Impl {
     // A window of another size than the frames: grabbed whole into the
     // scratch segment and scaled to fit.
     VideoFrame grabScaled(xcb_drawable_t drawable, const QRect& area) {
-        const size_t bytes = size_t(area.width()) * size_t(area.height()) * 4;
-        if (!staging || staging->bytes < bytes) {
-            // The server lets go of the old scratch segment too; no frame wraps it.
-            if (staging) xcb_shm_detach(connection, staging->segment);
-            staging = ShmBuffer::attach(connection, bytes);
-            if (!staging) return {};
-        }
+        const int stride = area.width() * 4;
+        const ShmBuffer* scratch = stagingOf(size_t(stride) * size_t(area.height()));
+        if (!scratch) return {};
         Look seen = look(area);
         noteDrawn(wholeFrame());
         CapturePool::Slot* slot = pool->freeSlot();
@@ -446,14 +473,14 @@ struct CaptureStream::Impl {
             withoutBuffer.fetch_add(1, std::memory_order_relaxed);
             return {};
         }
-        const int stride = area.width() * 4;
         double time = seen.time;
-        if (!grabRows(drawable, area, {0, area.height()}, *staging, stride, time)) {
+        if (!grabBox(drawable, area, QRect(QPoint(0, 0), area.size()), *scratch, 0, time)) {
             pixmapStale = true;
             return {};
         }
-        drawCursor(seen, staging->memory, area.size(), stride);
-        scaleToFit(staging->memory, area.width(), area.height(), stride, slot->buffer->memory, configuration.width,
+        forceOpaque(scratch->memory, area.width(), area.height(), stride);
+        drawCursor(seen, scratch->memory, area.size(), stride);
+        scaleToFit(scratch->memory, area.width(), area.height(), stride, slot->buffer->memory, configuration.width,
                    configuration.height, frameStride);
         VideoFrame frame = deliverable(*slot, time, wholeFrame(), {});
         last->slot = nullptr;

@@ -15,6 +15,14 @@ void forceOpaque(uint8_t* pixels, int width, int height, int stride) {
     }
 }
 
+void copyOpaque(const uint8_t* source, int sourceStride, uint8_t* target, int targetStride, int width, int height) {
+    for (int y = 0; y < height; ++y) {
+        const auto* from = reinterpret_cast<const uint32_t*>(source + size_t(y) * size_t(sourceStride));
+        auto* to = reinterpret_cast<uint32_t*>(target + size_t(y) * size_t(targetStride));
+        for (int x = 0; x < width; ++x) to[x] = from[x] | 0xFF000000u;
+    }
+}
+
 void compositeCursor(uint8_t* pixels, int width, int height, int stride, const uint32_t* cursor,
                      int cursorWidth, int cursorHeight, int x, int y) {
     const int firstRow = std::max(0, -y);

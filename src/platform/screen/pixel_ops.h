@@ -15,6 +15,11 @@ namespace kestrova::platform {
 // depth-24 image undefined, and the frames we deliver are opaque.
 void forceOpaque(uint8_t* pixels, int width, int height, int stride);
 
+// Copies `width` x `height` pixels from `source` to `target` (rows
+// `sourceStride` and `targetStride` bytes apart), opaque as forceOpaque makes
+// them, in one pass.
+void copyOpaque(const uint8_t* source, int sourceStride, uint8_t* target, int targetStride, int width, int height);
+
 // Draws a premultiplied ARGB cursor image (XFixes form: one 32-bit value per
 // pixel, rows `cursorWidth` apart) with its top-left corner at (x, y) of the
 // picture, clipped to the picture.

@@ -385,6 +385,7 @@ struct FrameLog {
         QImage pixels;
         FrameChange change;
         double time;
+        bool opaque;  // every alpha byte 255
     };
     std::mutex mutex;
     std::vector<Entry> entries;
@@ -392,8 +393,13 @@ struct FrameLog {
     CaptureStream::FrameHandler frames() {
         return [this](const VideoFrame& frame) {
             QImage pixels(frame.data(), frame.width(), frame.height(), frame.stride(), QImage::Format_RGB32);
+            bool opaque = true;
+            for (int y = 0; y < frame.height(); ++y) {
+                const uint8_t* row = frame.data() + size_t(y) * size_t(frame.stride());
+                for (int x = 0; x < frame.width(); ++x) opaque = opaque && row[4 * x + 3] == 255;
+            }
             std::lock_guard lock(mutex);
-            entries.push_back({pixels.copy(), frame.change().value_or(FrameChange{}), frame.time()});
+            entries.push_back({pixels.copy(), frame.change().value_or(FrameChange{}), frame.time(), opaque});
         };
     }
     std::optional<Entry> lastAfter(double since) {
@@ -403,10 +409,11 @@ struct FrameLog {
     }
 };
 
-// The stream grabs only rows drawn on since a buffer last showed the screen,
-// hands the last frame on when nothing was drawn, and grabs each buffer whole
-// now and then. Whatever it grabbed, every frame shows the whole region as it
-// is, and differs from the frame before it only in the rows it says it changed.
+// The stream grabs only the box drawn on since a buffer last showed the
+// screen, hands the last frame on when nothing was drawn, and grabs each
+// buffer whole now and then. Whatever it grabbed, every frame shows the whole
+// region as it is, opaque, and differs from the frame before it only in the
+// box it says it changed.
 TEST(CaptureStream, GrabsWhatWasDrawnAndEveryFrameShowsTheWholeRegion) {
     constexpr int width = 320;
     constexpr int height = 240;
@@ -453,6 +460,7 @@ TEST(CaptureStream, GrabsWhatWasDrawnAndEveryFrameShowsTheWholeRegion) {
         ASSERT_EQ(after.change.stream, before.change.stream);
         ASSERT_EQ(after.change.sequence, before.change.sequence + 1);
         const FrameChange& change = after.change;
+        ASSERT_TRUE(after.opaque) << "frame " << i;
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
                 const bool told = y >= change.rows.first && y < change.rows.end && x >= change.columns.first &&

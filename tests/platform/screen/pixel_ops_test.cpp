@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace kestrova::platform {
@@ -29,6 +31,25 @@ TEST(ZPixmapStride, AcceptsWholeRowsOf32BitPixelsOnlyWhateverTheServerSizes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(zPixmapStride(c.length, c.width, c.height), c.stride);
+    }
+}
+
+// A box of packed rows lands at its place among wider rows, opaque, and the
+// pixels around it stay as they were.
+TEST(CopyOpaque, CopiesTheBoxAndSetsItsAlphaOnly) {
+    const uint32_t source[2 * 3] = {0x00112233, 0x00445566, 0x7F778899, 0x00AABBCC, 0xFFDDEEFF, 0x00010203};
+    uint32_t target[4 * 5];
+    std::fill(std::begin(target), std::end(target), 0x12345678u);
+    // Rows of 5 pixels; the 3 x 2 box at column 1 of rows 1 and 2.
+    copyOpaque(reinterpret_cast<const uint8_t*>(source), 3 * 4, reinterpret_cast<uint8_t*>(target + 5 + 1), 5 * 4,
+               3, 2);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            SCOPED_TRACE(testing::Message() << "(" << x << ", " << y << ")");
+            const bool inside = y >= 1 && y < 3 && x >= 1 && x < 4;
+            const uint32_t expected = inside ? source[(y - 1) * 3 + (x - 1)] | 0xFF000000u : 0x12345678u;
+            EXPECT_EQ(target[y * 5 + x], expected);
+        }
     }
 }
 
