@@ -10,7 +10,7 @@ CompositorFrameRenderer::CompositorFrameRenderer(std::shared_ptr<const ExportSet
 
 std::optional<platform::VideoFrame> CompositorFrameRenderer::render(const ExportFramePlan& plan) {
     const PreparedFrame frame =
-        prepareFrame(*settings_, ZoomDrawing::onSourcePixels, plan, compositor_.outputSize());
+        prepareFrame(*settings_, ZoomDrawing::onSourcePixels, plan, compositor_.outputSize(), pictures_);
     const QRectF videoRect = compositor_.videoFrameRect(QSizeF(frame.image.size()));
     compositor_.updateVideoLayer(frame.image, videoRect);
     compositor_.secondaryVideoLayer().hidden = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/export_frame_renderer.h"
+#include "platform/media/frame_picture.h"
 #include "rendering/compositor/frame_compositor.h"
 
 #include <memory>
@@ -17,6 +18,7 @@ public:
 private:
     std::shared_ptr<const ExportSettings> settings_;
     FrameCompositor compositor_;
+    platform::FramePictureConverter pictures_;
 };
 
 }  // namespace kestrova

@@ -35,9 +35,10 @@ ExactFrameRenderer::ExactFrameRenderer(std::shared_ptr<const ExportSettings> set
 
 std::optional<platform::VideoFrame> ExactFrameRenderer::render(const ExportFramePlan& plan) {
     const double s = plan.sourceTime;
-    const PreparedFrame prepared = prepareFrame(*settings_, zoomDrawing_, plan, host_.outputSize());
+    const PreparedFrame prepared = prepareFrame(*settings_, zoomDrawing_, plan, host_.outputSize(), pictures_);
     ExportFrameState state;
     state.videoImage = prepared.image;
+    state.videoImageRegion = prepared.imageRegion;
     state.sourceSize = prepared.sourceSize;
     state.secondaryVideoImage = platform::imageOfFrame(plan.secondary);
     state.outputSize = host_.outputSize();
@@ -100,8 +101,22 @@ QImage& ExactFrameRenderer::canvasWithBackdrop(const ExportFrameView& view) {
     // this frame gets a new picture.
     if (canvas_.size() != size || !canvas_.isDetached()) {
         canvas_ = backdrop_.copy();
-    } else {
-        std::memcpy(canvas_.bits(), backdrop_.constBits(), size_t(backdrop_.sizeInBytes()));
+        return canvas_;
+    }
+    // What the screen paints over whatever lies beneath needs no backdrop.
+    const QRect covered = view.opaqueScreenPixels() & canvas_.rect();
+    const size_t rowBytes = size_t(canvas_.bytesPerLine());
+    for (int y = 0; y < size.height(); ++y) {
+        uint8_t* row = canvas_.scanLine(y);
+        const uint8_t* from = backdrop_.constScanLine(y);
+        if (y < covered.top() || y > covered.bottom()) {
+            std::memcpy(row, from, rowBytes);
+            continue;
+        }
+        const size_t left = 4 * size_t(covered.left());
+        const size_t right = 4 * size_t(covered.right() + 1);
+        std::memcpy(row, from, left);
+        std::memcpy(row + right, from + right, rowBytes - right);
     }
     return canvas_;
 }

@@ -2,6 +2,7 @@
 
 #include "export/export_frame_renderer.h"
 #include "export/prepared_frame.h"
+#include "platform/media/frame_picture.h"
 #include "rendering/exact/morvel_frame_renderer.h"
 
 #include <memory>
@@ -19,8 +20,10 @@ class ExportFrameView;
 // picture then draws them unzoomed). What stays the same from frame to frame
 // (the background and the screen's shadow) is drawn once, and each frame
 // starts from a copy of it in the picture of the frame before, once that
-// picture is let go; so are the annotations that keep their look
-// (AnnotationLayers).
+// picture is let go (the copy leaves out what the screen then paints over
+// opaque); so are the annotations that keep their look (AnnotationLayers).
+// The source picture is converted (when it comes as decoded) only in the
+// part that the frame shows.
 class ExactFrameRenderer : public ExportFrameRenderer {
 public:
     ExactFrameRenderer(std::shared_ptr<const ExportSettings> settings, QSizeF outputSize,
@@ -35,6 +38,7 @@ private:
     std::shared_ptr<const ExportSettings> settings_;
     MorvelFrameRenderer host_;
     ZoomDrawing zoomDrawing_;
+    platform::FramePictureConverter pictures_;
     QImage backdrop_;
     bool backdropHasShadow_ = false;
     QImage canvas_;

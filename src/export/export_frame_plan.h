@@ -18,7 +18,9 @@ struct ExportFramePlan {
     int64_t index = 0;         // position in the output, from 0
     double outputTime = 0;     // seconds on the output timeline
     double sourceTime = 0;     // seconds on the recording's timeline
-    platform::VideoFrame source;     // the recording's picture, upright
+    // The recording's picture, upright: BGRA, or planar YUV as decoded for a
+    // renderer that converts what it shows of it.
+    platform::VideoFrame source;
     platform::VideoFrame secondary;  // the companion video's picture; invalid without one
     // The pointer in the mouse track's pixels (recorded frame, y down); none
     // without a track.

@@ -9,10 +9,16 @@ namespace kestrova {
 namespace {
 // Times this close are the same moment.
 constexpr double kSameTime = 0.0001;
-}
 
-SourceFrameReader::SourceFrameReader(const std::filesystem::path& path, double start, double end)
-    : reader_(std::make_unique<platform::VideoFrameReader>(path)), end_(end) {
+platform::VideoFrameReaderOptions reading(bool keepDecodedYuv) {
+    platform::VideoFrameReaderOptions options;
+    options.keepDecodedYuv = keepDecodedYuv;
+    return options;
+}
+}  // namespace
+
+SourceFrameReader::SourceFrameReader(const std::filesystem::path& path, double start, double end, bool keepDecodedYuv)
+    : reader_(std::make_unique<platform::VideoFrameReader>(path, reading(keepDecodedYuv))), end_(end) {
     reader_->seek(start);
     current_ = reader_->advanceTo(start);
     if (current_ && current_->time() >= end_ - kSameTime) current_.reset();

@@ -13,7 +13,7 @@ namespace platform {
 class VideoFrameReader;
 }
 
-// Reads a movie's upright BGRA frames forward over a span of its timeline,
+// Reads a movie's upright frames forward over a span of its timeline,
 // for an export that walks its output in order. frameAt(s) moves forward
 // while the next frame starts at or before s and gives the newest frame read;
 // it never moves back, so a time before the frame it holds keeps that frame.
@@ -25,7 +25,9 @@ public:
     // Opens `path` and reads from the frame shown at `start` (seeking to the
     // key frame before it and decoding forward); frames from `end` on are
     // never read. Throws MediaError.
-    SourceFrameReader(const std::filesystem::path& path, double start, double end);
+    // `keepDecodedYuv`: frames as decoded where they can be (see
+    // platform::VideoFrameReaderOptions), for a renderer that converts them.
+    SourceFrameReader(const std::filesystem::path& path, double start, double end, bool keepDecodedYuv = false);
     ~SourceFrameReader();
     SourceFrameReader(const SourceFrameReader&) = delete;
     SourceFrameReader& operator=(const SourceFrameReader&) = delete;

@@ -196,11 +196,14 @@ int64_t VideoExporter::writeFrames(const std::filesystem::path& render, const Ex
     const QSizeF outputSize = facts.outputSize;
     const double start = std::max(timeMap.clips.front().sourceStart, 0.0);
     const double end = timeMap.clips.back().sourceEnd;
-    SourceFrameReader mainReader(sourceURL_, start, end);
-    std::unique_ptr<SourceFrameReader> secondaryReader = openSecondaryVideo(settings, sourceURL_, start, end);
-
     const FramePipelineChoice choice = chooseFramePipeline(settings, facts);
     renderPipeline_ = choice.pipeline;
+    // The exact pipeline's workers convert the decoded pictures themselves,
+    // beside the drawing and only in the part a zoom shows, rather than this
+    // thread converting every picture whole.
+    SourceFrameReader mainReader(sourceURL_, start, end, choice.pipeline == RenderPipeline::morvelExact);
+    std::unique_ptr<SourceFrameReader> secondaryReader = openSecondaryVideo(settings, sourceURL_, start, end);
+
     const bool zoomed = facts.maximumZoom > kNoZoomLimit;
     const platform::MovieWriterSettings writerSettings =
         exportWriterSettings(settings, render, outputSize, zoomed, choice.sourcePixelUsable);

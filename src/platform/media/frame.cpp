@@ -42,6 +42,13 @@ VideoFrame VideoFrame::allocate(int width, int height, PixelFormat format) {
     frame.stride_ = int(stride);
     frame.storage_ = std::shared_ptr<void>(memory, std::free);
     frame.data_ = static_cast<uint8_t*>(memory);
+    if (format == PixelFormat::yuv420p) {
+        const size_t luma = stride * size_t(height);
+        const size_t chroma = stride / 2 * size_t((height + 1) / 2);
+        frame.chroma_[0] = frame.data_ + luma;
+        frame.chroma_[1] = frame.data_ + luma + chroma;
+        frame.chromaStride_ = int(stride / 2);
+    }
     return frame;
 }
 
@@ -54,6 +61,22 @@ VideoFrame VideoFrame::wrap(int width, int height, PixelFormat format, uint8_t* 
     frame.data_ = data;
     frame.stride_ = stride;
     frame.storage_ = keepAlive ? std::move(keepAlive) : std::shared_ptr<void>(data, [](void*) {});
+    if (format == PixelFormat::yuv420p) {
+        const size_t luma = size_t(stride) * size_t(height);
+        const size_t chroma = size_t(stride / 2) * size_t((height + 1) / 2);
+        frame.chroma_[0] = data + luma;
+        frame.chroma_[1] = data + luma + chroma;
+        frame.chromaStride_ = stride / 2;
+    }
+    return frame;
+}
+
+VideoFrame VideoFrame::wrapYuv420(int width, int height, uint8_t* const planes[3], const int strides[3],
+                                  std::shared_ptr<void> keepAlive) {
+    VideoFrame frame = wrap(width, height, PixelFormat::yuv420p, planes[0], strides[0], std::move(keepAlive));
+    frame.chroma_[0] = planes[1];
+    frame.chroma_[1] = planes[2];
+    frame.chromaStride_ = strides[1];
     return frame;
 }
 
@@ -78,17 +101,18 @@ uint8_t* VideoFrame::plane(int index) const {
     if (index == 0) return data_;
     if (format_ == PixelFormat::nv12 && index == 1) return chromaData();
     if (format_ != PixelFormat::yuv420p || index > 2) return nullptr;
-    const size_t luma = size_t(stride_) * size_t(height_);
-    return data_ + luma + size_t(index - 1) * size_t(stride_ / 2) * size_t((height_ + 1) / 2);
+    return chroma_[index - 1];
 }
 
 int VideoFrame::planeStride(int index) const {
     if (!plane(index)) return 0;
-    return format_ == PixelFormat::yuv420p && index > 0 ? stride_ / 2 : stride_;
+    return format_ == PixelFormat::yuv420p && index > 0 ? chromaStride_ : stride_;
 }
 
 size_t VideoFrame::byteCount() const {
-    return data_ ? planeBytes(size_t(stride_), size_t(height_), format_) : 0;
+    if (!data_) return 0;
+    if (format_ != PixelFormat::yuv420p) return planeBytes(size_t(stride_), size_t(height_), format_);
+    return size_t(stride_) * size_t(height_) + 2 * size_t(chromaStride_) * size_t((height_ + 1) / 2);
 }
 
 }  // namespace kestrova::platform

@@ -56,6 +56,10 @@ public:
     // frame's lifetime (for example an FFmpeg AVFrame or a capture buffer).
     static VideoFrame wrap(int width, int height, PixelFormat format, uint8_t* data, int stride,
                            std::shared_ptr<void> keepAlive);
+    // Wraps planar YUV 4:2:0 planes that lie apart, each with its own bytes
+    // per row (a decoder's picture); `keepAlive` holds them.
+    static VideoFrame wrapYuv420(int width, int height, uint8_t* const planes[3], const int strides[3],
+                                 std::shared_ptr<void> keepAlive);
 
     bool isValid() const { return storage_ != nullptr; }
     int width() const { return width_; }
@@ -84,6 +88,9 @@ private:
     int stride_ = 0;
     PixelFormat format_ = PixelFormat::bgra;
     uint8_t* data_ = nullptr;
+    // The chroma planes of planar YUV and their bytes per row.
+    uint8_t* chroma_[2] = {};
+    int chromaStride_ = 0;
     std::shared_ptr<void> storage_;
     double time_ = 0;
     std::optional<FrameChange> change_;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <memory>
 
 namespace kestrova::platform {
 
@@ -191,6 +192,10 @@ struct VideoFrameReader::State {
         const int scaledHeight = orientation.swapsSides() ? outWidth : outHeight;
         const int space = swsColorspace(decoded.colorspace);
         const int fullRange = decoded.color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+        if (options.keepDecodedYuv && decoded.format == AV_PIX_FMT_YUV420P && space == SWS_CS_ITU709 && !fullRange &&
+            orientation.isIdentity() && scaledWidth == decoded.width && scaledHeight == decoded.height) {
+            return decodedPicture(decoded, time);
+        }
         if (!sws || decoded.width != swsWidth || decoded.height != swsHeight || decoded.format != swsFormat ||
             space != swsSpace || fullRange != swsRange || scaledWidth != swsTargetWidth ||
             scaledHeight != swsTargetHeight) {
@@ -212,6 +217,15 @@ struct VideoFrameReader::State {
         const int strides[4] = {frame.stride(), 0, 0, 0};
         sws_scale(sws.get(), decoded.data, decoded.linesize, 0, decoded.height, planes, strides);
         if (!orientation.isIdentity()) frame = orient(frame, orientation);
+        frame.setTime(time);
+        return frame;
+    }
+
+    // The decoded picture itself, held by the frame.
+    VideoFrame decodedPicture(const AVFrame& decoded, double time) const {
+        std::shared_ptr<AVFrame> held(av_frame_clone(&decoded), [](AVFrame* frame) { av_frame_free(&frame); });
+        if (!held) throw MediaError(failure("Out of memory decoding"));
+        VideoFrame frame = VideoFrame::wrapYuv420(held->width, held->height, held->data, held->linesize, held);
         frame.setTime(time);
         return frame;
     }

@@ -26,9 +26,15 @@ struct VideoFrameReaderOptions {
     // the threads share the parts of one frame (where the stream has them),
     // so that a single frame comes out soonest.
     bool frameThreads = true;
+    // Pictures decoded as BT.709 limited-range YUV 4:2:0 that need no turn
+    // and no fitting come out as they were decoded (PixelFormat::yuv420p,
+    // sharing the decoder's planes), for a reader that converts them itself,
+    // on other threads or only in part; every other picture comes out BGRA.
+    bool keepDecodedYuv = false;
 };
 
-// Reads the video frames of a movie file as BGRA pictures, in presentation
+// Reads the video frames of a movie file as BGRA pictures (or as decoded,
+// see keepDecodedYuv), in presentation
 // order, with seeking to exact times. This is the system's one video decoder
 // for files: the player, the frame readers of the renderers and the export,
 // and the thumbnails all read through it.

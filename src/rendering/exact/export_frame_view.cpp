@@ -138,6 +138,17 @@ void ExportFrameView::paintBackdrop(QPainter& painter) const {
     }
 }
 
+QRect ExportFrameView::opaqueScreenPixels() const {
+    const ExportVideoLayout layout = this->layout();
+    if (screenForm() != ScreenForm::plain || !coversWindow(layout)) return {};
+    // A continuous corner takes 1.6 radii of each edge; a pixel more on
+    // each side for its antialiased edge and the rounding to whole pixels.
+    const int inset = int(std::ceil(1.6 * std::max(videoCornerRadius(settings_), 0.0))) + 2;
+    const QRectF& window = layout.videoRect;
+    return QRect(QPoint(int(std::ceil(window.left())) + inset, int(std::ceil(window.top())) + inset),
+                 QPoint(int(std::floor(window.right())) - 1 - inset, int(std::floor(window.bottom())) - 1 - inset));
+}
+
 void ExportFrameView::paintBackground(QPainter& painter) const {
     platform::StageTimer timer(platform::WorkStage::background);
     const QRectF frame(QPointF(), frame_.outputSize);

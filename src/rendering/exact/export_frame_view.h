@@ -69,6 +69,12 @@ public:
     // export draws it once and starts each frame from a copy of it (the
     // state's backdropDrawn).
     void paintBackdrop(QPainter& painter) const;
+    // The pixels that the screen's picture paints over whatever lies beneath,
+    // every one of them opaque: the plain window filled by an opaque picture,
+    // inside its rounded corners and their antialiased edge. Empty for other
+    // screens. A frame drawn over its backdrop needs the backdrop only
+    // outside them.
+    QRect opaqueScreenPixels() const;
 
     // The two videos of a dual recording (the state's video and secondary
     // pictures) arranged by `dual` in `window`, full-size panes rounded by
