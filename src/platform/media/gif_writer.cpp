@@ -366,11 +366,13 @@ struct GifWriter::State {
             turns.take(turn, [] {});
             return imageBlock(unchangedFrame(), QSize(settings.width, settings.height));
         }
+        // The turn is taken whatever happens (memory running out included),
+        // or the frames after this one would wait for it for ever.
         std::optional<EncodedFrame> frame;
         std::exception_ptr failure;
         try {
             frame = quantised(region);
-        } catch (const MediaError&) {
+        } catch (...) {
             failure = std::current_exception();
         }
         turns.take(turn, [&] {
