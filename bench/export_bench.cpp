@@ -55,6 +55,23 @@
 // processor time of each stage (decode, colour conversion, scale/zoom,
 // shadow/background, paint, encode, sound) in ms per output frame.
 //
+// Measured on 8 cores shared with other builds and tests (load average 18-30,
+// so the ratios move by a third from run to run; processor time is the
+// steadier figure). Export1080p60, ours beside ffmpeg's seconds of
+// processor time:
+//   the reader converting every decoded picture whole to BGRA on the
+//   exporter's thread, each frame starting from a whole copy of the
+//   backdrop (load 20-22, sampled by perf): 33.3 s vs 20.3 s, ratio 0.77; colour
+//   conversion 11.2, scale/zoom 2.8, paint 4.3 ms per frame
+//   the workers converting the decoded YUV pictures only where the zoom
+//   shows them, the backdrop copied only around the opaque video (load
+//   19-30): 28.0-28.7 s vs 19.3-21.2 s, ratios 1.20 and 0.70 in two runs;
+//   colour conversion 6.0, scale/zoom 2.4-2.7, paint 2.4-2.5 ms per frame.
+//   The 0.70 run also: Export1080p60At60fps 46.2 s vs 31.5 s of processor time
+//   (0.82x), Export4K 65.7 s vs 41.3 s (0.74x; colour conversion, mostly
+//   the 4174x2348 frames to YUV, 51 ms per frame), WorkersInQtsGlobalPool
+//   27.0 s in 17.9 s against the shipped path's 28.7 s in 16.4 s.
+//
 // `export_bench --preset-table` prints the encoder preset table: the
 // Export1080p60 frames as drawn, kept losslessly, encoded with each x264 and
 // x265 preset at the export's bit rate, timed and compared by ffmpeg's ssim
