@@ -47,6 +47,7 @@
 //   0           80      77.7     42.90  0.99103
 //   0           80      76.3     42.97  0.99171 * chosen: the SSIM full dithered palettes had
 //   0           70      73.1     41.06  0.98936
+//   0           80      71.7     42.33  0.98778 * with a tolerance of 6
 //
 // ExportMemory1080pAnd4K: the resident size before, at the peak and after the
 // Export1080p60 and Export4K exports, each in a child process.
