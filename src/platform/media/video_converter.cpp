@@ -11,6 +11,8 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -27,6 +29,11 @@ namespace {
 // whole-frame conversion. Narrower tiles cost more per pixel.
 constexpr int kStripRows = 16;
 constexpr int kTileColumns = 256;
+
+// The frames `convert` keeps to fill again once nobody holds them: enough for
+// a stream whose frames wait in a queue for a while, few enough for a
+// converter that lives long.
+constexpr size_t kReusedFrames = 4;
 
 AVPixelFormat sourcePixelFormat(PixelFormat format) {
     switch (format) {
@@ -81,6 +88,8 @@ struct VideoConverter::State {
         ffmpeg::Sws sws;
     };
     std::vector<Piece> pieces;  // converters of pieces of a frame of the target's size, by size
+    // The pictures `convert` made and fills again once no frame holds them.
+    std::vector<std::shared_ptr<VideoFrame>> made;
     ffmpeg::Frame picture;      // the last conversion for an encoder
     std::optional<FrameChange> pictureHolds;  // the frame `picture` was made of, when it told
 
@@ -88,6 +97,8 @@ struct VideoConverter::State {
                            int flags) const;
     SwsContext* piece(const VideoFrame& frame, int columns, int rows);
     void prepare(const VideoFrame& frame);
+    // A frame of the target's size and format that nobody else holds.
+    VideoFrame unheldFrame();
     // Converts the pieces of `frame` around `rows` x `columns` (all of it when
     // scaled) into the target planes.
     void convertArea(const VideoFrame& frame, PixelSpan rows, PixelSpan columns, uint8_t* const targetPlanes[],
@@ -145,6 +156,23 @@ void VideoConverter::State::prepare(const VideoFrame& frame) {
     sourceFormat = frame.format();
 }
 
+VideoFrame VideoConverter::State::unheldFrame() {
+    const auto share = [](const std::shared_ptr<VideoFrame>& picture) {
+        return VideoFrame::wrap(picture->width(), picture->height(), picture->format(), picture->data(),
+                                picture->stride(), picture);
+    };
+    for (const std::shared_ptr<VideoFrame>& picture : made) {
+        if (picture.use_count() != 1) continue;
+        // What the last holder wrote or read is done before it let go.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        return share(picture);
+    }
+    VideoFrame frame = VideoFrame::allocate(width, height, *frameFormat);
+    if (made.size() == kReusedFrames) return frame;
+    made.push_back(std::make_shared<VideoFrame>(std::move(frame)));
+    return share(made.back());
+}
+
 void VideoConverter::State::convertArea(const VideoFrame& frame, PixelSpan rows, PixelSpan columns,
                                         uint8_t* const targetPlanes[], const int targetStrides[]) {
     const int strides[2] = {frame.stride(), frame.stride()};
@@ -196,7 +224,7 @@ VideoFrame VideoConverter::convert(const VideoFrame& frame) {
     if (!s.frameFormat) throw MediaError("Cannot convert into frames with a converter for an encoder");
     StageTimer timer(WorkStage::colourConversion);
     s.prepare(frame);
-    VideoFrame out = VideoFrame::allocate(s.width, s.height, *s.frameFormat);
+    VideoFrame out = s.unheldFrame();
     // swscale reads four plane pointers whatever the format.
     uint8_t* const planes[4] = {out.plane(0), out.plane(1), out.plane(2), nullptr};
     const int strides[4] = {out.planeStride(0), out.planeStride(1), out.planeStride(2), 0};

@@ -28,10 +28,13 @@ public:
     VideoConverter(const VideoConverter&) = delete;
     VideoConverter& operator=(const VideoConverter&) = delete;
 
-    // A new frame holding the converted picture in the converter's format,
-    // with the source's time (planar YUV 4:2:0 is an encoder's work done
-    // ahead, on the caller's thread). Throws MediaError when the conversion
-    // cannot be made or the converter was made for an encoder.
+    // A frame holding the converted picture in the converter's format, with
+    // the source's time (planar YUV 4:2:0 is an encoder's work done ahead, on
+    // the caller's thread): one nobody else holds, the memory of a few frames
+    // it gave before and that were let go filled again, so that a stream of
+    // frames does not allocate and fault in a picture for each. Throws
+    // MediaError when the conversion cannot be made or the converter was made
+    // for an encoder.
     VideoFrame convert(const VideoFrame& frame);
 
     // A new AVFrame (owned by the caller, free with av_frame_free) holding the

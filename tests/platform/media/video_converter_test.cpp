@@ -216,5 +216,33 @@ TEST(VideoConverter, PlanarFramesMadeAheadReachTheEncoderWithoutACopy) {
     EXPECT_THROW(smaller.convertForEncoder(planar), MediaError);
 }
 
+// Frames wait in queues after their conversion: a frame still held keeps its
+// pixels whatever comes after it, and the memory of frames let go is filled
+// again with the new picture.
+TEST(VideoConverter, FillsAgainOnlyTheFramesNobodyHolds) {
+    VideoConverter converter(kWidth, kHeight, PixelFormat::yuv420p);
+    const auto luma = [](const VideoFrame& frame) {
+        return frame.plane(0)[size_t(kHeight / 2) * size_t(frame.stride())];
+    };
+    std::vector<VideoFrame> held;
+    for (const uint8_t grey : {30, 90, 150, 210, 240, 60}) {
+        held.push_back(converter.convert(solidBgra(kWidth, kHeight, grey, grey, grey)));
+    }
+    const std::vector<uint8_t> expected = [&] {
+        std::vector<uint8_t> values;
+        for (const VideoFrame& frame : held) values.push_back(luma(frame));
+        return values;
+    }();
+    for (size_t i = 1; i < held.size(); ++i) EXPECT_NE(held[i].data(), held[i - 1].data());
+    for (size_t i = 0; i < held.size(); ++i) EXPECT_EQ(luma(held[i]), expected[i]) << i;
+
+    const uint8_t* letGo = held.front().data();
+    held.erase(held.begin());
+    const VideoFrame again = converter.convert(solidBgra(kWidth, kHeight, 120, 120, 120));
+    EXPECT_EQ(again.data(), letGo);
+    EXPECT_NE(luma(again), expected.front());
+    for (size_t i = 0; i < held.size(); ++i) EXPECT_EQ(luma(held[i]), expected[i + 1]) << i;
+}
+
 }  // namespace
 }  // namespace kestrova::platform
