@@ -34,6 +34,15 @@ int keyFrameInterval(int frameRate, bool zoomed) {
     return std::max(frameRate * (zoomed ? 2 : 4), 1);
 }
 
+int exportEncoderThreads(double width, double height) {
+    // Measured on libx264 superfast: each thread more keeps about 14 bytes a
+    // pixel (2088x1174: 12 threads 225 MB above 4; 3840x2160 zoomed: 1 GB).
+    constexpr double kEncoderThreadsBytes = 192.0 * 1024 * 1024;
+    constexpr double kBytesPerPixelAndThread = 14;
+    const double pixels = std::max(width * height, 1.0);
+    return std::clamp(int(kEncoderThreadsBytes / (kBytesPerPixelAndThread * pixels)), 2, 8);
+}
+
 platform::MovieWriterSettings exportWriterSettings(const ExportSettings& settings, const std::filesystem::path& path,
                                                    QSizeF outputSize, bool zoomed, bool sourcePixelUsable) {
     platform::MovieWriterSettings writer;
@@ -51,8 +60,10 @@ platform::MovieWriterSettings exportWriterSettings(const ExportSettings& setting
     writer.preset = QString::fromLatin1(kExportEncoderPreset);
     writer.profile = settings.useHEVC ? QString() : QStringLiteral("high");
     writer.frameReordering = true;
+    writer.encoderThreads = exportEncoderThreads(outputSize.width(), outputSize.height());
     writer.crashSafe = false;
     writer.dropWhenBusy = false;
+    writer.videoQueueCapacity = 2;
     return writer;
 }
 

@@ -26,9 +26,16 @@ int64_t videoBitrate(int frameRate, double width, double height, bool zoomed, bo
 // Frames between key frames at most: 2 s while zooming, else 4 s.
 int keyFrameInterval(int frameRate, bool zoomed);
 
+// Encoder threads for an export of `width` x `height`: as many as an
+// encoder's share of the export's memory holds (each keeps frames of its own,
+// about 14 bytes a pixel with libx264), at least 2 and at most 8.
+int exportEncoderThreads(double width, double height);
+
 // The writer of an exported movie: H.264 High (CABAC, B-frames) or HEVC
 // tagged "hvc1", in MP4 or QuickTime, tagged BT.709 like every movie written
-// here; appends wait for the encoder instead of dropping frames.
+// here; appends wait for the encoder instead of dropping frames, and only a
+// couple of frames wait for it: the frames being drawn are the export's
+// buffer.
 platform::MovieWriterSettings exportWriterSettings(const ExportSettings& settings, const std::filesystem::path& path,
                                                    QSizeF outputSize, bool zoomed, bool sourcePixelUsable);
 

@@ -58,7 +58,7 @@ ffmpeg::CodecContext openVideoEncoder(const MovieWriterSettings& s, bool globalH
     c->color_trc = AVCOL_TRC_BT709;
     c->colorspace = AVCOL_SPC_BT709;
     c->color_range = AVCOL_RANGE_MPEG;
-    c->thread_count = 0;
+    c->thread_count = std::max(s.encoderThreads, 0);
     if (globalHeader) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
 
     AVDictionary* options = nullptr;

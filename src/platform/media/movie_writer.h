@@ -27,6 +27,10 @@ struct MovieWriterSettings {
     QString profile;                   // encoder profile ("high"); empty: the encoder's choice
     int keyFrameInterval = 0;          // frames between key frames at most; 0 means two seconds
     bool frameReordering = false;      // B-frames
+    // Threads of the video encoder, each encoding a frame of its own with the
+    // memory of several frames; 0: the encoder's own choice (for libx264 one
+    // and a half per processor).
+    int encoderThreads = 0;
     VideoTransform transform;          // display matrix of the video track
 
     int audioSampleRate = 48000;
