@@ -112,12 +112,16 @@ PreviewFrame PreviewFrame::make(const EditorViewModel& model, QSizeF canvas, con
     return frame;
 }
 
-QImage PreviewFrame::render() const {
+QImage PreviewFrame::render(QImage reused) const {
     const QSize pixels(int(std::ceil(state.outputSize.width() * contentsScale)),
                        int(std::ceil(state.outputSize.height() * contentsScale)));
     if (pixels.isEmpty()) return {};
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    // A picture of its own size spares the allocation and the clearing of
+    // new memory, which for a canvas-sized picture cost a millisecond.
+    QImage image = reused.size() == pixels && reused.isDetached() ? std::move(reused)
+                                                                   : QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) return {};
+    image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(contentsScale);
     image.fill(Qt::black);
     QPainter painter(&image);

@@ -54,8 +54,9 @@ struct PreviewFrame {
     // device pixel ratio set. The main video is the layer's picture of the
     // part the canvas shows of it (cut, scaled and sharpened here), the
     // videos of a dual recording are drawn whole; over the frame the editing
-    // aids. Null for an empty canvas. Any thread.
-    QImage render() const;
+    // aids. Null for an empty canvas. Drawn into `reused` where it is a
+    // picture of that size held by no one else. Any thread.
+    QImage render(QImage reused = {}) const;
 };
 
 // The typing bubble's size on a canvas whose video is `videoWidth` points

@@ -32,8 +32,9 @@ void PreviewRenderQueue::start(Worker& worker, PreviewFrame frame) {
     worker.drawing = true;
     ++drawing_;
     const uint64_t number = ++started_;
-    worker.queue.async([frame = std::move(frame), number, &worker, self = QPointer<PreviewRenderQueue>(this)] {
-        QImage picture = frame.render();
+    worker.queue.async([frame = std::move(frame), reused = takeFreePicture(), number, &worker,
+                        self = QPointer<PreviewRenderQueue>(this)]() mutable {
+        QImage picture = frame.render(std::move(reused));
         platform::runOnMain([self, &worker, number, picture = std::move(picture)] {
             if (self) self->finished(worker, number, picture);
         });
@@ -47,9 +48,18 @@ void PreviewRenderQueue::finished(Worker& worker, uint64_t number, const QImage&
         start(worker, std::move(*waiting_));
         waiting_.reset();
     }
+    if (!picture.isNull() && pictures_.size() < workers_.size() + 2) pictures_.push_back(picture);
     if (number < shown_) return;
     shown_ = number;
     emit rendered(picture);
+}
+
+QImage PreviewRenderQueue::takeFreePicture() {
+    const auto free = std::find_if(pictures_.begin(), pictures_.end(), [](const QImage& p) { return p.isDetached(); });
+    if (free == pictures_.end()) return {};
+    QImage picture = std::move(*free);
+    pictures_.erase(free);
+    return picture;
 }
 
 }  // namespace kestrova

@@ -49,12 +49,16 @@ private:
 
     void start(Worker& worker, PreviewFrame frame);
     void finished(Worker& worker, uint64_t number, const QImage& picture);
+    // A picture drawn before that no one holds any more; null if none.
+    QImage takeFreePicture();
 
     int drawing_ = 0;
     // The number of the last frame started and of the last picture shown.
     uint64_t started_ = 0;
     uint64_t shown_ = 0;
     std::optional<PreviewFrame> waiting_;
+    // The pictures drawn lately, drawn into again once no one holds them.
+    std::vector<QImage> pictures_;
     // Last: they finish their work before the rest goes.
     std::vector<std::unique_ptr<Worker>> workers_;
 };
