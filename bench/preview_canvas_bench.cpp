@@ -16,6 +16,27 @@
 // blocks at every tick; 5.3 ms (40 of 607 over) now that it repaints only
 // the playhead's strips from kept block pictures. Without it: 4.6 ms.
 //
+// The annotated playback's pictures, on the 8-core machine shared with
+// other builds and benchmarks (load average 21-39), the build before and
+// after in alternate runs, timeline shown / hidden:
+//   before (two drawing threads, every annotation drawn anew per picture):
+//     401-427 / 380-424 pictures in about 560 ticks (about 40 a second),
+//     192-217 / 248-256 ticks without a new picture; main thread p99
+//     5.4-5.8 / 4.9-5.4 ms.
+//   after (kept annotation layers, up to four drawing threads, pictures
+//   drawn into the ones let go): 497-552 / 483-605 pictures, 127-168 /
+//   108-162 ticks without one; main thread p99 6.0-7.9 / 6.1-7.1 ms (more
+//   pictures shown), 1-4 ticks over 8 ms.
+// What remains of the ticks without a picture is the machine's load: the
+// drawing threads wait for a processor. On a worker, the video's
+// sharpening is now about half of a picture.
+//
+// Each annotation kind's share of a picture (BM_AnnotationKindPaint,
+// processor time per picture, load 13-19; before the kept layers, load
+// 19-28, in brackets): none 1.2 (1.4) ms, masks 1.3 (3.7), camera 2.1
+// (3.1), texts 2.2 (5.5), focus boxes 1.6 (1.9), spotlights following the
+// pointer 2.7 (5.1), all 20 annotations 5.1 (9.6) ms.
+//
 // Run it inside a display: ./scripts/test-session build/bench/preview_canvas_bench
 
 #include "bench_event_loop.h"
