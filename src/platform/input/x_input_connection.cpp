@@ -35,6 +35,7 @@ XInputConnection::XInputConnection(xcb_connection_t* connection, xcb_screen_t* s
         auto version = ownReply(xcb_xfixes_query_version_reply(connection_, xcb_xfixes_query_version(connection_, 4, 0),
                                                           nullptr));
         hasXFixes_ = version && version->major_version >= 2;
+        xfixesFirstEvent_ = fixes->first_event;
     }
     if (const auto* input = xcb_get_extension_data(connection_, &xcb_input_id); input && input->present) {
         auto version = ownReply(xcb_input_xi_query_version_reply(
@@ -51,6 +52,15 @@ XInputConnection::XInputConnection(xcb_connection_t* connection, xcb_screen_t* s
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, wakeWindow_, root_, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &wakeEvents);
     if (hasXInput2_) selectRawEvents(false);
+    if (hasXFixes_) {
+        // Selected before the name is first asked, so no change falls between the two.
+        xcb_xfixes_select_cursor_input(connection_, root_, XCB_XFIXES_CURSOR_NOTIFY_MASK_DISPLAY_CURSOR);
+        if (auto shown = ownReply(xcb_xfixes_get_cursor_image_and_name_reply(
+                connection_, xcb_xfixes_get_cursor_image_and_name(connection_), nullptr))) {
+            cursorName_ = QString::fromLatin1(xcb_xfixes_get_cursor_image_and_name_name(shown.get()),
+                                              xcb_xfixes_get_cursor_image_and_name_name_length(shown.get()));
+        }
+    }
     requestServerTime();
     // A round trip, so that events are selected before the first caller acts.
     std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
@@ -101,6 +111,24 @@ void XInputConnection::addSinks(Sinks sinks) {
     auto next = std::make_shared<std::vector<Sinks>>(*sinks_);
     next->push_back(std::move(sinks));
     sinks_ = std::move(next);
+}
+
+std::optional<QString> XInputConnection::cursorName() const {
+    if (!hasXFixes_) return std::nullopt;
+    std::lock_guard lock(cursorMutex_);
+    return cursorName_;
+}
+
+QString XInputConnection::atomName(xcb_atom_t atom) {
+    if (atom == XCB_ATOM_NONE) return {};
+    const auto known = atomNames_.find(atom);
+    if (known != atomNames_.end()) return known->second;
+    QString name;
+    if (auto reply = ownReply(xcb_get_atom_name_reply(connection_, xcb_get_atom_name(connection_, atom), nullptr))) {
+        name = QString::fromLatin1(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
+    }
+    atomNames_.emplace(atom, name);
+    return name;
 }
 
 uint32_t XInputConnection::keysymForKeycode(xcb_keycode_t keycode) {
@@ -194,6 +222,10 @@ void XInputConnection::dispatch(xcb_generic_event_t* event) {
         for (const Sinks& sink : *sinks) {
             if (sink.grabbedKey) sink.grabbedKey(key);
         }
+    } else if (xfixesFirstEvent_ && type == xfixesFirstEvent_ + XCB_XFIXES_CURSOR_NOTIFY) {
+        const QString name = atomName(reinterpret_cast<xcb_xfixes_cursor_notify_event_t*>(event)->name);
+        std::lock_guard lock(cursorMutex_);
+        cursorName_ = name;
     } else if (type == XCB_PROPERTY_NOTIFY) {
         serverTime_.monotonicTime(reinterpret_cast<xcb_property_notify_event_t*>(event)->time, arrival);
     } else if (type == XCB_MAPPING_NOTIFY) {

@@ -5,18 +5,23 @@
 
 #include "platform/input/server_time_map.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace kestrova::platform {
 
 // Kestrova's private connection to the X display for global input: XInput 2
 // raw button and key events of all master devices, the key grabs of the
-// global hot keys, the pointer and the cursor. A reader thread waits for
+// global hot keys, the pointer and the cursor (XFixes tells it of every new
+// cursor shown, so its name is known without asking). A reader thread waits for
 // events; requests may be made from any thread at the same time (XCB is
 // thread safe). The facades (GlobalInputMonitor, HotKeyGrabs, pointer
 // queries) are the only users.
@@ -56,6 +61,11 @@ public:
 
     void addSinks(Sinks sinks);
 
+    // The name of the cursor shown now ("left_ptr", "xterm", ...; empty for
+    // a cursor without one), as the last cursor notification told; nothing
+    // without XFixes. Any thread.
+    std::optional<QString> cursorName() const;
+
     uint32_t keysymForKeycode(xcb_keycode_t keycode);
     std::vector<xcb_keycode_t> keycodesForKeysym(uint32_t keysym);
     // The modifier bit NumLock is mapped to (usually Mod2), 0 when none.
@@ -69,6 +79,8 @@ private:
     // Asks the server for an event stamped with its time, so that the map
     // between its clock and ours is known before the first input arrives.
     void requestServerTime();
+    // What the server names `atom`; asked once per atom (reader thread).
+    QString atomName(xcb_atom_t atom);
 
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;
@@ -76,6 +88,11 @@ private:
     uint8_t xinputOpcode_ = 0;
     bool hasXInput2_ = false;
     bool hasXFixes_ = false;
+    uint8_t xfixesFirstEvent_ = 0;
+
+    mutable std::mutex cursorMutex_;
+    QString cursorName_;  // guarded by cursorMutex_
+    std::unordered_map<xcb_atom_t, QString> atomNames_;  // reader thread only
 
     std::mutex keySymbolsMutex_;
     xcb_key_symbols_t* keySymbols_ = nullptr;
