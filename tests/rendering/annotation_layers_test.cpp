@@ -100,9 +100,10 @@ int largestDifference(const QImage& a, const QImage& b) {
     return largest;
 }
 
-// A look is drawn directly the first time, into its layer the second, and
-// from then on only composited; a new look, a painter's opacity or a
-// drawing reaching past the picture is drawn directly each time.
+// A look is drawn into a layer that is not kept the first time, into its
+// kept layer the second, and from then on only composited; a new look, a
+// painter's opacity or a drawing reaching past the picture is drawn
+// directly each time.
 TEST(AnnotationLayers, KeepsALookDrawnTwiceAtOnePlace) {
     AnnotationLayers layers;
     QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
@@ -143,10 +144,12 @@ TEST(AnnotationLayers, KeepsALookDrawnTwiceAtOnePlace) {
 constexpr int kBlendRounding = 2;
 
 // Frames drawn again and again with the kept layers (the first drawing
-// directly, the second making the layers, the later ones compositing them)
-// show what the frame drawn without them shows: at rest, zoomed (masks
-// carried on the video), on a hi-DPI picture, and on the editor's canvas
-// with one annotation being edited.
+// through layers not kept, the second making the layers, the later ones
+// compositing them) show what the frame drawn without them shows: at rest,
+// zoomed (masks carried on the video), on a hi-DPI picture, and on the
+// editor's canvas with one annotation being edited. Every drawing has the
+// same pixels, so an export's frames do not depend on which of its workers
+// had drawn a look before.
 TEST(AnnotationLayers, KeptLayersDrawWhatTheAnnotationsDraw) {
     struct Case {
         const char* name;
@@ -168,10 +171,12 @@ TEST(AnnotationLayers, KeptLayersDrawWhatTheAnnotationsDraw) {
         }
         const QImage expected = drawn(frame, c.pixelRatio);
         frame.annotationLayers = std::make_shared<AnnotationLayers>();
+        const QImage first = drawn(frame, c.pixelRatio);
         for (int round = 1; round <= 3; ++round) {
-            const QImage kept = drawn(frame, c.pixelRatio);
+            const QImage kept = round == 1 ? first : drawn(frame, c.pixelRatio);
             ASSERT_EQ(kept.size(), expected.size());
             EXPECT_LE(largestDifference(kept, expected), kBlendRounding) << c.name << ", drawing " << round;
+            EXPECT_EQ(kept, first) << c.name << ", drawing " << round;
         }
         EXPECT_GT(largestDifference(expected, drawn(frameWith({}, c.zoom), c.pixelRatio)), 100)
             << c.name << ": the annotations show";

@@ -46,17 +46,17 @@ void AnnotationLayers::draw(QPainter& painter, const QRectF& rect, double spread
     const QByteArray key =
         placement.key("annotation", {double(area.x()), double(area.y()), double(area.width()), double(area.height())}) +
         ' ' + look;
-    if (!seenBefore(key)) {
-        paint(painter, rect);
-        return;
-    }
     const QPainter::RenderHints hints = painter.renderHints();
-    const auto layer = layers_.picture(key, [&] {
+    const auto render = [&] {
         return placement.render(bounds, {}, [&](QPainter& target) {
             target.setRenderHints(hints);
             paint(target, local);
         });
-    });
+    };
+    // A look seen once goes through a layer too, one that is not kept, so
+    // that its pixels never depend on whether it was seen before: frames
+    // shared out among workers come out the same whichever worker drew them.
+    const auto layer = seenBefore(key) ? layers_.picture(key, render) : render();
     if (layer) {
         layer->draw(painter, placement.offset());
     } else {

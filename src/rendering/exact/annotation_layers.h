@@ -17,10 +17,12 @@ namespace kestrova {
 // frame (texts, picture masks, drawn focus boxes, keystroke badges): an
 // annotation drawn with the same look at the same place on the device a
 // second time is rendered once into a layer of device pixels, and from then
-// on only composited. A look seen once is drawn directly, so pictures that
-// change with every frame (an entrance, a focus box being drawn on, a mask
-// carried by a zoom in motion) are never kept. An edit gives an annotation a
-// new look; its old layer ages out of the budget.
+// on only composited. A look seen once is drawn through a layer that is not
+// kept, so pictures that change with every frame (an entrance, a focus box
+// being drawn on, a mask carried by a zoom in motion) are never kept, yet an
+// annotation's pixels are the same whether or not its look was seen before.
+// An edit gives an annotation a new look; its old layer ages out of the
+// budget.
 //
 // Owned by whoever draws a run of frames (the preview canvas, an export) and
 // shared by the threads that draw them; the layers go with it.
