@@ -72,6 +72,12 @@
 //   (0.82x), Export4K 65.7 s vs 41.3 s (0.74x; colour conversion, mostly
 //   the 4174x2348 frames to YUV, 51 ms per frame), WorkersInQtsGlobalPool
 //   27.0 s in 17.9 s against the shipped path's 28.7 s in 16.4 s.
+// On the idle machine (load 5), with the encoder's threads bounded by its
+// memory: Export1080p60 3.63 s vs ffmpeg 3.66 s (1.01x, 5.5x realtime; 20.5
+// s vs 15.0 s of processor time), WorkersInQtsGlobalPool 3.58 s,
+// Export1080p60At60fps 5.89 s vs 5.23 s (0.89x), Export4K 11.0 s vs 5.73 s
+// (0.52x) with 2 encoder threads at 4K, 7.50 s vs 5.51 s (0.73x) with at
+// least 4, whose frames cost 2.88 GB at the peak instead of 2.60 GB.
 //
 // `export_bench --preset-table` prints the encoder preset table: the
 // Export1080p60 frames as drawn, kept losslessly, encoded with each x264 and

@@ -40,7 +40,7 @@ int exportEncoderThreads(double width, double height) {
     constexpr double kEncoderThreadsBytes = 192.0 * 1024 * 1024;
     constexpr double kBytesPerPixelAndThread = 14;
     const double pixels = std::max(width * height, 1.0);
-    return std::clamp(int(kEncoderThreadsBytes / (kBytesPerPixelAndThread * pixels)), 2, 8);
+    return std::clamp(int(kEncoderThreadsBytes / (kBytesPerPixelAndThread * pixels)), 4, 8);
 }
 
 platform::MovieWriterSettings exportWriterSettings(const ExportSettings& settings, const std::filesystem::path& path,

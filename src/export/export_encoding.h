@@ -28,7 +28,8 @@ int keyFrameInterval(int frameRate, bool zoomed);
 
 // Encoder threads for an export of `width` x `height`: as many as an
 // encoder's share of the export's memory holds (each keeps frames of its own,
-// about 14 bytes a pixel with libx264), at least 2 and at most 8.
+// about 14 bytes a pixel with libx264), at least 4 and at most 8: fewer
+// leave a 4K export waiting on the encoder (export_bench's Export4K).
 int exportEncoderThreads(double width, double height);
 
 // The writer of an exported movie: H.264 High (CABAC, B-frames) or HEVC
