@@ -416,18 +416,15 @@ private:
     FILE* pipe_ = nullptr;
 };
 
-void renderReference(const Source& source, const ExportSettings& plain, QSize size, const fs::path& file) {
-    const std::shared_ptr<const ExportSettings> settings = exportSettingsWithPictures(plain);
-    const ExportTimeMap timeMap = readExportSource(source.file, *settings).timeMap;
-    SourceFrameReader reader(source.file, 0, timeMap.clips.back().sourceEnd);
-    LosslessReference sink(file, size, settings->frameRate);
-    const ExportFrameRendererFactory drawing =
-        frameRendererFactory(RenderPipeline::morvelExact, settings, QSizeF(size));
-    ParallelFrameRenderer renderer([&] { return std::make_unique<EncoderReadyFrameRenderer>(drawing(), size); },
-                                   sink, {});
+// Draws the first `count` frames of the edit at its frame rate with
+// `renderer`, and waits for them.
+void drawEditFrames(const fs::path& source, const std::shared_ptr<const ExportSettings>& settings,
+                    const ExportTimeMap& timeMap, int64_t count, ParallelFrameRenderer& renderer) {
+    SourceFrameReader reader(source, 0, timeMap.clips.back().sourceEnd);
     ExportFrameMotion motion(settings);
-    for (int64_t n = 0; n < int64_t(timeMap.outputDuration * settings->frameRate - 0.001); ++n) {
-        const double t = double(n) / settings->frameRate;
+    const double rate = settings->frameRate;
+    for (int64_t n = 0; n < count; ++n) {
+        const double t = std::min(double(n) / rate, timeMap.outputDuration);
         ExportFramePlan plan;
         plan.outputTime = t;
         plan.sourceTime = *sourceTimeForOutputTime(t, timeMap.clips, timeMap.outputDuration);
@@ -438,6 +435,18 @@ void renderReference(const Source& source, const ExportSettings& plain, QSize si
         renderer.submit(std::move(plan));
     }
     renderer.finish();
+}
+
+void renderReference(const Source& source, const ExportSettings& plain, QSize size, const fs::path& file) {
+    const std::shared_ptr<const ExportSettings> settings = exportSettingsWithPictures(plain);
+    const ExportTimeMap timeMap = readExportSource(source.file, *settings).timeMap;
+    LosslessReference sink(file, size, settings->frameRate);
+    const ExportFrameRendererFactory drawing =
+        frameRendererFactory(RenderPipeline::morvelExact, settings, QSizeF(size));
+    ParallelFrameRenderer renderer([&] { return std::make_unique<EncoderReadyFrameRenderer>(drawing(), size); },
+                                   sink, {});
+    drawEditFrames(source.file, settings, timeMap, int64_t(timeMap.outputDuration * settings->frameRate - 0.001),
+                   renderer);
 }
 
 // Runs ffmpeg and gives what it printed on its error stream.
@@ -526,27 +535,14 @@ int printGifQuality() {
     // is left out.
     const std::shared_ptr<const ExportSettings> settings = exportSettingsWithPictures(plain);
     const ExportTimeMap timeMap = readExportSource(source.file, *settings).timeMap;
-    SourceFrameReader reader(source.file, 0, timeMap.clips.back().sourceEnd);
     const fs::path reference = source.file.parent_path() / "Quality reference.mkv";
     {
         LosslessBgraReference sink(reference, size.toSize());
         ParallelFrameRenderer renderer(
             [&] { return std::make_unique<ExactFrameRenderer>(settings, size, ZoomDrawing::onSourcePixels); }, sink,
             {});
-        ExportFrameMotion motion(settings);
-        const double rate = settings->frameRate;
-        for (int64_t n = 0; n < int64_t(std::ceil(timeMap.outputDuration * rate)); ++n) {
-            const double t = std::min(double(n) / rate, timeMap.outputDuration);
-            ExportFramePlan plan;
-            plan.outputTime = t;
-            plan.sourceTime = *sourceTimeForOutputTime(t, timeMap.clips, timeMap.outputDuration);
-            plan.source = reader.frameAt(plan.sourceTime);
-            const ExportFrameMotion::Step step = motion.advance(plan.sourceTime);
-            plan.pointer = step.pointer;
-            plan.zoom = step.zoom;
-            renderer.submit(std::move(plan));
-        }
-        renderer.finish();
+        drawEditFrames(source.file, settings, timeMap, int64_t(std::ceil(timeMap.outputDuration * settings->frameRate)),
+                       renderer);
     }
     const QString compared = ffmpegErrors(
         {"-i", QString::fromStdString(gif.string()), "-i", QString::fromStdString(reference.string()), "-lavfi",
