@@ -59,7 +59,12 @@ protected:
     // Closes the window; true when it is gone.
     bool close(Close how) {
         switch (how) {
-        case Close::ctrlW: x.type({ks::controlL}, 'w'); break;
+        case Close::ctrlW:
+            // After a question was answered, the keys go to the window once
+            // it has the focus back.
+            waitUntil([&] { return QApplication::activeWindow() == host; });
+            x.type({ks::controlL}, 'w');
+            break;
         case Close::windowManager: x.requestClose(xcb_window_t(host->winId())); break;
         case Close::quit: return host->close();
         }
