@@ -88,8 +88,14 @@ struct VideoConverter::State {
         ffmpeg::Sws sws;
     };
     std::vector<Piece> pieces;  // converters of pieces of a frame of the target's size, by size
+    // A picture `convert` made, and whether a frame still holds it: the last
+    // holder letting go marks it free once what it wrote or read is done.
+    struct MadePicture {
+        std::shared_ptr<VideoFrame> picture;
+        std::shared_ptr<std::atomic<bool>> held = std::make_shared<std::atomic<bool>>(false);
+    };
     // The pictures `convert` made and fills again once no frame holds them.
-    std::vector<std::shared_ptr<VideoFrame>> made;
+    std::vector<MadePicture> made;
     ffmpeg::Frame picture;      // the last conversion for an encoder
     std::optional<FrameChange> pictureHolds;  // the frame `picture` was made of, when it told
 
@@ -157,19 +163,21 @@ void VideoConverter::State::prepare(const VideoFrame& frame) {
 }
 
 VideoFrame VideoConverter::State::unheldFrame() {
-    const auto share = [](const std::shared_ptr<VideoFrame>& picture) {
-        return VideoFrame::wrap(picture->width(), picture->height(), picture->format(), picture->data(),
-                                picture->stride(), picture);
+    const auto share = [](const MadePicture& made) {
+        made.held->store(true, std::memory_order_relaxed);
+        const VideoFrame& picture = *made.picture;
+        std::shared_ptr<void> holder(made.picture.get(), [picture = made.picture, held = made.held](void*) {
+            held->store(false, std::memory_order_release);
+        });
+        return VideoFrame::wrap(picture.width(), picture.height(), picture.format(), picture.data(), picture.stride(),
+                                std::move(holder));
     };
-    for (const std::shared_ptr<VideoFrame>& picture : made) {
-        if (picture.use_count() != 1) continue;
-        // What the last holder wrote or read is done before it let go.
-        std::atomic_thread_fence(std::memory_order_acquire);
-        return share(picture);
+    for (const MadePicture& picture : made) {
+        if (!picture.held->load(std::memory_order_acquire)) return share(picture);
     }
     VideoFrame frame = VideoFrame::allocate(width, height, *frameFormat);
     if (made.size() == kReusedFrames) return frame;
-    made.push_back(std::make_shared<VideoFrame>(std::move(frame)));
+    made.push_back({std::make_shared<VideoFrame>(std::move(frame))});
     return share(made.back());
 }
 
