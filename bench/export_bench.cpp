@@ -78,6 +78,10 @@
 // Export1080p60At60fps 5.89 s vs 5.23 s (0.89x), Export4K 11.0 s vs 5.73 s
 // (0.52x) with 2 encoder threads at 4K, 7.50 s vs 5.51 s (0.73x) with at
 // least 4, whose frames cost 2.88 GB at the peak instead of 2.60 GB.
+// ExportMemory1080pAnd4K: before / peak / after, 41 / 849 / 68 MB at 1080p
+// and 41 / 2755 / 135 MB at 4K once the export lets go of the pictures it
+// kept for its frames (after: 119 and 285 MB while the shared picture cache
+// held them).
 //
 // `export_bench --preset-table` prints the encoder preset table: the
 // Export1080p60 frames as drawn, kept losslessly, encoded with each x264 and

@@ -11,8 +11,11 @@
 #include "export/render_pipeline_choice.h"
 #include "export/secondary_video.h"
 #include "export/source_frame_reader.h"
+#include "overlays/picture_cache.h"
 #include "platform/media/gif_writer.h"
 #include "platform/media/media_error.h"
+
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -103,6 +106,8 @@ void GIFExporter::exportGif() {
 
     GifWriterSink sink(*writer);
     {
+        // The pictures kept for the frames (at the GIF's size) go with them.
+        const auto forgetFramePictures = qScopeGuard([] { PictureCache::shared().clear(); });
         const QSizeF frameSize = outputSize_;
         ParallelFrameRenderer renderer(
             [settings = settings_, frameSize] {

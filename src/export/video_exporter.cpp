@@ -14,12 +14,15 @@
 #include "export/rendered_video_finishing.h"
 #include "export/secondary_video.h"
 #include "export/source_frame_reader.h"
+#include "overlays/picture_cache.h"
 #include "platform/core/large_buffer_reuse.h"
 #include "platform/core/log.h"
 #include "platform/core/stage_times.h"
 #include "platform/media/movie_info.h"
 #include "platform/media/movie_remuxer.h"
 #include "platform/media/movie_writer.h"
+
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -180,8 +183,10 @@ void VideoExporter::exportWithFrameProcessing(ExportDestination& destination, co
     int64_t written = 0;
     {
         // What the frames took goes back to the system before the sound is
-        // laid in, and when the export fails or is cancelled.
+        // laid in, and when the export fails or is cancelled: the pictures
+        // kept for them (shadows, device frames at the output's size) too.
         const platform::FreedMemoryReturn returnFrameMemory;
+        const auto forgetFramePictures = qScopeGuard([] { PictureCache::shared().clear(); });
         written = writeFrames(render, timeMap, facts, framesShare);
     }
     if (written == 0) throw ExportException(ExportError::noFramesRendered);

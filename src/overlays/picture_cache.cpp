@@ -56,6 +56,12 @@ PictureCache& PictureCache::shared() {
     return cache;
 }
 
+void PictureCache::clear() {
+    QMutexLocker lock(&mutex_);
+    pictures_.clear();
+    bytes_ = 0;
+}
+
 QByteArray PictureCache::key(std::string_view kind, std::initializer_list<double> numbers) {
     QByteArray key(kind.data(), qsizetype(kind.size()));
     for (double number : numbers) {

@@ -53,6 +53,11 @@ public:
 
     static PictureCache& shared();
 
+    // Lets go of every picture kept (one being drawn stays with whoever
+    // draws it): for the end of a run of frames that filled the cache with
+    // pictures of its own size, such as an export.
+    void clear();
+
     // Names a drawing by its kind and every number it depends on.
     static QByteArray key(std::string_view kind, std::initializer_list<double> numbers);
 
