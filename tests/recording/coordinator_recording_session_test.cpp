@@ -82,6 +82,8 @@ TEST(CoordinatorRecordingSession, RecordsDisplayWithAudioTracksInputTracksAndAPa
     coordinator.pauseRecording();
     EXPECT_TRUE(coordinator.isPaused());
     EXPECT_TRUE(coordinator.isRecording());
+    // A frame already on its way to the writer when the pause came is kept.
+    spinEventLoop(std::chrono::milliseconds(100));
     const int64_t framesAtPause = coordinator.frameCount();
     ASSERT_EQ(runProgram("xdotool", {"mousemove", "1500", "900"}), 0);
     ASSERT_EQ(runProgram("xdotool", {"click", "1"}), 0);
