@@ -1,5 +1,7 @@
 #include "platform/image/small_gaussian_kernel.h"
 
+#include "platform/core/cpu_dispatch.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,8 +19,8 @@ constexpr int kLargestRadius = 6;
 // symmetric: the bytes at the same distance either side are added before
 // their one multiplication.
 template <int Taps>
-__attribute__((target_clones("avx2", "default"))) void blurFixed(const uint16_t* weights, const uint8_t* const* taps,
-                                                                  size_t bytes, uint8_t* out) {
+KESTROVA_AVX2_CLONES void blurFixed(const uint16_t* weights, const uint8_t* const* taps, size_t bytes,
+                                   uint8_t* out) {
     constexpr int radius = Taps / 2;
     const uint8_t* from[Taps];
     uint16_t weight[radius + 1];

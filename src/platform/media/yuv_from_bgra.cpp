@@ -1,5 +1,7 @@
 #include "platform/media/yuv_from_bgra.h"
 
+#include "platform/core/cpu_dispatch.h"
+
 #include <algorithm>
 
 namespace kestrova::platform {
@@ -37,8 +39,7 @@ constexpr int red(uint32_t pixel) { return int((pixel >> 16) & 0xFF); }
 
 // The loops below are written for the vectoriser; where the processor has
 // AVX2 they run in its wider registers.
-__attribute__((target_clones("avx2", "default"))) void lumaRow(const uint32_t* pixels, int first, int end,
-                                                               uint8_t* luma) {
+KESTROVA_AVX2_CLONES void lumaRow(const uint32_t* pixels, int first, int end, uint8_t* luma) {
     for (int x = first; x < end; ++x) {
         const uint32_t p = pixels[x];
         luma[x] = uint8_t((kYR * red(p) + kYG * green(p) + kYB * blue(p) + kYOffset) >> kShift);
@@ -46,8 +47,8 @@ __attribute__((target_clones("avx2", "default"))) void lumaRow(const uint32_t* p
 }
 
 // Chroma samples [first, end) of two rows, from the pixels 2 * first to 2 * end.
-__attribute__((target_clones("avx2", "default"))) void chromaRow(const uint32_t* even, const uint32_t* odd,
-                                                                 int first, int end, uint8_t* u, uint8_t* v) {
+KESTROVA_AVX2_CLONES void chromaRow(const uint32_t* even, const uint32_t* odd, int first, int end, uint8_t* u,
+                                   uint8_t* v) {
     for (int x = first; x < end; ++x) {
         const uint32_t a = even[2 * x];
         const uint32_t b = even[2 * x + 1];
