@@ -1,7 +1,7 @@
 #include "platform/media/frame_picture.h"
 
 #include "platform/core/stage_times.h"
-#include "platform/media/ffmpeg_handles.h"
+#include "platform/media/bgra_converter.h"
 #include "platform/media/media_error.h"
 
 #include <algorithm>
@@ -51,12 +51,9 @@ struct FramePictureConverter::State {
         const auto found = std::find_if(converters.begin(), converters.end(),
                                         [&](const Converter& made) { return made.size == size; });
         if (found != converters.end()) return found->sws.get();
-        // As a decoded frame's whole conversion (VideoFrameReader) makes it.
-        ffmpeg::Sws made(sws_getContext(size.width(), size.height(), AV_PIX_FMT_YUV420P, size.width(), size.height(),
-                                        AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
+        ffmpeg::Sws made = ffmpeg::bgraConverter(size.width(), size.height(), AV_PIX_FMT_YUV420P, size.width(),
+                                                 size.height(), SWS_CS_ITU709, false);
         if (!made) throw MediaError("Cannot create the video scaler");
-        const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-        sws_setColorspaceDetails(made.get(), bt709, 0, bt709, 1, 0, 1 << 16, 1 << 16);
         converters.push_front({size, std::move(made)});
         if (converters.size() > kConvertersKept) converters.pop_back();
         return converters.front().sws.get();

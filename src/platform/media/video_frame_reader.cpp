@@ -1,7 +1,7 @@
 #include "platform/media/video_frame_reader.h"
 
 #include "platform/core/stage_times.h"
-#include "platform/media/ffmpeg_handles.h"
+#include "platform/media/bgra_converter.h"
 #include "platform/media/media_error.h"
 #include "platform/media/media_input.h"
 #include "platform/media/movie_description.h"
@@ -199,11 +199,9 @@ struct VideoFrameReader::State {
         if (!sws || decoded.width != swsWidth || decoded.height != swsHeight || decoded.format != swsFormat ||
             space != swsSpace || fullRange != swsRange || scaledWidth != swsTargetWidth ||
             scaledHeight != swsTargetHeight) {
-            sws.reset(sws_getContext(decoded.width, decoded.height, AVPixelFormat(decoded.format), scaledWidth,
-                                     scaledHeight, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
+            sws = ffmpeg::bgraConverter(decoded.width, decoded.height, AVPixelFormat(decoded.format), scaledWidth,
+                                        scaledHeight, space, fullRange);
             if (!sws) throw MediaError(failure("Cannot convert the pictures of"));
-            const int* coefficients = sws_getCoefficients(space);
-            sws_setColorspaceDetails(sws.get(), coefficients, fullRange, coefficients, 1, 0, 1 << 16, 1 << 16);
             swsWidth = decoded.width;
             swsHeight = decoded.height;
             swsFormat = decoded.format;
