@@ -101,8 +101,8 @@ void DeviceFrameView::paintFrameShadow(QPainter& painter, QPointF topLeft, const
     const DeviceFrameGeometry geometry(frameType, screenSize);
     const PicturePlacement placement(painter, topLeft);
     const QByteArray key = pictureKey(placement, "device-frame-shadow", *this,
-                                      {double(shadow.color.rgba64()), shadow.opacity, shadow.radius, shadow.offset.x(),
-                                       shadow.offset.y()});
+                                      {shadow.opacity, shadow.radius, shadow.offset.x(), shadow.offset.y()}) +
+                           PictureCache::colorKey(shadow.color);
     const auto picture = PictureCache::shared().picture(key, [&]() -> std::shared_ptr<const CachedPicture> {
         // The device's silhouette, cut to the frame, casts the shadow.
         const QRectF frame(QPointF(), geometry.frame);

@@ -125,8 +125,9 @@ void drawRoundedRectShadow(QPainter& painter, const QRectF& rect, double radius,
     if (!shadow.isVisible() || rect.isEmpty()) return;
     const PicturePlacement placement(painter, rect.topLeft());
     const QByteArray key =
-        placement.key("rounded-rect-shadow", {rect.width(), rect.height(), radius, double(shadow.color.rgba64()),
-                                              shadow.opacity, shadow.radius, shadow.offset.x(), shadow.offset.y()});
+        placement.key("rounded-rect-shadow", {rect.width(), rect.height(), radius, shadow.opacity, shadow.radius,
+                                              shadow.offset.x(), shadow.offset.y()}) +
+        PictureCache::colorKey(shadow.color);
     const auto picture = PictureCache::shared().picture(key, [&]() -> std::shared_ptr<const CachedPicture> {
         const QRectF local(QPointF(), rect.size());
         const QRect everywhere(-(1 << 20), -(1 << 20), 1 << 21, 1 << 21);

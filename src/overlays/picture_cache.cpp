@@ -71,6 +71,10 @@ QByteArray PictureCache::key(std::string_view kind, std::initializer_list<double
     return key;
 }
 
+QByteArray PictureCache::colorKey(const QColor& color) {
+    return " #" + QByteArray::number(qulonglong(color.rgba64()), 16);
+}
+
 std::shared_ptr<const CachedPicture> PictureCache::picture(
     const QByteArray& key, const std::function<std::shared_ptr<const CachedPicture>()>& make) {
     {

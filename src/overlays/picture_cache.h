@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QMutex>
 #include <QPoint>
@@ -60,6 +61,9 @@ public:
 
     // Names a drawing by its kind and every number it depends on.
     static QByteArray key(std::string_view kind, std::initializer_list<double> numbers);
+    // The part of a key that names `color`, to the last bit of every channel
+    // (a colour taken as one number would lose its low channels).
+    static QByteArray colorKey(const QColor& color);
 
     // The picture named `key`, made by `make` when it is not kept (null when
     // it cannot be made). Two threads missing at once may both make it.

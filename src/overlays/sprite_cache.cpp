@@ -1,5 +1,7 @@
 #include "overlays/sprite_cache.h"
 
+#include "overlays/picture_cache.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -29,7 +31,7 @@ QByteArray SpriteCache::key(std::string_view kind, std::initializer_list<double>
 QByteArray SpriteCache::key(std::string_view kind, std::initializer_list<QColor> colors,
                             std::initializer_list<double> numbers) {
     QByteArray key(kind.data(), qsizetype(kind.size()));
-    for (const QColor& color : colors) appendNumber(key, double(color.rgba64()));
+    for (const QColor& color : colors) key += PictureCache::colorKey(color);
     for (double number : numbers) appendNumber(key, number);
     return key;
 }
