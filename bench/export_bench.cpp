@@ -124,6 +124,7 @@
 #include "export/video_exporter.h"
 #include "planning/auto_zoom_generator.h"
 #include "platform/core/stage_times.h"
+#include "platform/media/video_frame_pool.h"
 #include "project/gradient_preset.h"
 
 #include <QApplication>
@@ -447,8 +448,12 @@ void renderReference(const Source& source, const ExportSettings& plain, QSize si
     LosslessReference sink(file, size, settings->frameRate);
     const ExportFrameRendererFactory drawing =
         frameRendererFactory(RenderPipeline::morvelExact, settings, QSizeF(size));
-    ParallelFrameRenderer renderer([&] { return std::make_unique<EncoderReadyFrameRenderer>(drawing(), size); },
-                                   sink, {});
+    const ParallelFrameRenderer::Options options = ParallelFrameRenderer::Options{}.resolved();
+    const auto frames = std::make_shared<platform::VideoFramePool>(size.width(), size.height(),
+                                                                    platform::PixelFormat::yuv420p,
+                                                                    size_t(options.framesInFlight));
+    ParallelFrameRenderer renderer([&] { return std::make_unique<EncoderReadyFrameRenderer>(drawing(), frames); },
+                                   sink, options);
     drawEditFrames(source.file, settings, timeMap, int64_t(timeMap.outputDuration * settings->frameRate - 0.001),
                    renderer);
 }

@@ -12,24 +12,31 @@
 
 namespace kestrova {
 
+ParallelFrameRenderer::Options ParallelFrameRenderer::Options::resolved() const {
+    Options options = *this;
+    // One processor thread is left to the decoder and the encoder's feeding.
+    options.workers = std::max(workers > 0 ? workers : QThread::idealThreadCount() - 1, 1);
+    // Memory stays bounded by the workers: each draws one frame, and a few
+    // drawn frames wait for an earlier one that is still being drawn.
+    options.framesInFlight = std::max(framesInFlight > 0 ? framesInFlight : options.workers + 2, 1);
+    return options;
+}
+
 ParallelFrameRenderer::ParallelFrameRenderer(ExportFrameRendererFactory makeRenderer, ExportFrameSink& sink,
                                              Options options, FrameDone frameDone)
     : makeRenderer_(std::move(makeRenderer)),
       sink_(sink),
       frameDone_(std::move(frameDone)) {
-    // One processor thread is left to the decoder and the encoder's feeding.
-    const int workers = std::max(options.workers > 0 ? options.workers : QThread::idealThreadCount() - 1, 1);
-    workers_ = workers;
+    const Options counts = options.resolved();
+    workers_ = counts.workers;
+    framesInFlight_ = counts.framesInFlight;
     if (options.pool) {
         pool_ = options.pool;
     } else {
         ownPool_ = std::make_unique<QThreadPool>();
-        ownPool_->setMaxThreadCount(workers);
+        ownPool_->setMaxThreadCount(workers_);
         pool_ = ownPool_.get();
     }
-    // Memory stays bounded by the workers: each draws one frame, and a few
-    // drawn frames wait for an earlier one that is still being drawn.
-    framesInFlight_ = std::max(options.framesInFlight > 0 ? options.framesInFlight : workers + 2, 1);
 }
 
 ParallelFrameRenderer::~ParallelFrameRenderer() {

@@ -39,6 +39,9 @@ public:
         QThreadPool* pool = nullptr;  // the renderer's own threads when null
         int workers = 0;              // frames drawn at once; 0: one fewer than the processor's threads
         int framesInFlight = 0;       // submitted but not yet in the sink; 0: the workers and two more
+
+        // These options with the counts left to the renderer worked out.
+        Options resolved() const;
     };
     // Called in output order after each frame was handed over (or failed):
     // the number of frames processed so far and the frame's output time.

@@ -21,6 +21,7 @@
 #include "platform/media/movie_info.h"
 #include "platform/media/movie_remuxer.h"
 #include "platform/media/movie_writer.h"
+#include "platform/media/video_frame_pool.h"
 
 #include <QScopeGuard>
 
@@ -226,10 +227,15 @@ int64_t VideoExporter::writeFrames(const std::filesystem::path& render, const Ex
     const double outputDuration = timeMap.outputDuration;
     MovieWriterSink sink(writer);
     const ExportFrameRendererFactory drawing = frameRendererFactory(choice.pipeline, settings_, outputSize);
-    const QSize frameSize(writerSettings.width, writerSettings.height);
+    const ParallelFrameRenderer::Options renderOptions = renderOptions_.resolved();
+    // Enough for every frame drawn and not yet handed to the writer, those in
+    // its queue and the one it feeds to the encoder.
+    const auto frames = std::make_shared<platform::VideoFramePool>(
+        writerSettings.width, writerSettings.height, platform::PixelFormat::yuv420p,
+        size_t(renderOptions.framesInFlight + writerSettings.videoQueueCapacity + 1));
     ParallelFrameRenderer renderer(
-        [drawing, frameSize] { return std::make_unique<EncoderReadyFrameRenderer>(drawing(), frameSize); }, sink,
-        renderOptions_,
+        [drawing, frames] { return std::make_unique<EncoderReadyFrameRenderer>(drawing(), frames); }, sink,
+        renderOptions,
         [this, outputDuration, framesShare](int64_t processed, double outputTime) {
             if (processed % 10 == 0) reportProgress(framesShare * outputTime / outputDuration);
         });

@@ -3,6 +3,7 @@
 #include "platform/core/stage_times.h"
 #include "platform/media/ffmpeg_handles.h"
 #include "platform/media/media_error.h"
+#include "platform/media/video_frame_pool.h"
 #include "platform/media/yuv_from_bgra.h"
 
 extern "C" {
@@ -11,7 +12,6 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -30,9 +30,9 @@ namespace {
 constexpr int kStripRows = 16;
 constexpr int kTileColumns = 256;
 
-// The frames `convert` keeps to fill again once nobody holds them: enough for
-// a stream whose frames wait in a queue for a while, few enough for a
-// converter that lives long.
+// The frames a converter of its own keeps to fill again once nobody holds
+// them: enough for a stream whose frames wait in a queue for a while, few
+// enough for a converter that lives long.
 constexpr size_t kReusedFrames = 4;
 
 AVPixelFormat sourcePixelFormat(PixelFormat format) {
@@ -77,7 +77,7 @@ struct VideoConverter::State {
     int width = 0;
     int height = 0;
     AVPixelFormat format = AV_PIX_FMT_NONE;
-    std::optional<PixelFormat> frameFormat;  // the frames `convert` makes; none for an encoder's converter
+    std::shared_ptr<VideoFramePool> frames;  // what `convert` fills; none for an encoder's converter
     int sourceWidth = 0;
     int sourceHeight = 0;
     PixelFormat sourceFormat = PixelFormat::bgra;
@@ -88,14 +88,6 @@ struct VideoConverter::State {
         ffmpeg::Sws sws;
     };
     std::vector<Piece> pieces;  // converters of pieces of a frame of the target's size, by size
-    // A picture `convert` made, and whether a frame still holds it: the last
-    // holder letting go marks it free once what it wrote or read is done.
-    struct MadePicture {
-        std::shared_ptr<VideoFrame> picture;
-        std::shared_ptr<std::atomic<bool>> held = std::make_shared<std::atomic<bool>>(false);
-    };
-    // The pictures `convert` made and fills again once no frame holds them.
-    std::vector<MadePicture> made;
     ffmpeg::Frame picture;      // the last conversion for an encoder
     std::optional<FrameChange> pictureHolds;  // the frame `picture` was made of, when it told
 
@@ -103,8 +95,6 @@ struct VideoConverter::State {
                            int flags) const;
     SwsContext* piece(const VideoFrame& frame, int columns, int rows);
     void prepare(const VideoFrame& frame);
-    // A frame of the target's size and format that nobody else holds.
-    VideoFrame unheldFrame();
     // Converts the pieces of `frame` around `rows` x `columns` (all of it when
     // scaled) into the target planes.
     void convertArea(const VideoFrame& frame, PixelSpan rows, PixelSpan columns, uint8_t* const targetPlanes[],
@@ -112,8 +102,12 @@ struct VideoConverter::State {
 };
 
 VideoConverter::VideoConverter(int width, int height, PixelFormat format)
-    : VideoConverter(width, height, format == PixelFormat::bgra ? AV_PIX_FMT_BGRA : sourcePixelFormat(format)) {
-    state_->frameFormat = format;
+    : VideoConverter(std::make_shared<VideoFramePool>(width, height, format, kReusedFrames)) {}
+
+VideoConverter::VideoConverter(std::shared_ptr<VideoFramePool> frames)
+    : VideoConverter(frames->width(), frames->height(),
+                     frames->format() == PixelFormat::bgra ? AV_PIX_FMT_BGRA : sourcePixelFormat(frames->format())) {
+    state_->frames = std::move(frames);
 }
 
 VideoConverter::VideoConverter(int width, int height, int avPixelFormat) : state_(std::make_unique<State>()) {
@@ -160,25 +154,6 @@ void VideoConverter::State::prepare(const VideoFrame& frame) {
     sourceWidth = frame.width();
     sourceHeight = frame.height();
     sourceFormat = frame.format();
-}
-
-VideoFrame VideoConverter::State::unheldFrame() {
-    const auto share = [](const MadePicture& made) {
-        made.held->store(true, std::memory_order_relaxed);
-        const VideoFrame& picture = *made.picture;
-        std::shared_ptr<void> holder(made.picture.get(), [picture = made.picture, held = made.held](void*) {
-            held->store(false, std::memory_order_release);
-        });
-        return VideoFrame::wrap(picture.width(), picture.height(), picture.format(), picture.data(), picture.stride(),
-                                std::move(holder));
-    };
-    for (const MadePicture& picture : made) {
-        if (!picture.held->load(std::memory_order_acquire)) return share(picture);
-    }
-    VideoFrame frame = VideoFrame::allocate(width, height, *frameFormat);
-    if (made.size() == kReusedFrames) return frame;
-    made.push_back({std::make_shared<VideoFrame>(std::move(frame))});
-    return share(made.back());
 }
 
 void VideoConverter::State::convertArea(const VideoFrame& frame, PixelSpan rows, PixelSpan columns,
@@ -229,10 +204,10 @@ void VideoConverter::State::convertArea(const VideoFrame& frame, PixelSpan rows,
 
 VideoFrame VideoConverter::convert(const VideoFrame& frame) {
     State& s = *state_;
-    if (!s.frameFormat) throw MediaError("Cannot convert into frames with a converter for an encoder");
+    if (!s.frames) throw MediaError("Cannot convert into frames with a converter for an encoder");
     StageTimer timer(WorkStage::colourConversion);
     s.prepare(frame);
-    VideoFrame out = s.unheldFrame();
+    VideoFrame out = s.frames->take();
     // swscale reads four plane pointers whatever the format.
     uint8_t* const planes[4] = {out.plane(0), out.plane(1), out.plane(2), nullptr};
     const int strides[4] = {out.planeStride(0), out.planeStride(1), out.planeStride(2), 0};

@@ -8,6 +8,8 @@ struct AVFrame;
 
 namespace kestrova::platform {
 
+class VideoFramePool;
+
 // Converts VideoFrames (BGRA or NV12, any size) into pictures of one fixed
 // size: BGRA frames to show, or frames in an encoder's FFmpeg pixel format
 // (BT.709 matrix, limited range). A frame of another size than the target is
@@ -21,6 +23,9 @@ class VideoConverter {
 public:
     // To frames of `width` x `height` in `format`, for `convert`.
     VideoConverter(int width, int height, PixelFormat format = PixelFormat::bgra);
+    // To frames of `frames`, for `convert`: converters on several threads
+    // feeding one stream share the pool, and with it its bound.
+    explicit VideoConverter(std::shared_ptr<VideoFramePool> frames);
     // To frames of the FFmpeg pixel format `avPixelFormat`, for
     // `convertForEncoder` (the media layer's writers).
     VideoConverter(int width, int height, int avPixelFormat);
@@ -30,9 +35,10 @@ public:
 
     // A frame holding the converted picture in the converter's format, with
     // the source's time (planar YUV 4:2:0 is an encoder's work done ahead, on
-    // the caller's thread): one nobody else holds, the memory of a few frames
-    // it gave before and that were let go filled again, so that a stream of
-    // frames does not allocate and fault in a picture for each. Throws
+    // the caller's thread): one nobody else holds, from the converter's pool
+    // of frames (the memory of frames it gave before and that were let go,
+    // filled again), so that a stream of frames does not allocate and fault
+    // in a picture for each. Throws
     // MediaError when the conversion cannot be made or the converter was made
     // for an encoder.
     VideoFrame convert(const VideoFrame& frame);
