@@ -32,6 +32,9 @@ public:
     virtual bool startRunning() = 0;
     virtual void stopRunning() = 0;
     virtual bool isRunning() const = 0;
+    // Hands on at once the sound an audio session holds back while it tells
+    // a gap from a late thread; nothing for a session that holds none back.
+    virtual void handOnHeldSound() {}
 };
 
 // Where capture devices come from: V4L2 and PulseAudio on a real system, a

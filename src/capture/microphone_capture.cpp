@@ -3,6 +3,7 @@
 #include "capture/device_error.h"
 #include "platform/core/log.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 
 namespace kestrova {
@@ -59,6 +60,12 @@ void MicrophoneCapture::deliver(platform::AudioBuffer buffer, uint64_t generatio
         const platform::AudioBuffer delivered = *latestBuffer_;  // the callback may stop the session
         onSampleBuffer(delivered);
     }
+}
+
+void MicrophoneCapture::handOnHeldSound() {
+    if (!session_) return;
+    session_->handOnHeldSound();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void MicrophoneCapture::dropSession() {

@@ -36,6 +36,9 @@ public:
     QFuture<void> start(std::optional<CaptureDevice> device);
     // Never fails and prints nothing.
     void stop();
+    // Delivers now the sound the session still holds back and the buffers on
+    // their way to the main thread, so that a recording that ends keeps them.
+    void handOnHeldSound();
 
     bool hasSession() const { return session_ != nullptr; }
     const std::optional<platform::AudioBuffer>& latestSampleBuffer() const { return latestBuffer_; }

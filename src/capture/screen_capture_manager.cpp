@@ -55,6 +55,10 @@ ScreenCaptureManager::~ScreenCaptureManager() {
     if (stream_) stream_->stop();
 }
 
+void ScreenCaptureManager::handOnHeldAudio() {
+    if (stream_) stream_->handOnHeldAudio();
+}
+
 platform::CaptureStreamStatistics ScreenCaptureManager::streamStatistics() const {
     return stream_ ? stream_->statistics() : platform::CaptureStreamStatistics{};
 }

@@ -80,6 +80,9 @@ public:
     bool hasStream() const { return stream_ != nullptr; }
     // Counters of the running stream (zero without one).
     platform::CaptureStreamStatistics streamStatistics() const;
+    // Delivers now the running stream's system audio that is held back while
+    // its timing is told apart, for a recording that ends.
+    void handOnHeldAudio();
     // The size of every frame the running stream delivers; none without one.
     std::optional<QSize> streamFrameSize() const;
 

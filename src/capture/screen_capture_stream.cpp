@@ -67,6 +67,10 @@ QFuture<void> ScreenCaptureStream::stop() {
     return *stopped_;
 }
 
+void ScreenCaptureStream::handOnHeldAudio() {
+    if (audio_ && audio_->capture) audio_->capture->handOnHeldSound();
+}
+
 const platform::CaptureStreamConfiguration& ScreenCaptureStream::configuration() const {
     return video_->configuration();
 }

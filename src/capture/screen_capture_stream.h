@@ -31,6 +31,8 @@ public:
     // Nothing is delivered once stop() returns; the threads end off the
     // calling thread and the future finishes after them.
     QFuture<void> stop();
+    // Delivers now the system audio held back while its timing is told apart.
+    void handOnHeldAudio();
 
     const platform::CaptureStreamConfiguration& configuration() const;
     platform::CaptureStreamStatistics statistics() const;

@@ -116,6 +116,7 @@ public:
         capture_.stop();
     }
     bool isRunning() const override { return capture_.isRunning(); }
+    void handOnHeldSound() override { capture_.handOnHeldSound(); }
 
 private:
     platform::AudioCapture capture_;

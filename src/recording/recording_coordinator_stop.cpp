@@ -164,11 +164,16 @@ QFuture<OptionalURL> RecordingCoordinator::StopRun::begin() {
     for (const auto& movie : {c.outputURL_, c.cameraOutputURL_, c.macScreenOutputURL_}) {
         if (movie) recordingMovies.push_back(*movie);
     }
+    ScreenCaptureManager& capture = *c.services_.screenCapture;
+    DeviceManager& devices = *c.services_.deviceManager;
+    // Sound held back while its timing is told apart is the end of the
+    // recording's sound: it reaches the writer while it still takes sound.
+    capture.handOnHeldAudio();
+    devices.microphone().handOnHeldSound();
+
     c.setLifecycleState(State::stopping);
     if (c.highlight_) c.highlight_->hideHighlight();
 
-    ScreenCaptureManager& capture = *c.services_.screenCapture;
-    DeviceManager& devices = *c.services_.deviceManager;
     capture.setOnFrame(nullptr);
     capture.setOnAudioFrame(nullptr);
     devices.iosDevice().onVideoFrame = nullptr;

@@ -53,6 +53,11 @@ public:
         running_ = false;
     }
     bool isRunning() const override { return running_; }
+    // Hands on what the test put in `heldSound`, on the calling thread.
+    void handOnHeldSound() override {
+        for (platform::AudioBuffer& buffer : heldSound) audioHandler_(std::move(buffer));
+        heldSound.clear();
+    }
     bool wasStopped() const { return stopped_; }
     bool hasAudioOutput() const { return bool(audioHandler_); }
 
@@ -71,6 +76,8 @@ public:
     }
 
     const CaptureDevice device;
+    // Sound the session holds back until handOnHeldSound().
+    std::vector<platform::AudioBuffer> heldSound;
     QString videoLabel;
     QString audioLabel;
 

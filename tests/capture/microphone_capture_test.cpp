@@ -58,6 +58,20 @@ TEST_F(MicrophoneCaptureTest, BuffersReachTheCallbackOnTheMainThreadInOrder) {
     EXPECT_TRUE(manager->microphone().onSampleBuffer);  // left for its owner to clear
 }
 
+TEST_F(MicrophoneCaptureTest, HeldSoundReachesTheCallbackAtOnceAfterTheBuffersOnTheirWay) {
+    std::vector<double> times;
+    manager->microphone().onSampleBuffer = [&](const platform::AudioBuffer& buffer) { times.push_back(buffer.time); };
+    ASSERT_EQ(startMicrophone(std::nullopt), "");
+    const auto session = fake->lastSession();
+    ASSERT_TRUE(waitRunning(session));
+    session->pushAudio(toneBuffer(0.0));
+    session->pushAudio(toneBuffer(0.02));
+    session->heldSound.push_back(toneBuffer(0.04));
+    // No event loop runs in between, as when a recording stops and lets go of its callback.
+    manager->microphone().handOnHeldSound();
+    EXPECT_EQ(times, (std::vector<double>{0.0, 0.02, 0.04}));
+}
+
 TEST_F(MicrophoneCaptureTest, RefusedAccessOpensSettingsAndLeavesTheRunningSession) {
     ASSERT_EQ(startMicrophone(std::nullopt), "");
     const auto running = fake->lastSession();

@@ -1,7 +1,8 @@
 // Sound, picture and clicks on one clock: tone bursts played into the system
 // audio and into a microphone that starts late, and a click, each at the
 // moment a square lights up on screen, land within one frame of that square
-// in the finished recording.
+// in the finished recording; and so does system audio still held back when
+// the recording stops.
 
 #include "capture/device_manager.h"
 #include "platform/screen/display_list.h"
@@ -114,6 +115,7 @@ std::vector<double> burstOnsets(const std::vector<float>& samples) {
     float peak = 0;
     for (float s : samples) peak = std::max(peak, std::abs(s));
     std::vector<double> onsets;
+    if (peak < 0.01f) return onsets;  // silence throughout
     int64_t lastLoud = -48000;
     for (size_t i = 0; i < samples.size(); ++i) {
         if (std::abs(samples[i]) < 0.3f * peak) continue;
@@ -209,6 +211,51 @@ TEST(AudioPictureSync, BurstsFromBothSourcesAndAClickLieWithinAFrameOfThePicture
     EXPECT_TRUE(clickLit->holds(mouse.clicks[0].timestamp, clicked, clickLampLit, kSlack))
         << "click at " << mouse.clicks[0].timestamp << ", lamp between " << clickLit->notBefore << " and "
         << clickLit->notAfter;
+}
+
+// A recording that stops while system audio is held back (a gap in it has
+// just ended and is not yet told apart from a late thread) keeps that sound,
+// where it was heard.
+TEST(RecordingSound, SystemAudioHeldBackWhenTheRecordingStopsReachesTheMovie) {
+    if (!testing::audioSessionAvailable()) GTEST_SKIP() << "run in scripts/test-session";
+    testing::ScopedXdgHome home;
+    QTemporaryDir folder;
+    const std::vector<platform::DisplayInfo> displays = platform::listDisplays();
+    ASSERT_FALSE(displays.empty());
+    AppState::shared().setAvailableScreens(displays);
+    const QRect region(320, 180, 640, 360);
+    Lamp lamp(region.x() + 40, region.y() + 40);
+    lamp.set(false);
+    testing::ToneBurstPlayer systemAudio(QStringLiteral("kestrova_null"));
+    RecordingCoordinator coordinator(testing::servicesWritingTo(folder.path().toStdString()));
+    RecordingSettings settings;
+    settings.frameRate = 60;
+    settings.recordSystemAudio = true;
+    testing::awaitDone(coordinator.startRecording(testing::displayRegion(displays.front(), region), settings));
+    ASSERT_TRUE(testing::waitUntil([&] { return coordinator.frameCount() > 0; }));
+    testing::spinEventLoop(std::chrono::milliseconds(500));
+
+    // A second without sound, a burst just after it, and the stop as soon as
+    // the burst is over: well before the half second that tells the gap apart.
+    pactl({"suspend-sink", "kestrova_null", "1"});
+    testing::spinEventLoop(std::chrono::milliseconds(1000));
+    pactl({"suspend-sink", "kestrova_null", "0"});
+    const Clock::time_point heard = systemAudio.burst(Clock::now() + std::chrono::milliseconds(40), 0.05);
+    std::this_thread::sleep_until(heard);
+    const Span lit = timed([&] { lamp.set(true); });
+    testing::spinEventLoop(std::chrono::milliseconds(100));
+    const std::optional<std::filesystem::path> movie = testing::awaitResult(coordinator.stopRecording());
+    ASSERT_TRUE(movie);
+
+    const std::vector<double> onsets = burstOnsets(audioOnMovieTimeline(*movie));
+    ASSERT_EQ(onsets.size(), 1u) << "the burst at the end";
+    const std::optional<Moment> shown =
+        lampLit(*movie, lamp.area().translated(-region.topLeft()), testing::videoPacketTimes(*movie));
+    ASSERT_TRUE(shown);
+    // Where it was heard, not a second early (straight after the sound before
+    // the gap); the bound is loose, for a busy machine.
+    EXPECT_TRUE(shown->holds(onsets[0], {heard, heard}, lit, 0.05))
+        << "burst at " << onsets[0] << ", lamp between " << shown->notBefore << " and " << shown->notAfter;
 }
 
 }  // namespace

@@ -69,6 +69,14 @@ void AudioCapture::stop() {
     handler_ = nullptr;
 }
 
+void AudioCapture::handOnHeldSound() {
+    std::lock_guard guard(mutex_);
+    if (!connection_) return;
+    PulseConnection::Lock lock(*connection_);
+    timeline_.confirmGap();
+    handOnHeld();
+}
+
 bool AudioCapture::isRunning() const {
     std::lock_guard guard(mutex_);
     if (!connection_) return false;

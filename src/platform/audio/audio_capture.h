@@ -22,7 +22,8 @@ class PulseConnection;
 // sample was recorded, told from when the sound arrives: CaptureTimeline).
 // While the timeline cannot yet tell a gap in the sound from a thread that
 // was kept waiting, the sound is held and handed on once it can (within half
-// a second); what is still held at stop is dropped. The same class records a
+// a second); a recording that ends meanwhile takes it with
+// handOnHeldSound(). The same class records a
 // microphone or system audio: give it the source's name, or
 // defaultSinkMonitorName() for what the speakers play.
 class AudioCapture {
@@ -44,6 +45,10 @@ public:
     void start(BufferHandler handler);
     // Ends the stream and its thread; no handler call follows. Idempotent.
     void stop();
+    // Hands on at once, on the calling thread, the sound held while a
+    // suspected gap is told apart, placed by when it arrived: for a recording
+    // that ends and cannot wait for it.
+    void handOnHeldSound();
     // False before start, after stop, and once the source has gone away.
     bool isRunning() const;
     const QString& sourceName() const { return sourceName_; }

@@ -15,10 +15,7 @@ void CaptureTimeline::arrive(double arrival, int64_t frames) {
     if (bound - *start_ > gapLateness) {
         if (!gap_) gap_ = Gap{arrival, bound};
         gap_->bound = std::min(gap_->bound, bound);
-        if (arrival - gap_->since < gapConfirmation) return;
-        start_ = gap_->bound;
-        gap_.reset();
-        openWindow(arrival, bound);
+        if (arrival - gap_->since >= gapConfirmation) confirmGap();
         return;
     }
     gap_.reset();
@@ -27,6 +24,13 @@ void CaptureTimeline::arrive(double arrival, int64_t frames) {
     if (arrival - windowStart_ < lateWindow) return;
     if (windowBound_ - *start_ > driftLateness) start_ = windowBound_;
     openWindow(arrival, bound);
+}
+
+void CaptureTimeline::confirmGap() {
+    if (!gap_) return;
+    start_ = gap_->bound;
+    openWindow(gap_->since, gap_->bound);
+    gap_.reset();
 }
 
 void CaptureTimeline::openWindow(double arrival, double bound) {

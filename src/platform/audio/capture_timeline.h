@@ -35,6 +35,10 @@ public:
     void arrive(double arrival, int64_t frames);
     // Whether frames can be taken: false while a suspected gap is open.
     bool settled() const { return !gap_; }
+    // Takes a suspected gap as confirmed without waiting for more arrivals
+    // (the stream ends): the frames held since it opened are placed by when
+    // they arrived.
+    void confirmGap();
     // When the next `frames` frames in the stream were recorded (the first of
     // them), in order; never before the frames taken last. A hole in the
     // stream is taken like sound.
