@@ -10,9 +10,16 @@ namespace {
 // Times this close are the same moment.
 constexpr double kSameTime = 0.0001;
 
+// An export reads frames faster than it draws them with a few decoder
+// threads; each thread more holds pictures of its own (the decoder's choice,
+// one per processor and one more, held nine 4K pictures and their
+// references).
+constexpr int kDecoderThreads = 4;
+
 platform::VideoFrameReaderOptions reading(bool keepDecodedYuv) {
     platform::VideoFrameReaderOptions options;
     options.keepDecodedYuv = keepDecodedYuv;
+    options.decoderThreads = kDecoderThreads;
     return options;
 }
 }  // namespace
