@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -25,14 +26,18 @@ struct TimelinePaintContext {
     const platform::SystemColors& colors;
     QRectF visible;
 
-    // A long shape's part that can show: `rect` cut to the visible part and
-    // 40 pt beyond it to either side, so its rounded ends and shadow stay
+    // A long shape's part that can show: `rect` cut at least 40 pt beyond
+    // the visible part to either side, so its rounded ends and shadow stay
     // out of sight. A shape of 500,000 pt then costs no more than the view.
+    // The cuts fall on whole steps of 512 pt, so a view scrolling with the
+    // playhead draws the same part again and again (its shadow is kept)
+    // rather than a new one at every tick.
     QRectF visiblePart(const QRectF& rect) const {
         constexpr double cutMargin = 40;
+        constexpr double cutStep = 512;
         QRectF part = rect;
-        part.setLeft(std::max(rect.left(), visible.left() - cutMargin));
-        part.setRight(std::min(rect.right(), visible.right() + cutMargin));
+        part.setLeft(std::max(rect.left(), std::floor((visible.left() - cutMargin) / cutStep) * cutStep));
+        part.setRight(std::min(rect.right(), std::ceil((visible.right() + cutMargin) / cutStep) * cutStep));
         return part;
     }
 };

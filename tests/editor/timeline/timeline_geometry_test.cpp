@@ -3,10 +3,15 @@
 #include "editor/timeline/readout_time.h"
 #include "editor/timeline/time_axis.h"
 #include "editor/timeline/timeline_hit_range.h"
+#include "editor/timeline/timeline_item.h"
+#include "platform/style/system_colors.h"
 #include "editor/timeline/timeline_layout.h"
 #include "project/annotation.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
 
 #include <limits>
 
@@ -14,6 +19,31 @@ namespace kestrova {
 namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+// A long shape is cut well out of sight, and a view scrolled by a little
+// cuts it at the same places (so what is kept of its drawing is found again).
+TEST(TimelineGeometryTest, LongShapesAreCutOutOfSightAtPlacesThatStayWhileScrolling) {
+    QImage target(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&target);
+    const platform::SystemColors colors = platform::SystemColors::application();
+    const QRectF shape(0, 10, 500'000, 60);
+    const auto partFor = [&](double left) {
+        return TimelinePaintContext{painter, colors, QRectF(left, 0, 900, 200)}.visiblePart(shape);
+    };
+    for (const double left : {0.0, 3.5, 100.0, 1000.0, 1021.0, 250'000.0, 499'100.0}) {
+        const QRectF part = partFor(left);
+        EXPECT_LE(part.left(), std::max(shape.left(), left - 40)) << left;
+        EXPECT_GE(part.right(), std::min(shape.right(), left + 940)) << left;
+        EXPECT_LE(part.width(), 900 + 80 + 2 * 512) << left;
+        EXPECT_EQ(part.top(), shape.top());
+        EXPECT_EQ(part.height(), shape.height());
+    }
+    EXPECT_EQ(partFor(1000), partFor(1001.5));
+    EXPECT_EQ(partFor(1000), partFor(1020));
+    // A short shape stays whole.
+    const QRectF card(200, 10, 300, 60);
+    EXPECT_EQ(TimelinePaintContext({painter, colors, QRectF(0, 0, 900, 200)}).visiblePart(card), card);
+}
 
 TEST(TimelineGeometryTest, TimesAndXMapOntoTheInsetAxis) {
     struct Case {
