@@ -19,9 +19,13 @@ int PreviewRenderQueue::defaultThreads() { return std::clamp(QThread::idealThrea
 PreviewRenderQueue::~PreviewRenderQueue() = default;
 
 void PreviewRenderQueue::submit(PreviewFrame frame) {
-    for (const std::unique_ptr<Worker>& worker : workers_) {
-        if (!worker->drawing) {
-            start(*worker, std::move(frame));
+    // The threads take turns, so that each has drawn (and loaded its fonts
+    // for) the pictures of a still canvas before playing needs them all.
+    for (size_t i = 0; i < workers_.size(); ++i) {
+        Worker& worker = *workers_[(nextWorker_ + i) % workers_.size()];
+        if (!worker.drawing) {
+            nextWorker_ = (nextWorker_ + i + 1) % workers_.size();
+            start(worker, std::move(frame));
             return;
         }
     }

@@ -53,6 +53,8 @@ private:
     QImage takeFreePicture();
 
     int drawing_ = 0;
+    // The worker asked first for the next frame.
+    size_t nextWorker_ = 0;
     // The number of the last frame started and of the last picture shown.
     uint64_t started_ = 0;
     uint64_t shown_ = 0;
