@@ -43,6 +43,14 @@ int exportEncoderThreads(double width, double height) {
     return std::clamp(int(kEncoderThreadsBytes / (kBytesPerPixelAndThread * pixels)), 4, 8);
 }
 
+int exportWorkers(double width, double height, int processors) {
+    constexpr double kWorkersBytes = 400.0 * 1024 * 1024;
+    constexpr double kBytesPerPixelAndWorker = 2 * 4;
+    const double pixels = std::max(width * height, 1.0);
+    const int byMemory = std::max(int(kWorkersBytes / (kBytesPerPixelAndWorker * pixels)), 2);
+    return std::max(std::min(processors - 1, byMemory), 1);
+}
+
 platform::MovieWriterSettings exportWriterSettings(const ExportSettings& settings, const std::filesystem::path& path,
                                                    QSizeF outputSize, bool zoomed, bool sourcePixelUsable) {
     platform::MovieWriterSettings writer;

@@ -32,6 +32,14 @@ int keyFrameInterval(int frameRate, bool zoomed);
 // leave a 4K export waiting on the encoder (export_bench's Export4K).
 int exportEncoderThreads(double width, double height);
 
+// Frame-drawing workers for an export of `width` x `height` on `processors`
+// processor threads: one fewer than those (the decoder and the encoder's
+// feeding keep one busy), but no more than the workers' share of the
+// export's memory holds (each keeps about two BGRA pictures of the output's
+// size: the frame it draws and the part of the source it draws from), and
+// at least 2. A 4K export's encoder keeps the processors busy with fewer.
+int exportWorkers(double width, double height, int processors);
+
 // The writer of an exported movie: H.264 High (CABAC, B-frames) or HEVC
 // tagged "hvc1", in MP4 or QuickTime, tagged BT.709 like every movie written
 // here; appends wait for the encoder instead of dropping frames, and only a

@@ -24,6 +24,7 @@
 #include "platform/media/video_frame_pool.h"
 
 #include <QScopeGuard>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -227,7 +228,11 @@ int64_t VideoExporter::writeFrames(const std::filesystem::path& render, const Ex
     const double outputDuration = timeMap.outputDuration;
     MovieWriterSink sink(writer);
     const ExportFrameRendererFactory drawing = frameRendererFactory(choice.pipeline, settings_, outputSize);
-    const ParallelFrameRenderer::Options renderOptions = renderOptions_.resolved();
+    ParallelFrameRenderer::Options drawingOptions = renderOptions_;
+    if (drawingOptions.workers <= 0) {
+        drawingOptions.workers = exportWorkers(writerSettings.width, writerSettings.height, QThread::idealThreadCount());
+    }
+    const ParallelFrameRenderer::Options renderOptions = drawingOptions.resolved();
     // Enough for every frame drawn and not yet handed to the writer, those in
     // its queue and the one it feeds to the encoder.
     const auto frames = std::make_shared<platform::VideoFramePool>(

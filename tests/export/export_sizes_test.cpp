@@ -97,5 +97,30 @@ TEST(ExportEncoding, BitRateAndKeyFrameInterval) {
     EXPECT_EQ(keyFrameInterval(10, true), 20);
 }
 
+// Workers draw on all processors but one, as many as their pictures' memory
+// allows at the output's size, and never none.
+TEST(ExportEncoding, WorkersAreBoundedByTheProcessorsAndTheirPicturesMemory) {
+    struct Case {
+        double width;
+        double height;
+        int processors;
+        int expected;
+    };
+    const Case cases[] = {
+        {2088, 1174, 8, 7},
+        {2088, 1174, 32, 21},  // the memory's bound
+        {4174, 2348, 8, 5},
+        {3840, 2160, 8, 6},
+        {16384, 16384, 8, 2},
+        {2088, 1174, 2, 1},
+        {2088, 1174, 1, 1},
+        {0, 0, 8, 7},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(exportWorkers(c.width, c.height, c.processors), c.expected)
+            << c.width << "x" << c.height << " on " << c.processors;
+    }
+}
+
 }  // namespace
 }  // namespace kestrova
