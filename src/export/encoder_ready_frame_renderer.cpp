@@ -9,9 +9,7 @@ EncoderReadyFrameRenderer::EncoderReadyFrameRenderer(std::unique_ptr<ExportFrame
     : drawing_(std::move(drawing)), converter_(std::move(frames)) {}
 
 std::optional<platform::VideoFrame> EncoderReadyFrameRenderer::render(const ExportFramePlan& plan) {
-    std::optional<platform::VideoFrame> drawn = drawing_->render(plan);
-    if (!drawn) return std::nullopt;
-    return converter_.convert(*drawn);
+    return drawing_->renderForEncoder(plan, converter_);
 }
 
 }  // namespace kestrova

@@ -4,6 +4,10 @@
 
 #include <optional>
 
+namespace kestrova::platform {
+class VideoConverter;
+}
+
 namespace kestrova {
 
 struct ExportFramePlan;
@@ -18,6 +22,11 @@ public:
     // The finished output frame (BGRA, the output size), or none when it
     // cannot be drawn (the export skips that frame).
     virtual std::optional<platform::VideoFrame> render(const ExportFramePlan& plan) = 0;
+
+    // The frame converted by `converter` (the worker's own, into an
+    // encoder's format): by default the rendered frame converted whole.
+    virtual std::optional<platform::VideoFrame> renderForEncoder(const ExportFramePlan& plan,
+                                                                 platform::VideoConverter& converter);
 };
 
 }  // namespace kestrova

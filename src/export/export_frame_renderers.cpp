@@ -8,14 +8,17 @@ namespace kestrova {
 
 ExportFrameRendererFactory frameRendererFactory(RenderPipeline pipeline,
                                                 std::shared_ptr<const ExportSettings> settings, QSizeF outputSize) {
-    return [pipeline, settings = std::move(settings), outputSize]() -> std::unique_ptr<ExportFrameRenderer> {
+    // The exact pipeline's workers share the backdrop they draw over.
+    auto backdrop = std::make_shared<ExportBackdrop>();
+    return [pipeline, settings = std::move(settings), outputSize,
+            backdrop = std::move(backdrop)]() -> std::unique_ptr<ExportFrameRenderer> {
         switch (pipeline) {
         case RenderPipeline::sourcePixelOverlay:
         case RenderPipeline::sourcePixelZoomOverlay:
             return std::make_unique<SourcePixelFrameRenderer>(settings, outputSize,
                                                               pipeline == RenderPipeline::sourcePixelZoomOverlay);
         case RenderPipeline::morvelExact:
-            return std::make_unique<ExactFrameRenderer>(settings, outputSize);
+            return std::make_unique<ExactFrameRenderer>(settings, outputSize, ZoomDrawing::inView, backdrop);
         case RenderPipeline::compositorFast:
         case RenderPipeline::passthrough:
             break;

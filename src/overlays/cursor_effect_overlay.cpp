@@ -59,6 +59,9 @@ void paintSystemCursor(QPainter& painter, StandardCursor cursor, QPointF positio
     layer.drawOnto(painter);
 }
 
+// How far a pointer look `height` high reaches from its hot spot.
+double spriteReach(double height) { return 1.5 * height + 4; }
+
 }  // namespace
 
 double CursorEffectOverlay::nominalCursorHeight(CursorStyle style, bool withLensContent) {
@@ -79,18 +82,47 @@ void CursorEffectOverlay::paint(QPainter& painter) const {
     painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     paintCursor(painter);
-    if (recentClick && clickEffect != CursorClickEffect::none) {
-        if (const std::optional<double> p = clickEffectProgress(recentClick->timestamp, currentTime)) {
-            paintClickEffect(painter, clickEffect, recentClick->position, *p, size, ringColor);
-        }
+    if (const std::optional<double> p = clickProgress()) {
+        paintClickEffect(painter, clickEffect, recentClick->position, *p, size, ringColor);
     }
     painter.restore();
 }
 
+std::optional<QRectF> CursorEffectOverlay::paintedBounds() const {
+    // A pixel beyond each shape for its antialiased edge, and one more for
+    // a sprite placed between pixels.
+    constexpr double edge = 2;
+    QRectF bounds;
+    const double height = cursorHeight();
+    if (height > 0) {
+        if (style == CursorStyle::liquidLens && liquidLensSourceContent) return std::nullopt;
+        const double reach = spriteReach(height) + edge;
+        bounds = QRectF(cursorPosition - QPointF(reach, reach), cursorPosition + QPointF(reach, reach));
+    }
+    if (const std::optional<double> p = clickProgress()) {
+        for (const ClickEffectElement& element : clickEffectElements(clickEffect, *p, size)) {
+            const double reach = element.diameter / 2 + element.lineWidth / 2 + edge;
+            const QPointF centre = recentClick->position + element.offset;
+            bounds |= QRectF(centre - QPointF(reach, reach), centre + QPointF(reach, reach));
+        }
+    }
+    return bounds;
+}
+
+std::optional<double> CursorEffectOverlay::clickProgress() const {
+    if (!recentClick || clickEffect == CursorClickEffect::none) return std::nullopt;
+    return clickEffectProgress(recentClick->timestamp, currentTime);
+}
+
+double CursorEffectOverlay::cursorHeight() const {
+    const double height = nominalCursorHeight(style, style == CursorStyle::liquidLens && liquidLensSourceContent) * size;
+    return std::isfinite(height) ? height : 0;
+}
+
 void CursorEffectOverlay::paintCursor(QPainter& painter) const {
     const bool magnifies = style == CursorStyle::liquidLens && liquidLensSourceContent;
-    const double height = nominalCursorHeight(style, magnifies) * size;
-    if (!(height > 0) || !std::isfinite(height)) return;
+    const double height = cursorHeight();
+    if (!(height > 0)) return;
     if (magnifies) {
         LiquidLensMagnifierView{liquidLensSourceContent, frameSize, cursorPosition, height, magnification}
             .paint(painter, cursorPosition);
@@ -99,7 +131,7 @@ void CursorEffectOverlay::paintCursor(QPainter& painter) const {
     // Every other look depends only on the style and size (the beacon also on
     // the frame it spans), so it is drawn once and then reused.
     const QByteArray key = SpriteCache::key("cursor", {double(style), size, frameSize.width(), frameSize.height()});
-    SpriteCache::shared().paint(painter, key, cursorPosition, 1.5 * height + 4,
+    SpriteCache::shared().paint(painter, key, cursorPosition, spriteReach(height),
                                 [&](QPainter& p) { paintCursorLook(p, height); });
 }
 

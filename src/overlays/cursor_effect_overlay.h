@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 
 #include <optional>
@@ -36,7 +37,16 @@ struct CursorEffectOverlay {
 
     void paint(QPainter& painter) const;
 
+    // Every pixel paint() may draw on lies in it (with room for antialiased
+    // edges); none for a liquid lens that magnifies a picture, which can
+    // reach anywhere.
+    std::optional<QRectF> paintedBounds() const;
+
 private:
+    // The click effect's progress; none when it does not show.
+    std::optional<double> clickProgress() const;
+    // The pointer's drawn height; 0 or less when it is not drawn.
+    double cursorHeight() const;
     void paintCursor(QPainter& painter) const;
     // The look about the origin, `height` its drawn height.
     void paintCursorLook(QPainter& painter, double height) const;

@@ -84,6 +84,17 @@ void sharpenRegionForZoom(QImage& image, double magnification, const QRect& regi
     makeUnsharpMaskFilter(magnification).apply(view);
 }
 
+QByteArray zoomSharpeningKey(double magnification) {
+    if (magnification < kSharpenFrom) return {};
+    const UnsharpMaskFilter filter = makeUnsharpMaskFilter(magnification);
+    return platform::unsharpMaskKey(filter.radius, filter.intensity);
+}
+
+int zoomSharpeningReach(double magnification) {
+    if (zoomSharpeningKey(magnification).isEmpty()) return 0;
+    return platform::unsharpMaskReach(makeUnsharpMaskFilter(magnification).radius);
+}
+
 QImage sharpenDownscaledImage(const QImage& image, double reduction, const QRect& target) {
     return sharpenedCrop(image, downscaleUnsharpMaskFilter(reduction), target);
 }

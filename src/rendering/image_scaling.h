@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QRect>
 
@@ -48,6 +49,16 @@ QImage sharpenRenderedImage(const QImage& image, double magnification);
 // leaving the rest as it is; the mask reads no pixel outside the region (its
 // edges repeat). For a frame whose zoomed picture fills only part of it.
 void sharpenRegionForZoom(QImage& image, double magnification, const QRect& region);
+
+// Names the sharpening sharpenRegionForZoom gives for `magnification`:
+// magnifications of equal names sharpen alike; empty where it leaves the
+// picture as it is.
+QByteArray zoomSharpeningKey(double magnification);
+
+// How far that sharpening reads from a pixel, in pixels (0 where it does
+// not sharpen): a pixel farther than that from every change of a picture
+// comes out as it did before the change.
+int zoomSharpeningReach(double magnification);
 
 // `image` sharpened with the softer mask for `reduction`, cut to `target`.
 QImage sharpenDownscaledImage(const QImage& image, double reduction, const QRect& target);

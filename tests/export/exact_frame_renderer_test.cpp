@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
+#include <vector>
+
 namespace kestrova {
 namespace {
 
@@ -100,6 +104,103 @@ TEST(ExactFrameRendererTest, FramesFromDecodedPicturesLookLikeFramesFromWholePic
         EXPECT_LE(largestDifference(fromDecoded, platform::imageOfFrame(*reference).convertToFormat(QImage::Format_RGB32)),
                   2)
             << "zoom " << zoom.zoom << " at " << zoom.centerX << ", " << zoom.centerY;
+    }
+}
+
+// Whether two planar YUV 4:2:0 frames of one size hold the same bytes.
+bool samePlanes(const platform::VideoFrame& a, const platform::VideoFrame& b) {
+    for (int plane = 0; plane < 3; ++plane) {
+        const int rows = plane == 0 ? a.height() : (a.height() + 1) / 2;
+        const int bytes = plane == 0 ? a.width() : (a.width() + 1) / 2;
+        for (int y = 0; y < rows; ++y) {
+            if (std::memcmp(a.plane(plane) + size_t(y) * size_t(a.planeStride(plane)),
+                            b.plane(plane) + size_t(y) * size_t(b.planeStride(plane)), size_t(bytes)))
+                return false;
+        }
+    }
+    return true;
+}
+
+// A frame for the encoder is drawn, sharpened and converted only where it
+// differs from the backdrop, over the backdrop's own conversion, which the
+// workers share: it is still the whole frame converted, with the pointer and
+// its ripple reaching out of the video onto the padding (and moving, so that
+// what a frame before drew there is gone), a steady zoom sharpening it (its
+// sharpened backdrop converted from its third frame on), a zoom in motion,
+// and a text on the padding.
+TEST(ExactFrameRendererTest, FramesForTheEncoderAreTheWholeFramesConverted) {
+    ExportSettings edit;
+    edit.background = ExportBackground::gradient({QColor(200, 40, 90), QColor(30, 90, 220)}, 45);
+    edit.padding = 0.2;
+    edit.clickEffect = ClickEffect::ripple;
+    edit.mouseTrackData = MouseTrackData();
+    edit.mouseTrackData->frameWidth = 320;
+    edit.mouseTrackData->frameHeight = 180;
+    edit.mouseTrackData->sourceKind = MouseTrackSourceKind::screen;
+    for (int i = 0; i <= 120; ++i) edit.mouseTrackData->positions.push_back({i / 60.0, QPointF(2, 2), std::nullopt});
+    for (const double click : {0.0, 0.45, 0.9, 1.35}) edit.mouseTrackData->clicks.push_back({click, QPointF(2, 2), true});
+    ExportSettings annotated = edit;
+    Annotation text;
+    text.id = QUuid::createUuid();
+    text.type = AnnotationType::text;
+    text.text = QStringLiteral("On the padding");
+    text.position = QPointF(0.5, 0.04);
+    text.startTime = 0;
+    text.endTime = 2;
+    annotated.annotations.push_back(text);
+    // The sharpening's halo around the screen is strongest here.
+    ExportSettings contrasting = edit;
+    contrasting.background = ExportBackground::solidColor(Qt::black);
+    contrasting.showShadow = false;
+    contrasting.cornerRadius = 0;
+
+    QImage screen(320, 180, QImage::Format_RGB32);
+    screen.fill(QColor(240, 240, 230));
+    {
+        QPainter painter(&screen);
+        for (int i = 0; i < 12; ++i) painter.fillRect(QRect(i * 27, (i * 41) % 150, 19, 23), QColor::fromHsv(i * 30, 200, 180));
+    }
+    QImage white(320, 180, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    const QSize size(360, 204);
+    // Zooms and pointers frame after frame: the pointer in the recording's
+    // corners and edges.
+    struct Step {
+        ZoomState zoom;
+        QPointF pointer;
+    };
+    const std::vector<Step> steps = {
+        {{1, 0.5, 0.5}, {2, 2}},       {{1, 0.5, 0.5}, {318, 178}},  {{2, 0.25, 0.25}, {1, 1}},
+        {{2, 0.25, 0.25}, {40, 2}},      {{2, 0.25, 0.25}, {2, 30}},     {{2, 0.25, 0.25}, {20, 20}},
+        {{2, 0.25, 0.25}, {3, 3}},       {{1.3, 0.5, 0.5}, {319, 90}}, {{1.55, 0.6, 0.5}, {300, 179}},
+        {{1.8, 0.7, 0.5}, {160, 1}},   {{3.2, 0.5, 0.5}, {160, 90}}, {{3.2, 0.5, 0.5}, {150, 90}},
+        {{3.2, 0.5, 0.5}, {140, 90}},  {{3.2, 0.5, 0.5}, {130, 90}}, {{1, 0.5, 0.5}, {1, 179}},
+    };
+    struct Case {
+        const char* name;
+        ExportSettings settings;
+        const QImage& screen;
+    };
+    const Case cases[] = {{"pointer and ripple", edit, screen},
+                          {"with a text", annotated, screen},
+                          {"a white screen on black", contrasting, white}};
+    for (const auto& [name, settings, screen] : cases) {
+        const auto shared = std::make_shared<const ExportSettings>(settings);
+        ExactFrameRenderer renderer(shared, QSizeF(size));
+        platform::VideoConverter converter(size.width(), size.height(), platform::PixelFormat::yuv420p);
+        for (size_t i = 0; i < steps.size(); ++i) {
+            ExportFramePlan plan;
+            plan.sourceTime = 0.05 + 0.1 * double(i);
+            plan.source = platform::frameOfImage(screen);
+            plan.zoom = steps[i].zoom;
+            plan.pointer = steps[i].pointer;
+            const std::optional<platform::VideoFrame> frame = renderer.renderForEncoder(plan, converter);
+            ASSERT_TRUE(frame);
+            const std::optional<platform::VideoFrame> drawn = ExactFrameRenderer(shared, QSizeF(size)).render(plan);
+            ASSERT_TRUE(drawn);
+            platform::VideoConverter whole(size.width(), size.height(), platform::PixelFormat::yuv420p);
+            EXPECT_TRUE(samePlanes(*frame, whole.convert(*drawn))) << name << ", frame " << i;
+        }
     }
 }
 

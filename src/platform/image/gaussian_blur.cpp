@@ -173,6 +173,26 @@ QImage gaussianBlurred(const QImage& image, double sigma) {
     return blurred;
 }
 
+int gaussianBlurReach(double sigma) {
+    if (!(sigma > 0)) return 0;
+    if (sigma < kSmallGaussianLimit) return SmallGaussianKernel(sigma).radius();
+    const std::array<int, 3> radii = boxRadii(sigma);
+    return radii[0] + radii[1] + radii[2];
+}
+
+QByteArray gaussianBlurKey(double sigma) {
+    if (!(sigma > 0)) return {};
+    if (sigma < kSmallGaussianLimit) {
+        const SmallGaussianKernel kernel(sigma);
+        const std::vector<uint16_t>& weights = kernel.weights();
+        return "kernel " + QByteArray(reinterpret_cast<const char*>(weights.data()),
+                                      qsizetype(weights.size() * sizeof(uint16_t)));
+    }
+    const std::array<int, 3> radii = boxRadii(sigma);
+    return "boxes " + QByteArray::number(radii[0]) + " " + QByteArray::number(radii[1]) + " " +
+           QByteArray::number(radii[2]);
+}
+
 void gaussianBlur(QImage& image, double sigma) {
     if (image.isNull() || !(sigma > 0)) return;
     image = gaussianBlurred(image, sigma);

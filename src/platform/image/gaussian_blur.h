@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 
 namespace kestrova::platform {
@@ -24,5 +25,13 @@ void gaussianBlur(QImage& image, double sigma);
 // The picture blurred as gaussianBlur does, as a new image (the picture
 // itself for a sigma of 0 or less; a null image when memory runs out).
 QImage gaussianBlurred(const QImage& image, double sigma);
+
+// How far the blur of `sigma` reads from a pixel along each axis, in pixels:
+// a pixel farther than that from any change keeps its blurred value.
+int gaussianBlurReach(double sigma);
+
+// Names the weights the blur of `sigma` uses: blurs of equal names give the
+// same pixels (nearby sigmas often share their weights).
+QByteArray gaussianBlurKey(double sigma);
 
 }  // namespace kestrova::platform

@@ -16,6 +16,8 @@ public:
 
     int radius() const { return int(weights_.size() / 2); }
     int taps() const { return int(weights_.size()); }
+    // From -r to r, in 1/256ths.
+    const std::vector<uint16_t>& weights() const { return weights_; }
 
     // out[i] = the weighted mean (rounded) of taps[0][i] ... taps[2r][i], for
     // `bytes` bytes: a column pass when the taps are rows, a row pass when

@@ -119,6 +119,9 @@ void sharpenWithBlurredCopy(QImage& image, double radius, int16_t gain, bool pre
     }
 }
 
+// The intensity in the fixed point of sharpenPixel.
+int16_t gainOf(double intensity) { return int16_t(std::clamp(std::lround(intensity * 128), 0L, 128L)); }
+
 }  // namespace
 
 void unsharpMask(QImage& image, double radius, double intensity) {
@@ -128,7 +131,7 @@ void unsharpMask(QImage& image, double radius, double intensity) {
         image.format() != QImage::Format_ARGB32_Premultiplied) {
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
     }
-    const auto gain = int16_t(std::clamp(std::lround(intensity * 128), 0L, 128L));
+    const int16_t gain = gainOf(intensity);
     const bool premultiplied = image.format() == QImage::Format_ARGB32_Premultiplied;
     if (radius < kSmallGaussianLimit) {
         sharpenWithSmallBlur(image, radius, gain, premultiplied);
@@ -136,5 +139,12 @@ void unsharpMask(QImage& image, double radius, double intensity) {
         sharpenWithBlurredCopy(image, radius, gain, premultiplied);
     }
 }
+
+QByteArray unsharpMaskKey(double radius, double intensity) {
+    if (!(radius > 0) || gainOf(intensity) == 0) return {};
+    return gaussianBlurKey(radius) + " gain " + QByteArray::number(gainOf(intensity));
+}
+
+int unsharpMaskReach(double radius) { return gaussianBlurReach(radius); }
 
 }  // namespace kestrova::platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 class QImage;
 
 namespace kestrova::platform {
@@ -14,5 +16,13 @@ namespace kestrova::platform {
 // up to 1 (in steps of 1/128); a radius or intensity of 0 or less changes
 // nothing.
 void unsharpMask(QImage& image, double radius, double intensity);
+
+// Names what unsharpMask's result depends on besides the picture: masks of
+// equal names sharpen alike. Empty for a mask that changes nothing.
+QByteArray unsharpMaskKey(double radius, double intensity);
+
+// How far the mask reads from a pixel along each axis: a pixel farther than
+// that from any change of a picture is sharpened as before the change.
+int unsharpMaskReach(double radius);
 
 }  // namespace kestrova::platform

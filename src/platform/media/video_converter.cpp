@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -69,6 +70,22 @@ AVFrame* pictureSharing(const VideoFrame& frame) {
     picture->colorspace = AVCOL_SPC_BT709;
     picture->color_range = AVCOL_RANGE_MPEG;
     return picture.release();
+}
+
+// Copies a plane of `rows` rows and `bytes` bytes across, but for the box
+// `inside` (rows and bytes), which is left as it is.
+void copyAround(const uint8_t* from, int fromStride, uint8_t* to, int toStride, int rows, int bytes,
+                PixelSpan insideRows, PixelSpan insideBytes) {
+    for (int y = 0; y < rows; ++y) {
+        const uint8_t* source = from + size_t(y) * size_t(fromStride);
+        uint8_t* target = to + size_t(y) * size_t(toStride);
+        if (y < insideRows.first || y >= insideRows.end) {
+            std::memcpy(target, source, size_t(bytes));
+            continue;
+        }
+        std::memcpy(target, source, size_t(insideBytes.first));
+        std::memcpy(target + insideBytes.end, source + insideBytes.end, size_t(bytes - insideBytes.end));
+    }
 }
 
 }  // namespace
@@ -212,6 +229,43 @@ VideoFrame VideoConverter::convert(const VideoFrame& frame) {
     uint8_t* const planes[4] = {out.plane(0), out.plane(1), out.plane(2), nullptr};
     const int strides[4] = {out.planeStride(0), out.planeStride(1), out.planeStride(2), 0};
     s.convertArea(frame, {0, s.height}, {0, s.width}, planes, strides);
+    out.setTime(frame.time());
+    return out;
+}
+
+int VideoConverter::width() const { return state_->width; }
+
+int VideoConverter::height() const { return state_->height; }
+
+VideoFrame VideoConverter::convertOver(const VideoFrame& frame, PixelSpan rows, PixelSpan columns,
+                                       const VideoFrame& backdrop) {
+    State& s = *state_;
+    const auto ofTargetSize = [&](const VideoFrame& f) { return f.width() == s.width && f.height() == s.height; };
+    if (!s.frames || s.frames->format() != PixelFormat::yuv420p || !frame.isValid() || frame.format() != PixelFormat::bgra ||
+        !ofTargetSize(frame) || !backdrop.isValid() || backdrop.format() != PixelFormat::yuv420p ||
+        !ofTargetSize(backdrop)) {
+        throw MediaError("Cannot convert a frame over a backdrop of another size or format");
+    }
+    StageTimer timer(WorkStage::colourConversion);
+    VideoFrame out = s.frames->take();
+    // The area as the conversion grows it: even rows and columns, so whole
+    // chroma samples.
+    rows = rows.clamped(s.height);
+    columns = columns.clamped(s.width);
+    if (rows.isEmpty() || columns.isEmpty()) rows = columns = {};
+    const PixelSpan evenRows{rows.first & ~1, std::min(s.height, rows.end + (rows.end & 1))};
+    const PixelSpan evenColumns{columns.first & ~1, std::min(s.width, columns.end + (columns.end & 1))};
+    copyAround(backdrop.plane(0), backdrop.planeStride(0), out.plane(0), out.planeStride(0), s.height, s.width,
+               evenRows, evenColumns);
+    const PixelSpan chromaRows{evenRows.first / 2, (evenRows.end + 1) / 2};
+    const PixelSpan chromaColumns{evenColumns.first / 2, (evenColumns.end + 1) / 2};
+    for (int plane = 1; plane < 3; ++plane) {
+        copyAround(backdrop.plane(plane), backdrop.planeStride(plane), out.plane(plane), out.planeStride(plane),
+                   (s.height + 1) / 2, (s.width + 1) / 2, chromaRows, chromaColumns);
+    }
+    uint8_t* const planes[3] = {out.plane(0), out.plane(1), out.plane(2)};
+    const int strides[3] = {out.planeStride(0), out.planeStride(1), out.planeStride(2)};
+    yuv420FromBgra(frame.data(), frame.stride(), s.width, s.height, rows, columns, planes, strides);
     out.setTime(frame.time());
     return out;
 }

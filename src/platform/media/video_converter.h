@@ -43,6 +43,21 @@ public:
     // for an encoder.
     VideoFrame convert(const VideoFrame& frame);
 
+    // The size of the pictures it makes.
+    int width() const;
+    int height() const;
+
+    // A frame like `convert`'s of a BGRA `frame` of the converter's size
+    // that differs from `backdrop` (a frame of the converter's own size and
+    // planar YUV 4:2:0) only within `rows` x `columns`: the frame's pixels are
+    // converted there, grown to even rows and columns (whole chroma samples),
+    // and the backdrop's planes copied everywhere else; the frame's pixels
+    // outside the grown area are never read. The same picture as a whole
+    // conversion when the frame holds the converted backdrop's pixels
+    // outside the area. Throws MediaError for any other frame, backdrop or
+    // converter format.
+    VideoFrame convertOver(const VideoFrame& frame, PixelSpan rows, PixelSpan columns, const VideoFrame& backdrop);
+
     // A new AVFrame (owned by the caller, free with av_frame_free) holding the
     // converted picture; throws MediaError when the conversion cannot be made.
     // Freeing it before the next call spares the converter a copy. A planar

@@ -149,6 +149,22 @@ QRect ExportFrameView::opaqueScreenPixels() const {
                  QPoint(int(std::floor(window.right())) - 1 - inset, int(std::floor(window.bottom())) - 1 - inset));
 }
 
+std::optional<QRect> ExportFrameView::paintedBounds() const {
+    if (screenShadow().isVisible() && !backdropHasShadow()) return std::nullopt;
+    if (!visibleAnnotations().empty() || effectiveCursorStyle() == CursorStyle::liquidLens || typingOverlayLayer())
+        return std::nullopt;
+    // The screen is clipped to its bounds; a pixel more for a clip between
+    // pixels.
+    const ExportVideoLayout layout = this->layout();
+    QRect bounds = screenBounds(screenForm(), layout).toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (const std::optional<CursorEffectOverlay> cursor = cursorOverlayLayer()) {
+        const std::optional<QRectF> pointer = cursor->paintedBounds();
+        if (!pointer) return std::nullopt;
+        if (!pointer->isEmpty()) bounds |= pointer->toAlignedRect();
+    }
+    return bounds & QRect(QPoint(), frame_.outputSize.toSize());
+}
+
 void ExportFrameView::paintBackground(QPainter& painter) const {
     platform::StageTimer timer(platform::WorkStage::background);
     const QRectF frame(QPointF(), frame_.outputSize);

@@ -75,6 +75,12 @@ public:
     // screens. A frame drawn over its backdrop needs the backdrop only
     // outside them.
     QRect opaqueScreenPixels() const;
+    // Every pixel that paint() changes over the drawn backdrop lies in it:
+    // the screen's window and the pointer with its click effect. None when
+    // the frame draws what could reach anywhere (a shadow not in the
+    // backdrop, annotations, a liquid lens, a typing bubble). A frame drawn
+    // over its backdrop differs from it only there.
+    std::optional<QRect> paintedBounds() const;
 
     // The two videos of a dual recording (the state's video and secondary
     // pictures) arranged by `dual` in `window`, full-size panes rounded by

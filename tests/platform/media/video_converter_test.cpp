@@ -9,6 +9,7 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -242,6 +243,62 @@ TEST(VideoConverter, FillsAgainOnlyTheFramesNobodyHolds) {
     EXPECT_EQ(again.data(), letGo);
     EXPECT_NE(luma(again), expected.front());
     for (size_t i = 0; i < held.size(); ++i) EXPECT_EQ(luma(held[i]), expected[i + 1]) << i;
+}
+
+// Whether two planar YUV 4:2:0 frames of one size hold the same bytes.
+bool samePlanes(const VideoFrame& a, const VideoFrame& b) {
+    for (int plane = 0; plane < 3; ++plane) {
+        const int rows = plane == 0 ? a.height() : (a.height() + 1) / 2;
+        const int bytes = plane == 0 ? a.width() : (a.width() + 1) / 2;
+        for (int y = 0; y < rows; ++y) {
+            if (std::memcmp(a.plane(plane) + size_t(y) * size_t(a.planeStride(plane)),
+                            b.plane(plane) + size_t(y) * size_t(b.planeStride(plane)), size_t(bytes)))
+                return false;
+        }
+    }
+    return true;
+}
+
+// A frame that differs from a backdrop only in a box, converted there over
+// the converted backdrop, is the whole frame converted; what it holds outside
+// the box grown to whole chroma pairs (here noise of its own) is never read.
+// Boxes on odd rows and columns take their whole chroma pairs, at any edge
+// of odd-sized pictures.
+TEST(VideoConverter, AFrameConvertedOverItsBackdropIsTheWholeConversion) {
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        Area box;
+    };
+    const Case cases[] = {
+        {"odd box inside", kWidth, kHeight, {{7, 23}, {13, 101}}},
+        {"at the bottom-right corner", kWidth, kHeight, {{45, kHeight}, {589, kWidth}}},
+        {"odd-sized picture, box at its odd edges", 599, 49, {{0, 49}, {597, 599}}},
+        {"a single pixel", 599, 49, {{48, 49}, {0, 1}}},
+        {"empty box", kWidth, kHeight, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VideoFrame backdrop = noiseFrame(5, c.width, c.height);
+        const VideoFrame drawn = withAreas(backdrop, noiseFrame(6, c.width, c.height), {c.box});
+        const auto even = [](PixelSpan span, int size) {
+            return span.isEmpty() ? span : PixelSpan{span.first & ~1, std::min(size, span.end + (span.end & 1))};
+        };
+        const Area read{even(c.box.rows, c.height), even(c.box.columns, c.width)};
+        const VideoFrame unread = withAreas(noiseFrame(7, c.width, c.height), drawn, {read});
+        VideoConverter converter(c.width, c.height, PixelFormat::yuv420p);
+        const VideoFrame convertedBackdrop = converter.convert(backdrop);
+        const VideoFrame whole = converter.convert(drawn);
+        const VideoFrame over = converter.convertOver(unread, c.box.rows, c.box.columns, convertedBackdrop);
+        EXPECT_TRUE(samePlanes(over, whole));
+    }
+    VideoConverter converter(kWidth, kHeight, PixelFormat::yuv420p);
+    const VideoFrame planar = converter.convert(noiseFrame(8));
+    EXPECT_THROW(converter.convertOver(noiseFrame(9), {0, 2}, {0, 2}, noiseFrame(10)), MediaError)
+        << "a backdrop not in YUV";
+    VideoConverter toBgra(kWidth, kHeight);
+    EXPECT_THROW(toBgra.convertOver(noiseFrame(9), {0, 2}, {0, 2}, planar), MediaError) << "a converter to BGRA";
 }
 
 }  // namespace
