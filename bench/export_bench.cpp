@@ -45,9 +45,28 @@
 //   0.5         90      87.8     44.22  0.98738
 //   0.5         80      80.0     41.78  0.97952
 //   0           80      77.7     42.90  0.99103
-//   0           80      76.3     42.97  0.99171 * chosen: the SSIM full dithered palettes had
+//   0           80      76.3     42.97  0.99171 * the SSIM full dithered palettes had
 //   0           70      73.1     41.06  0.98936
 //   0           80      71.7     42.33  0.98778 * with a tolerance of 6
+//
+// Then the LZW coder's loss (GifLzwEncoder: a pixel written in the colour
+// that continues a string when within the error allowed of its own), no
+// dithering, load average 16-26. "Smooth" rows allow less where the picture
+// is smooth: half the largest step to a neighbour, at least 2; the others
+// allow the tolerance everywhere, which shows as noise on gradients and
+// flat areas:
+//
+//   quality  loss               size MB  PSNR   SSIM
+//   80       none               76.3     42.97  0.99171
+//   80        5                 63.9     42.22  0.98452
+//   80        6                 61.8     41.76  0.98003
+//   80        8                 58.2     40.81  0.97071
+//   80       16                 48.4     37.00  0.91980
+//   70        5                 61.5     40.65  0.98346
+//   90        8                 62.2     41.86  0.97183
+//   80       12, smooth         57.7     41.32  0.99030   chosen
+//   80       16, smooth by 1/3  57.4     40.62  0.99041
+//   70       10, smooth         57.8     40.38  0.98906
 //
 // ExportMemory1080pAnd4K: the resident size before, at the peak and after the
 // Export1080p60 and Export4K exports, each in a child process.

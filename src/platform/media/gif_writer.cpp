@@ -1,12 +1,12 @@
 #include "platform/media/gif_writer.h"
 
+#include "platform/media/gif_lzw_encoder.h"
 #include "platform/media/media_error.h"
 
 #include <QRect>
 #include <QThread>
 #include <QThreadPool>
 
-#include <gif_lib.h>
 #include <libimagequant.h>
 
 #include <algorithm>
@@ -21,6 +21,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,17 +42,21 @@ constexpr int kQuantiserSpeed = 8;
 // frames' SSIM where full palettes with dithering had it.
 constexpr int kQuantiserQuality = 80;
 
+constexpr int kNoTransparentIndex = -1;
+
 // The part of a frame that changed, ready to be written: its place, its
 // palette (a power of two long, as GIF wants it, once complete) and one
 // index per pixel.
 struct EncodedFrame {
     QRect area;
-    std::vector<GifColorType> palette;
-    int transparentIndex = NO_TRANSPARENT_COLOR;
-    std::vector<GifByteType> indices;
+    std::vector<GifColour> palette;
+    int transparentIndex = kNoTransparentIndex;
+    std::vector<uint8_t> indices;
 };
 
-// The changed pixels of a frame: RGBA, alpha 0 where the pixel is as before.
+// The changed pixels of a frame: RGBA, alpha 0 where the pixel is as before
+// (its colour is kept: the LZW coder measures against it, while the
+// quantiser leaves out a transparent pixel's colour).
 struct ChangedRegion {
     QRect area;  // empty when nothing changed
     std::vector<uint8_t> rgba;
@@ -62,6 +67,12 @@ int paletteLength(int colours) {
     int length = 2;
     while (length < colours) length *= 2;
     return length;
+}
+
+int bitsOf(int paletteLength) {
+    int bits = 1;
+    while (1 << bits < paletteLength) ++bits;
+    return bits;
 }
 
 // A frame without any change: one transparent pixel.
@@ -98,7 +109,7 @@ EncodedFrame quantised(const ChangedRegion& region) {
             frame.palette.push_back({colour.r, colour.g, colour.b});
             if (colour.a == 0 && !region.isFirst) frame.transparentIndex = int(i);
         }
-        if (!region.isFirst && frame.transparentIndex == NO_TRANSPARENT_COLOR) {
+        if (!region.isFirst && frame.transparentIndex == kNoTransparentIndex) {
             frame.transparentIndex = int(frame.palette.size());
             frame.palette.push_back({0, 0, 0});
         }
@@ -107,14 +118,15 @@ EncodedFrame quantised(const ChangedRegion& region) {
     if (image) liq_image_destroy(image);
     liq_attr_destroy(attributes);
     if (!remapped) throw MediaError("Cannot quantise a GIF frame");
+    frame.palette.resize(size_t(paletteLength(int(frame.palette.size()))));
     return frame;
 }
 
 // Whether a new colour looks the same as the one shown (kGifColourTolerance).
-bool looksTheSame(const GifColorType& colour, const uint8_t* shown) {
-    return std::abs(int(colour.Red) - int(shown[0])) <= kGifColourTolerance &&
-           std::abs(int(colour.Green) - int(shown[1])) <= kGifColourTolerance &&
-           std::abs(int(colour.Blue) - int(shown[2])) <= kGifColourTolerance;
+bool looksTheSame(const GifColour& colour, const uint8_t* shown) {
+    return std::abs(int(colour.red) - int(shown[0])) <= kGifColourTolerance &&
+           std::abs(int(colour.green) - int(shown[1])) <= kGifColourTolerance &&
+           std::abs(int(colour.blue) - int(shown[2])) <= kGifColourTolerance;
 }
 
 // What the animation shows after the frames written so far, pixel by pixel.
@@ -123,32 +135,28 @@ public:
     ShownPicture() = default;
     explicit ShownPicture(QSize size) : width_(size.width()), rgb_(size_t(size.width()) * size_t(size.height()) * 3) {}
 
-    // Lays a quantised frame over the picture: its pixels that look the same
-    // as what is shown become transparent, and the frame shrinks to the
-    // rectangle of the rest. What shows stays within the tolerance of each
-    // pixel's latest quantised colour, so errors never add up from frame to
-    // frame.
-    void layOver(EncodedFrame& frame) {
+    // Makes the pixels of a quantised frame that look the same as what is
+    // shown transparent and shrinks the frame to the rectangle of the rest.
+    // What shows stays within the tolerance of each pixel's latest quantised
+    // colour, so errors never add up from frame to frame.
+    void leaveOutUnchanged(EncodedFrame& frame) const {
         const QRect area = frame.area;
         const int transparent = frame.transparentIndex;
+        if (transparent == kNoTransparentIndex) return;
         int left = area.width(), right = -1, top = area.height(), bottom = -1;
         for (int y = 0; y < area.height(); ++y) {
-            GifByteType* index = frame.indices.data() + size_t(y) * size_t(area.width());
-            uint8_t* shown = rgb_.data() + (size_t(area.top() + y) * size_t(width_) + size_t(area.left())) * 3;
+            uint8_t* index = frame.indices.data() + size_t(y) * size_t(area.width());
+            const uint8_t* shown = at(QPoint(area.left(), area.top() + y));
             int first = -1, last = -1;
             int before = transparent;  // the index left of x
             for (int x = 0; x < area.width(); before = index[x], ++x, shown += 3) {
                 if (index[x] == transparent) continue;
-                const GifColorType& colour = frame.palette[index[x]];
                 // Where writing the colour again continues a run, it is written:
                 // runs of one index compress better than a mix of two.
-                if (transparent != NO_TRANSPARENT_COLOR && index[x] != before && looksTheSame(colour, shown)) {
-                    index[x] = GifByteType(transparent);
+                if (index[x] != before && looksTheSame(frame.palette[index[x]], shown)) {
+                    index[x] = uint8_t(transparent);
                     continue;
                 }
-                shown[0] = colour.Red;
-                shown[1] = colour.Green;
-                shown[2] = colour.Blue;
                 if (first < 0) first = x;
                 last = x;
             }
@@ -164,9 +172,9 @@ public:
         }
         const QRect kept(QPoint(left, top), QPoint(right, bottom));
         if (kept.size() != area.size()) {
-            std::vector<GifByteType> indices(size_t(kept.width()) * size_t(kept.height()));
+            std::vector<uint8_t> indices(size_t(kept.width()) * size_t(kept.height()));
             for (int y = 0; y < kept.height(); ++y) {
-                const GifByteType* from =
+                const uint8_t* from =
                     frame.indices.data() + size_t(kept.top() + y) * size_t(area.width()) + size_t(kept.left());
                 std::copy(from, from + kept.width(), indices.begin() + std::ptrdiff_t(y) * kept.width());
             }
@@ -175,7 +183,29 @@ public:
         }
     }
 
+    // Lays a frame as written over the picture.
+    void show(const EncodedFrame& frame) {
+        const QRect area = frame.area;
+        const uint8_t* index = frame.indices.data();
+        for (int y = 0; y < area.height(); ++y) {
+            uint8_t* shown = at(QPoint(area.left(), area.top() + y));
+            for (int x = 0; x < area.width(); ++x, ++index, shown += 3) {
+                if (*index == frame.transparentIndex) continue;
+                const GifColour& colour = frame.palette[*index];
+                shown[0] = colour.red;
+                shown[1] = colour.green;
+                shown[2] = colour.blue;
+            }
+        }
+    }
+
+    const uint8_t* at(QPoint point) const { return rgb_.data() + offset(point); }
+    uint8_t* at(QPoint point) { return rgb_.data() + offset(point); }
+    std::ptrdiff_t stride() const { return std::ptrdiff_t(width_) * 3; }
+
 private:
+    size_t offset(QPoint point) const { return (size_t(point.y()) * size_t(width_) + size_t(point.x())) * 3; }
+
     int width_ = 0;
     std::vector<uint8_t> rgb_;
 };
@@ -207,48 +237,38 @@ private:
 };
 
 // A frame as stored in the file, but for its control block: the image
-// descriptor, its palette and the LZW-compressed pixels.
+// descriptor, its palette and the LZW-coded pixels.
 struct ImageBlock {
     std::vector<uint8_t> bytes;
-    int transparentIndex = NO_TRANSPARENT_COLOR;
+    int transparentIndex = kNoTransparentIndex;
 };
-
-int appendBytes(GifFileType* gif, const GifByteType* bytes, int length) {
-    auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
-    out->insert(out->end(), bytes, bytes + length);
-    return length;
-}
-
-// LZW-compresses a quantised frame with giflib, in memory, so that frames
-// are compressed on several threads at once. giflib writes a whole file: its
-// header and screen descriptor (13 bytes without a global palette) and the
-// trailer byte are cut off.
-ImageBlock imageBlock(const EncodedFrame& frame, QSize screen) {
-    constexpr size_t kHeaderBytes = 13;
-    std::vector<uint8_t> bytes;
-    int error = 0;
-    GifFileType* gif = EGifOpen(&bytes, appendBytes, &error);
-    if (!gif) throw MediaError(std::string("Cannot compress a GIF frame: ") + GifErrorString(error));
-    ColorMapObject* colours = GifMakeMapObject(int(frame.palette.size()), frame.palette.data());
-    const QRect& area = frame.area;
-    bool written = colours && EGifPutScreenDesc(gif, screen.width(), screen.height(), 8, 0, nullptr) != GIF_ERROR &&
-                   EGifPutImageDesc(gif, area.left(), area.top(), area.width(), area.height(), false, colours) !=
-                       GIF_ERROR;
-    auto* indices = const_cast<GifByteType*>(frame.indices.data());
-    for (int y = 0; written && y < area.height(); ++y) {
-        written = EGifPutLine(gif, indices + size_t(y) * size_t(area.width()), area.width()) != GIF_ERROR;
-    }
-    if (colours) GifFreeMapObject(colours);
-    written = EGifCloseFile(gif, &error) != GIF_ERROR && written;
-    if (!written || bytes.size() <= kHeaderBytes + 1) throw MediaError("Cannot compress a GIF frame");
-    bytes.pop_back();
-    bytes.erase(bytes.begin(), bytes.begin() + kHeaderBytes);
-    return {std::move(bytes), frame.transparentIndex};
-}
 
 void putLittleEndian16(std::vector<uint8_t>& out, int value) {
     out.push_back(uint8_t(value & 0xFF));
     out.push_back(uint8_t((value >> 8) & 0xFF));
+}
+
+// The image descriptor of a frame and its local palette.
+std::vector<uint8_t> imageHeader(const EncodedFrame& frame) {
+    std::vector<uint8_t> bytes{0x2C};
+    putLittleEndian16(bytes, frame.area.left());
+    putLittleEndian16(bytes, frame.area.top());
+    putLittleEndian16(bytes, frame.area.width());
+    putLittleEndian16(bytes, frame.area.height());
+    bytes.push_back(uint8_t(0x80 | (bitsOf(int(frame.palette.size())) - 1)));
+    for (const GifColour& colour : frame.palette) bytes.insert(bytes.end(), {colour.red, colour.green, colour.blue});
+    return bytes;
+}
+
+// Runs a step of the writing; memory running out for a frame fails the GIF
+// like any other failure to write it.
+template <typename Step>
+void withinMemory(const std::filesystem::path& path, Step&& step) {
+    try {
+        step();
+    } catch (const std::bad_alloc&) {
+        throw MediaError("Not enough memory to write " + path.string());
+    }
 }
 
 }  // namespace
@@ -263,6 +283,7 @@ struct GifWriter::State {
     std::vector<uint32_t> previous;  // the last appended frame's pixels
     bool hasPrevious = false;
     ShownPicture shown;
+    GifLzwEncoder lzw{kGifSourceTolerance};
     Turns turns;
     QThreadPool encoders;
     // Frames being quantised and compressed (or done), in order, with their
@@ -344,51 +365,71 @@ struct GifWriter::State {
             uint32_t* before = shown(y);
             for (int x = left; x <= right; ++x, out += 4) {
                 const uint32_t pixel = now[x];
-                if (hasPrevious && pixel == before[x]) {
-                    out[0] = out[1] = out[2] = out[3] = 0;
-                    continue;
-                }
-                before[x] = pixel;
                 out[0] = uint8_t(pixel >> 16);
                 out[1] = uint8_t(pixel >> 8);
                 out[2] = uint8_t(pixel);
-                out[3] = 255;
+                out[3] = hasPrevious && pixel == before[x] ? 0 : 255;
+                before[x] = pixel;
             }
         }
         hasPrevious = true;
         return region;
     }
 
-    // A frame's changed region quantised, laid over the shown picture in its
-    // turn and compressed: the block to write. Runs on the encoders.
+    // A frame's changed region quantised, then in its turn laid over the
+    // shown picture and LZW-coded: the block to write. Runs on the encoders.
     ImageBlock encoded(const ChangedRegion& region, int64_t turn) {
-        if (region.area.isEmpty()) {
-            turns.take(turn, [] {});
-            return imageBlock(unchangedFrame(), QSize(settings.width, settings.height));
-        }
         // The turn is taken whatever happens (memory running out included),
         // or the frames after this one would wait for it for ever.
         std::optional<EncodedFrame> frame;
         std::exception_ptr failure;
         try {
-            frame = quantised(region);
+            frame = region.area.isEmpty() ? unchangedFrame() : quantised(region);
         } catch (...) {
             failure = std::current_exception();
         }
+        ImageBlock block;
         turns.take(turn, [&] {
-            if (frame) shown.layOver(*frame);
+            if (!frame) return;
+            if (!region.area.isEmpty()) shown.leaveOutUnchanged(*frame);
+            block = coded(*frame, region);
         });
         if (failure) std::rethrow_exception(failure);
-        frame->palette.resize(size_t(paletteLength(int(frame->palette.size()))), GifColorType{0, 0, 0});
-        return imageBlock(*frame, QSize(settings.width, settings.height));
+        return block;
+    }
+
+    // A frame as it goes into the file; the shown picture takes it on. In
+    // the frame's turn.
+    ImageBlock coded(EncodedFrame& frame, const ChangedRegion& region) {
+        ImageBlock block{imageHeader(frame), frame.transparentIndex};
+        // A frame that turned out unchanged has no source: its one
+        // transparent pixel is coded as it is.
+        static constexpr uint8_t kNoSource[4] = {};
+        const QPoint inRegion = frame.area.topLeft() - region.area.topLeft();
+        GifFramePixels pixels;
+        pixels.width = frame.area.width();
+        pixels.height = frame.area.height();
+        pixels.indices = frame.indices.data();
+        pixels.palette = frame.palette.data();
+        pixels.transparentIndex = frame.transparentIndex;
+        pixels.sourceStride = std::ptrdiff_t(region.area.width()) * 4;
+        pixels.source = region.area.contains(frame.area)
+                            ? region.rgba.data() + inRegion.y() * pixels.sourceStride + std::ptrdiff_t(inRegion.x()) * 4
+                            : kNoSource;
+        pixels.shown = shown.at(frame.area.topLeft());
+        pixels.shownStride = shown.stride();
+        lzw.encode(pixels, bitsOf(int(frame.palette.size())), block.bytes);
+        shown.show(frame);
+        return block;
     }
 
     // The frame's control block (shown for `delay` centiseconds, then left
     // in place under the next frame; its transparent colour) and its image.
     void writeFrame(const ImageBlock& image, int64_t delay) {
         std::vector<uint8_t> control{0x21, 0xF9, 4};
-        const bool transparent = image.transparentIndex != NO_TRANSPARENT_COLOR;
-        control.push_back(uint8_t(DISPOSE_DO_NOT << 2 | (transparent ? 1 : 0)));
+        const bool transparent = image.transparentIndex != kNoTransparentIndex;
+        // Disposal 1: the frame stays in place under the next one.
+        control.push_back(uint8_t(1 << 2 | (transparent ? 1 : 0)));
         putLittleEndian16(control, int(std::clamp<int64_t>(delay, 1, 65535)));
         control.push_back(uint8_t(transparent ? image.transparentIndex : 0));
         control.push_back(0);
@@ -443,13 +484,15 @@ bool GifWriter::append(const VideoFrame& frame) {
     const int64_t timestamp = gifTimestamp(frame.time());
     if (s.lastTimestamp && timestamp < *s.lastTimestamp + kMinimumGifFrameDelay) return false;
 
-    auto task = std::make_shared<std::packaged_task<ImageBlock()>>(
-        [&s, region = s.takeChangedRegion(frame), turn = s.frames] { return s.encoded(region, turn); });
-    s.pending.push_back({timestamp, task->get_future()});
-    s.encoders.start([task] { (*task)(); });
-    s.lastTimestamp = timestamp;
-    ++s.frames;
-    s.writeReady(size_t(s.encoders.maxThreadCount()) + 1);
+    withinMemory(s.settings.path, [&] {
+        auto task = std::make_shared<std::packaged_task<ImageBlock()>>(
+            [&s, region = s.takeChangedRegion(frame), turn = s.frames] { return s.encoded(region, turn); });
+        s.pending.push_back({timestamp, task->get_future()});
+        s.encoders.start([task] { (*task)(); });
+        s.lastTimestamp = timestamp;
+        ++s.frames;
+        s.writeReady(size_t(s.encoders.maxThreadCount()) + 1);
+    });
     return true;
 }
 
@@ -458,10 +501,12 @@ void GifWriter::finish(double endTime) {
     if (s.finished) return;
     if (!s.lastTimestamp) throw MediaError("Cannot complete " + s.settings.path.string() + ": it has no frame");
     s.finished = true;
-    s.writeReady(0);
-    State::Pending& last = s.pending.front();
-    s.writeFrame(last.block.get(), std::max<int64_t>(gifTimestamp(endTime) - last.start, 1));
-    s.pending.clear();
+    withinMemory(s.settings.path, [&] {
+        s.writeReady(0);
+        State::Pending& last = s.pending.front();
+        s.writeFrame(last.block.get(), std::max<int64_t>(gifTimestamp(endTime) - last.start, 1));
+        s.pending.clear();
+    });
     s.write({0x3B});
     const bool flushed = std::fflush(s.file) == 0;
     if (!flushed) s.writeErrno = errno;

@@ -28,6 +28,13 @@ inline constexpr int64_t kMinimumGifFrameDelay = 2;
 // stays within this of the pixel's quantised colour, frame after frame.
 inline constexpr int kGifColourTolerance = 3;
 
+// A changed pixel may be written with any colour up to this far from its
+// own, in each of red, green and blue, where that lets the LZW coder continue
+// a string it has seen before: longer strings, a smaller file. Less where
+// the picture is smooth (GifLzwEncoder). Measured against the frame
+// appended, so it never adds up from frame to frame.
+inline constexpr int kGifSourceTolerance = 12;
+
 // A time in seconds as a GIF time: centiseconds, rounded to the nearest.
 int64_t gifTimestamp(double seconds);
 
@@ -39,11 +46,11 @@ int64_t gifTimestamp(double seconds);
 // the picture before shows through (a frame without any change is a single
 // transparent pixel, keeping its time). The changed pixels are quantised to
 // a palette of their own (libimagequant: no dithering, the fewest colours that
-// reach a quality target) on several threads
-// at once; then, frame by frame in order, those whose quantised colour is
-// within kGifColourTolerance of what the animation shows become transparent
-// too, and the rectangle shrinks to the rest. The frames are LZW-compressed
-// (giflib) on those threads again and written in order.
+// reach a quality target) on several threads at once; then, frame by frame
+// in order, those whose quantised colour is within kGifColourTolerance of
+// what the animation shows become transparent too, the rectangle shrinks to
+// the rest, and the frame is LZW-coded with a loss of at most
+// kGifSourceTolerance (GifLzwEncoder) and written in order.
 // libavcodec's GIF encoder is not used: it leaves out unchanged pixels only
 // when every frame shares one palette.
 //
@@ -61,7 +68,8 @@ public:
 
     // Adds a BGRA frame of the writer's size, shown from frame.time()
     // seconds on. One whose time is not at least kMinimumGifFrameDelay after
-    // the previous frame's is left out (false). Throws MediaError.
+    // the previous frame's is left out (false). Throws MediaError, also when
+    // memory runs out.
     bool append(const VideoFrame& frame);
 
     // Ends the animation at `endTime` seconds (the last frame shows until

@@ -9,9 +9,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 
 namespace kestrova::platform {
 namespace {
@@ -177,7 +182,9 @@ TEST_F(GifWriterTest, OnlyTheChangedRectangleIsWrittenAndTheRestShowsThrough) {
 // than the tolerance from the frame appended: a picture of a few colours far
 // apart (so that quantising keeps them exactly) moves, then brightens by one step a
 // frame, which a pixel compared with the frame before instead of with what
-// shows would follow further and further behind.
+// shows would follow further and further behind. Its colours are too far
+// apart for the LZW coder to write one for another (kGifSourceTolerance):
+// what shows is the colour appended or, left out, the one shown before.
 TEST_F(GifWriterTest, ShowsEveryFrameWithinTheColourToleranceWhileSmallChangesAreNotWritten) {
     constexpr int kWidth = 96;
     constexpr int kHeight = 64;
@@ -223,6 +230,46 @@ TEST_F(GifWriterTest, ShowsEveryFrameWithinTheColourToleranceWhileSmallChangesAr
     ASSERT_EQ(sizes.size(), frames.size());
     const auto tiny = std::count_if(sizes.begin() + kMoves, sizes.end(), [&](int size) { return size * 20 < sizes[0]; });
     EXPECT_GE(tiny, kFades / 2);
+}
+
+// The process's address space now, in bytes.
+size_t addressSpaceInUse() {
+    size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    return pages * size_t(sysconf(_SC_PAGESIZE));
+}
+
+// Appends a frame to a GIF with a few MB of address space to spare, not
+// the 12 MB of the frame's changed pixels; exits with 0 and the error's text
+// if that fails as a MediaError.
+[[noreturn]] void appendWithoutMemory(const std::filesystem::path& gif) {
+    constexpr int kWidth = 2048;
+    constexpr int kHeight = 1536;
+    GifWriter writer({gif, kWidth, kHeight, true});
+    const VideoFrame frame = testing::solidFrame(kWidth, kHeight, 10, 20, 30, 0);
+    rlimit tight{};
+    getrlimit(RLIMIT_AS, &tight);
+    tight.rlim_cur = addressSpaceInUse() + (4 << 20);
+    setrlimit(RLIMIT_AS, &tight);
+    try {
+        writer.append(frame);
+    } catch (const MediaError& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        std::_Exit(0);
+    }
+    std::_Exit(1);
+}
+
+// A frame the GIF has no memory for fails as a failure to write the GIF
+// (which the export reports), not with an exception its callers do not
+// expect. In a process of its own, whose memory is not yet spread over
+// earlier tests' freed blocks.
+TEST_F(GifWriterTest, AFrameWithoutMemoryForItFailsAsAMediaError) {
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' allocators reserve their memory up front";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(appendWithoutMemory(file("big.gif")), ::testing::ExitedWithCode(0), "Not enough memory to write");
 }
 
 }  // namespace
