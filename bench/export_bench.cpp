@@ -101,6 +101,18 @@
 // and 41 / 2755 / 135 MB at 4K once the export lets go of the pictures it
 // kept for its frames (after: 119 and 285 MB while the shared picture cache
 // held them).
+// The backdrop shared by the workers and converted to YUV once (also
+// sharpened, for a steady zoom), each frame drawn, sharpened and converted
+// only around its screen and pointer (load 22-32 before, 25-28 after, so
+// the wall times say little; processor time, ours vs ffmpeg's, and stages
+// in ms per frame): Export4K 72.5 s vs 46.3 s (0.64) before, 55.7 s vs 41.1
+// s (0.74) after; colour conversion 51.4 -> 33.1, shadow/background 9.1 ->
+// 1.6, paint 25.6 -> 7.0 (each worker's whole-frame backdrop copy gone),
+// total 106 -> 61. Export1080p60 26.3 s vs 21.4 s (0.81) before, 30.4 s vs
+// 25.4 s (0.84) after, its stages within the noise (colour conversion
+// 4.9 -> 5.9, paint 1.9 -> 2.0, shadow/background 0.8 -> 0.3). Nearly every
+// frame of the benchmark's edit takes the partial path; frames with
+// annotations, a liquid lens or a shadow drawn per frame are drawn whole.
 //
 // `export_bench --preset-table` prints the encoder preset table: the
 // Export1080p60 frames as drawn, kept losslessly, encoded with each x264 and
