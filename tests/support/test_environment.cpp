@@ -49,14 +49,30 @@ std::filesystem::path ScopedXdgHome::root() const {
     return dir_.path().toStdString();
 }
 
+namespace {
+// Between events the thread sleeps in the event dispatcher, as the
+// application's does, woken at least this often to look again at conditions
+// that other threads change without posting an event.
+constexpr std::chrono::milliseconds kWakeInterval{2};
+
+// Handles the events that come, asleep between them, until `stop` says so.
+void processEventsUntil(const std::function<bool()>& stop) {
+    QTimer wake;
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(kWakeInterval);
+    while (!stop()) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+}  // namespace
+
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     QElapsedTimer timer;
     timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeout.count()) return done();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    bool met = false;
+    processEventsUntil([&] {
+        met = done();
+        return met || timer.elapsed() > timeout.count();
+    });
+    return met;
 }
 
 void answerMessageBox(const QString& objectName, const QString& button, std::function<void(QMessageBox*)> seen) {
@@ -83,9 +99,7 @@ void answerMessageBox(const QString& objectName, const QString& button, std::fun
 void spinEventLoop(std::chrono::milliseconds duration) {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < duration.count()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    processEventsUntil([&] { return timer.elapsed() >= duration.count(); });
 }
 
 std::filesystem::path testOutputDirectory() {

@@ -31,11 +31,12 @@ private:
 };
 
 // Runs the Qt event loop until `done` returns true or `timeout` passes;
-// returns the last value of `done`.
+// returns the last value of `done`. The thread sleeps between events, and
+// looks at `done` again every few milliseconds for what other threads change.
 bool waitUntil(const std::function<bool()>& done,
                std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
-// Runs the Qt event loop for `duration`.
+// Runs the Qt event loop for `duration`, asleep between events.
 void spinEventLoop(std::chrono::milliseconds duration);
 
 // The folder where tests leave artefacts a person may want to look at
