@@ -75,6 +75,29 @@ TEST(InputServerTimeMap, LearnsTheOffsetFromThePromptestArrivalAndFollowsTheCoun
     }
 }
 
+// A server on this machine stamps events with our own clock's milliseconds:
+// the stamps are the times, also for events read late, across the counter's
+// wrap, and past the counter's first period of our clock.
+TEST(InputServerTimeMap, TakesTheStampsOfAServerOnOurClockAsTheyAre) {
+    const double period = 4294967296.0 / 1000;
+    struct Step {
+        uint32_t serverTime;
+        double arrival;
+        double expected;
+    };
+    const std::vector<std::vector<Step>> runs = {
+        {{5000, 5.080, 5.000}, {5100, 5.101, 5.100}, {5200, 5.260, 5.200}},
+        {{0xFFFFFF00u, period - 0.256 + 0.040, period - 0.256}, {0x10u, period + 0.030, period + 0.016}},
+        {{2000, 3 * period + 2.300, 3 * period + 2.000}, {2100, 3 * period + 2.400, 3 * period + 2.100}},
+    };
+    for (const auto& run : runs) {
+        ServerTimeMap map;
+        for (const Step& step : run) {
+            EXPECT_NEAR(map.monotonicTime(step.serverTime, step.arrival), step.expected, 1e-6) << step.serverTime;
+        }
+    }
+}
+
 class InputOnDisplay : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(GlobalInputMonitor::shared().isAvailable()) << "run in scripts/test-session"; }
