@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
+#include <vector>
 
 namespace kestrova {
 namespace {
@@ -48,12 +50,20 @@ TEST_F(InputMouseTracking, SamplesSixtyTimesASecondAndRecordsClicksInFramePixels
     EXPECT_EQ(track.frameHeight, 1200);
     EXPECT_EQ(track.sampleRate, 60);
     ASSERT_FALSE(track.positions.empty());
-    const double span = track.positions.back().timestamp - track.positions.front().timestamp;
-    EXPECT_NEAR(double(track.positions.size() - 1) / span, 60, 6);
+    // Samples come a tick (1/60 s) apart, never more than one a tick; a tick
+    // the main thread was too busy for is skipped, so on a loaded machine
+    // some gaps are longer, but most are one tick.
     EXPECT_LT(track.positions.front().timestamp, 0.05);
+    std::vector<double> gaps;
     for (size_t i = 1; i < track.positions.size(); ++i) {
-        EXPECT_GT(track.positions[i].timestamp, track.positions[i - 1].timestamp);
+        gaps.push_back(track.positions[i].timestamp - track.positions[i - 1].timestamp);
     }
+    ASSERT_GT(gaps.size(), 10u);
+    EXPECT_GT(*std::min_element(gaps.begin(), gaps.end()), 0);
+    // Ticks are due k / 60 s after the start: the k-th sample is never earlier.
+    EXPECT_LE(double(gaps.size()), track.positions.back().timestamp * 60 + 0.5) << "more than one sample a tick";
+    std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+    EXPECT_NEAR(gaps[gaps.size() / 2], 1.0 / 60, 0.003) << "the median gap between samples";
     EXPECT_EQ(track.positions.front().position, QPointF(800, 600));
     EXPECT_EQ(track.positions.front().cursorShape, MouseCursorShape::arrow);
 
