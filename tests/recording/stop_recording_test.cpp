@@ -27,6 +27,7 @@
 #include <atomic>
 #include <csignal>
 #include <fstream>
+#include <future>
 #include <mutex>
 
 namespace kestrova {
@@ -165,22 +166,29 @@ TEST_F(StopRecordingTest, CancelLeavesNoFileOfTheRecording) {
     EXPECT_EQ(testing::folderEntries(folder_), std::vector<std::string>{"Earlier.mp4"});
     EXPECT_FALSE(RecordingRecoveryStore::shared().loadManifest());
 
-    // A writer that finishes only after its time-out does not bring its movie back.
+    // A writer that finishes only after its time-out does not bring its movie
+    // back. Its finish is held until the cancel is over, however slowly the
+    // machine runs.
+    std::promise<void> letFinish;
     std::atomic<bool> lateFinishDone{false};
     coordinator_->setEncoderStopTimeoutSeconds(0.2);
-    coordinator_->setWriterFinish([&](VideoEncoder& writer) {
-        return QtConcurrent::run([] { QThread::msleep(1500); }).then([&writer, &lateFinishDone](auto) {
+    coordinator_->setWriterFinish([&, allowed = letFinish.get_future().share()](VideoEncoder& writer) {
+        return QtConcurrent::run([allowed] { allowed.wait(); }).then([&writer, &lateFinishDone](auto) {
             const std::filesystem::path movie = writer.finish().result();
             lateFinishDone = true;
             return movie;
         });
     });
     record(false, false);
-    awaitDone(coordinator_->cancelRecording());
-    EXPECT_FALSE(lateFinishDone.load());
+    const QFuture<void> cancel = coordinator_->cancelRecording();
+    const bool cancelledWithoutTheWriter = waitUntil([&] { return cancel.isFinished(); }, std::chrono::seconds(20));
+    letFinish.set_value();
+    ASSERT_TRUE(cancelledWithoutTheWriter) << "the cancel waited for the writer past its time-out";
     ASSERT_TRUE(waitUntil([&] { return lateFinishDone.load(); }, std::chrono::seconds(20)));
-    testing::spinEventLoop(std::chrono::milliseconds(200));
-    EXPECT_EQ(testing::folderEntries(folder_), std::vector<std::string>{"Earlier.mp4"});
+    // Whatever the late finish leaves on disk, the cancel takes away.
+    EXPECT_TRUE(waitUntil([&] {
+        return testing::folderEntries(folder_) == std::vector<std::string>{"Earlier.mp4"};
+    }, std::chrono::seconds(10))) << "left: " << ::testing::PrintToString(testing::folderEntries(folder_));
 }
 
 TEST_F(StopRecordingTest, AWriterThatHangsPastTheTimeOutLeavesAReportAMovieAndItsSideFiles) {
