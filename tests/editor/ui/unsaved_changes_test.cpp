@@ -40,6 +40,7 @@ protected:
     // Moves the selected annotation: one "Edit Annotation" step, which edits
     // of the same annotation within a quarter second join.
     void move(double x) {
+        ASSERT_TRUE(view->viewModel().selectedAnnotation()) << "an annotation is selected";
         Annotation moved = *view->viewModel().selectedAnnotation();
         moved.position.setX(x);
         view->viewModel().updateAnnotation(moved);
@@ -142,6 +143,7 @@ TEST_F(UnsavedChangesTest, OnlyEditsNotSavedOrUndoneAreAskedAbout) {
     x.type({ks::controlL, ks::shiftL}, 'z');
     EXPECT_TRUE(waitUntil([&] { return view->hasUnsavedChanges(); }));
     x.type({ks::controlL}, 'z');
+    EXPECT_TRUE(waitUntil([&] { return !view->hasUnsavedChanges(); }));
     x.type({ks::controlL}, 'y');
     EXPECT_TRUE(waitUntil([&] { return view->hasUnsavedChanges(); }));
 
