@@ -12,8 +12,19 @@
 // until the window's export has ended and the file is complete. Then the
 // same settings exported by the exporter alone, and ffmpeg cropping and
 // Lanczos-scaling the recording to the same size with the same encoder
-// (export_bench's comparison). Counters: seconds of each, and ffmpeg's time
-// over the window's and over the exporter's (above 1 we are faster).
+// (export_bench's comparison). Counters: seconds of each, the processor
+// time of the whole process during the window's export and during the
+// exporter's, and ffmpeg's time over the window's and over the exporter's
+// (above 1 we are faster).
+//
+// Under a load of 20-26 the wall times swing by a fifth either way (the
+// window 15.9 s against the exporter's 19.2 s in one run, 22.0 s against
+// 19.4 s in the next); the processor time is steadier: 28.2 s for the
+// window's export against 25.7 s for the exporter's, 34.7 s against 30.4 s.
+// Per thread (read from /proc during one run) the window adds its main
+// thread (1.0-1.6 s: the spinner's repaints and the event loop), 0.6 s more
+// in Qt's global pool, 0.2 s of preview drawing and 0.1 s of X event
+// reading; the export's own threads take the same in both.
 //
 // The preferences and the exported files live in a private home for the run.
 //
@@ -39,6 +50,8 @@
 #include <QTest>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -113,6 +126,7 @@ void EditorExport1080p60(benchmark::State& state) {
     options.videoQuality = ExportQuality::medium1080p;
     options.videoFrameRate = ExportFrameRate::fps30;
     double windowSeconds = 0;
+    double windowCpuSeconds = 0;   // the process's processor time during the window's export
     double mainThreadSeconds = 0;  // the main thread's processor time during the window's export
     bench::Timed exporter;
     bench::Timed ffmpeg;
@@ -147,6 +161,7 @@ void EditorExport1080p60(benchmark::State& state) {
         bool sawExport = false;
         windowSeconds = 0;
         const double mainCpuBefore = threadCpuSeconds();
+        const double cpuBefore = bench::cpuSeconds(RUSAGE_SELF);
         const QMetaObject::Connection ended = QObject::connect(view, &EditorView::changed, [&] {
             if (view->isExporting()) sawExport = true;
             if (sawExport && !view->isExporting() && windowSeconds == 0) windowSeconds = sinceConfirm.nsecsElapsed() / 1e9;
@@ -154,6 +169,7 @@ void EditorExport1080p60(benchmark::State& state) {
         spinUntil([&] { return windowSeconds > 0; }, 600);
         QObject::disconnect(ended);
         mainThreadSeconds = threadCpuSeconds() - mainCpuBefore;
+        windowCpuSeconds = bench::cpuSeconds(RUSAGE_SELF) - cpuBefore;
         if (windowSeconds == 0 || !view->exportedFileURL()) {
             state.SkipWithError("the window's export did not succeed");
             return;
@@ -169,9 +185,11 @@ void EditorExport1080p60(benchmark::State& state) {
         {
             VideoExporter bare(video, home->root() / "Exporter.mp4", settings);
             QElapsedTimer timer;
+            const double bareCpuBefore = bench::cpuSeconds(RUSAGE_SELF);
             timer.start();
             bare.exportMovie();
             exporter.seconds = timer.nsecsElapsed() / 1e9;
+            exporter.cpuSeconds = bench::cpuSeconds(RUSAGE_SELF) - bareCpuBefore;
             outputSize = bare.outputSize();
         }
         ffmpeg = bench::timedFfmpeg(recording, settings.frameRate, outputSize, home->root() / "ffmpeg.mp4");
@@ -179,8 +197,10 @@ void EditorExport1080p60(benchmark::State& state) {
         state.SetLabel(QStringLiteral("output %1x%2").arg(outputSize.width()).arg(outputSize.height()).toStdString());
     }
     state.counters["window_s"] = windowSeconds;
+    state.counters["window_cpu_s"] = windowCpuSeconds;
     state.counters["window_main_thread_cpu_s"] = mainThreadSeconds;
     state.counters["exporter_s"] = exporter.seconds;
+    state.counters["exporter_cpu_s"] = exporter.cpuSeconds;
     state.counters["ffmpeg_s"] = ffmpeg.seconds;
     state.counters["window_vs_ffmpeg"] = ffmpeg.seconds / windowSeconds;
     state.counters["exporter_vs_ffmpeg"] = ffmpeg.seconds / exporter.seconds;

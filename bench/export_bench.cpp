@@ -113,6 +113,23 @@
 // 4.9 -> 5.9, paint 1.9 -> 2.0, shadow/background 0.8 -> 0.3). Nearly every
 // frame of the benchmark's edit takes the partial path; frames with
 // annotations, a liquid lens or a shadow drawn per frame are drawn whole.
+// Measured again under a load of 22-30 (the figures in MB, before / peak /
+// after): 41 / 842 / 71 at 1080p and 41 / 2785 / 193 at 4K as they were;
+// with the workers' encoder-ready frames in one pool (each worker had kept
+// four and made more: 33 frames, 491 MB at the 4K peak) 41 / 784 / 92 and
+// 41 / 2564 / 138; with four decoder threads instead of nine 41 / 739 / 86
+// and 41 / 2462 / 69; with the workers bounded by their pictures' memory
+// (five at 4K) 41 / 713 / 100 and 41 / 2017 / 71; with the backdrop shared
+// by the workers 41 / 739 / 73 and 41 / 1940 / 82. "After" moves by 30 MB
+// from run to run (the C library's cached thread stacks and the free ends
+// of thread heaps, which a trim leaves). What is left at 4K is mostly the
+// encoder: libx264 superfast alone at 4174x2348 peaks at 930 MB with 4 frame
+// threads (ffmpeg, 2 s of testsrc2), 560 MB with 1 and 580 MB with 4 sliced
+// threads; at 2088x1174 with 5 threads 320 MB. Export4K under a load of 21-25
+// with five workers: 42.9 s vs ffmpeg 40.3 s (0.94x); the per-thread
+// processor time and the peak (heaptrack) put the 1080p heap at 290 MB of the
+// 740 MB peak, the encoder's frames (which heaptrack does not see) most of
+// the rest.
 //
 // `export_bench --preset-table` prints the encoder preset table: the
 // Export1080p60 frames as drawn, kept losslessly, encoded with each x264 and
