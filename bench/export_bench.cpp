@@ -64,9 +64,18 @@
 //   80       16                 48.4     37.00  0.91980
 //   70        5                 61.5     40.65  0.98346
 //   90        8                 62.2     41.86  0.97183
-//   80       12, smooth         57.7     41.32  0.99030   chosen
+//   80       12, smooth         57.7     41.32  0.99030
 //   80       16, smooth by 1/3  57.4     40.62  0.99041
 //   70       10, smooth         57.8     40.38  0.98906
+//   80       12, smooth         59.3     41.41  0.99013   chosen: coded on
+//            several threads (the coder never writes a pixel transparent
+//            instead, so a frame's coding needs nothing of the frames before)
+//
+// Coded one frame after the other, the coding held the export back: at a
+// load average of 27-31 its turns took 42.8 s of the export's 68.8 s (33.7 s
+// at 21-25). On several threads: 53.1 s and 14.1 s unzoomed at a load of
+// 24-29, 75 s of processor time as before (the machine was too busy for a
+// steadier figure).
 //
 // ExportMemory1080pAnd4K: the resident size before, at the peak and after the
 // Export1080p60 and Export4K exports, each in a child process.

@@ -103,8 +103,6 @@ void GifLzwEncoder::add(int prefix, int index) {
 int GifLzwEncoder::closestAcceptedChild(int prefix, const GifFramePixels& pixels, int x, int y) const {
     const uint8_t* want = pixels.source + y * pixels.sourceStride + std::ptrdiff_t(x) * 4;
     if (want[3] == 0) return -1;  // unchanged: shown as it is
-    const uint8_t* shown = pixels.shown + y * pixels.shownStride + std::ptrdiff_t(x) * 3;
-    const GifColour through{shown[0], shown[1], shown[2]};
     int step = 0;  // to a neighbour, in the channel where it is largest
     const auto stepTo = [&](const uint8_t* neighbour) {
         for (int c = 0; c < 3; ++c) step = std::max(step, std::abs(int(want[c]) - int(neighbour[c])));
@@ -118,7 +116,8 @@ int GifLzwEncoder::closestAcceptedChild(int prefix, const GifFramePixels& pixels
     int closestError = allowed + 1;
     for (uint16_t code = firstChild_[prefix]; code != kNoCode; code = nextSibling_[code]) {
         const int index = lastIndex_[code];
-        const GifColour& colour = index == pixels.transparentIndex ? through : pixels.palette[index];
+        if (index == pixels.transparentIndex) continue;
+        const GifColour& colour = pixels.palette[index];
         const int error = std::max({std::abs(int(colour.red) - int(want[0])), std::abs(int(colour.green) - int(want[1])),
                                     std::abs(int(colour.blue) - int(want[2]))});
         if (error < closestError) {

@@ -13,20 +13,17 @@ struct GifColour {
 };
 
 // A GIF frame's pixels as the LZW coder takes them: each pixel's palette
-// index, the colour each pixel should have and what the screen shows under
-// the frame (which the transparent index lets through).
+// index and the colour each pixel should have.
 struct GifFramePixels {
     int width = 0;
     int height = 0;
     uint8_t* indices = nullptr;  // row by row; on return, the indices written
     const GifColour* palette = nullptr;
-    int transparentIndex = -1;  // -1: none
+    int transparentIndex = -1;  // -1: none; never written for another index
     // RGBA, rows sourceStride bytes apart; alpha 0 where the picture did not
     // change, whose pixels are shown exactly as they are.
     const uint8_t* source = nullptr;
     std::ptrdiff_t sourceStride = 0;
-    const uint8_t* shown = nullptr;  // RGB, rows shownStride bytes apart
-    std::ptrdiff_t shownStride = 0;
 };
 
 // GIF's LZW coding with a loss: where the string matched so far has a
@@ -35,11 +32,12 @@ struct GifFramePixels {
 // continuation is taken instead of the pixel's own index, and strings get
 // longer. Close enough is at most `tolerance`, and less where the picture is
 // smooth, where noise shows: half the largest step from the pixel to a
-// neighbour, at least 2. Every other pixel keeps its index, and a pixel that
-// did not change stays as shown. The error is measured against the source,
+// neighbour, at least 2. Every other pixel keeps its index: a pixel that did
+// not change stays as shown, and no pixel becomes transparent. As the coder
+// needs nothing of the frames before, frames are coded on several threads. The error is measured against the source,
 // never against an earlier frame, so it does not grow from frame to frame.
 //
-// One coder is reused frame after frame (its dictionary is a few kB); it is
+// A coder is reused frame after frame (its dictionary is a few kB); it is
 // not for several threads at once.
 class GifLzwEncoder {
 public:

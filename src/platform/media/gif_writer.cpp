@@ -129,7 +129,11 @@ bool looksTheSame(const GifColour& colour, const uint8_t* shown) {
            std::abs(int(colour.blue) - int(shown[2])) <= kGifColourTolerance;
 }
 
-// What the animation shows after the frames written so far, pixel by pixel.
+// What the animation shows after the frames written so far, pixel by pixel,
+// but for the LZW coder's loss: each pixel's latest colour as quantised (the
+// coder may write a changed pixel in another colour within its tolerance of
+// the source). Frames are compared with it in order; their coding needs
+// nothing of it, so it runs for several frames at once.
 class ShownPicture {
 public:
     ShownPicture() = default;
@@ -199,11 +203,9 @@ public:
         }
     }
 
+private:
     const uint8_t* at(QPoint point) const { return rgb_.data() + offset(point); }
     uint8_t* at(QPoint point) { return rgb_.data() + offset(point); }
-    std::ptrdiff_t stride() const { return std::ptrdiff_t(width_) * 3; }
-
-private:
     size_t offset(QPoint point) const { return (size_t(point.y()) * size_t(width_) + size_t(point.x())) * 3; }
 
     int width_ = 0;
@@ -283,7 +285,6 @@ struct GifWriter::State {
     std::vector<uint32_t> previous;  // the last appended frame's pixels
     bool hasPrevious = false;
     ShownPicture shown;
-    GifLzwEncoder lzw{kGifSourceTolerance};
     Turns turns;
     QThreadPool encoders;
     // Frames being quantised and compressed (or done), in order, with their
@@ -376,8 +377,8 @@ struct GifWriter::State {
         return region;
     }
 
-    // A frame's changed region quantised, then in its turn laid over the
-    // shown picture and LZW-coded: the block to write. Runs on the encoders.
+    // A frame's changed region quantised, in its turn laid over the shown
+    // picture, and LZW-coded: the block to write. Runs on the encoders.
     ImageBlock encoded(const ChangedRegion& region, int64_t turn) {
         // The turn is taken whatever happens (memory running out included),
         // or the frames after this one would wait for it for ever.
@@ -388,19 +389,17 @@ struct GifWriter::State {
         } catch (...) {
             failure = std::current_exception();
         }
-        ImageBlock block;
         turns.take(turn, [&] {
-            if (!frame) return;
-            if (!region.area.isEmpty()) shown.leaveOutUnchanged(*frame);
-            block = coded(*frame, region);
+            if (!frame || region.area.isEmpty()) return;
+            shown.leaveOutUnchanged(*frame);
+            shown.show(*frame);
         });
         if (failure) std::rethrow_exception(failure);
-        return block;
+        return coded(*frame, region);
     }
 
-    // A frame as it goes into the file; the shown picture takes it on. In
-    // the frame's turn.
-    ImageBlock coded(EncodedFrame& frame, const ChangedRegion& region) {
+    // A frame as it goes into the file.
+    static ImageBlock coded(EncodedFrame& frame, const ChangedRegion& region) {
         ImageBlock block{imageHeader(frame), frame.transparentIndex};
         // A frame that turned out unchanged has no source: its one
         // transparent pixel is coded as it is.
@@ -416,10 +415,7 @@ struct GifWriter::State {
         pixels.source = region.area.contains(frame.area)
                             ? region.rgba.data() + inRegion.y() * pixels.sourceStride + std::ptrdiff_t(inRegion.x()) * 4
                             : kNoSource;
-        pixels.shown = shown.at(frame.area.topLeft());
-        pixels.shownStride = shown.stride();
-        lzw.encode(pixels, bitsOf(int(frame.palette.size())), block.bytes);
-        shown.show(frame);
+        GifLzwEncoder(kGifSourceTolerance).encode(pixels, bitsOf(int(frame.palette.size())), block.bytes);
         return block;
     }
 

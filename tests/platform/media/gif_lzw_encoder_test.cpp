@@ -53,9 +53,6 @@ std::vector<uint8_t> coded(Picture& picture, int tolerance) {
     pixels.palette = picture.palette.data();
     pixels.source = picture.source.data();
     pixels.sourceStride = std::ptrdiff_t(picture.width) * 4;
-    const std::vector<uint8_t> noShownPicture(size_t(picture.width) * size_t(picture.height) * 3);
-    pixels.shown = noShownPicture.data();
-    pixels.shownStride = std::ptrdiff_t(picture.width) * 3;
     std::vector<uint8_t> data;
     GifLzwEncoder(tolerance).encode(pixels, picture.colourBits, data);
     return data;
