@@ -31,6 +31,32 @@
 // drawing threads wait for a processor. On a worker, the video's
 // sharpening is now about half of a picture.
 //
+// Where a tick without a picture comes from (each picture's asking, drawing
+// and showing timed, load 20-32, so well above the machine's 8 processors):
+// a picture asked for at a tick takes 21-27 ms from asking to showing
+// (median; 8 ms of its thread's processor time), 45-75 ms at the 90th
+// percentile, so every picture that takes longer than a tick leaves one
+// without. The threads get to a picture at once (median 0.2 ms), the main
+// thread hands it over at once (0.3 ms) and asks for one at nearly every
+// tick (no ask in 4-18 of about 560, where the main thread itself was late):
+// the processors are what they wait for. Two causes were the canvas's own:
+// each drawing thread's first picture took 80-350 ms of processor time (100
+// times a later one), and the third and fourth threads drew theirs only
+// once playing kept the first two busy; the threads now take turns, so all
+// four have drawn one before playing starts. And the scaled video was drawn
+// into new memory at every picture (BM_PreviewFrameRender, alternated runs,
+// load 24-27: 13.1 ms of processor time and 35.9 ms of wall time per
+// picture before, 11.8 and 22.7 ms drawn into the memory before).
+//   before, load 22-32, timeline shown / hidden: 125 / 104-163 ticks
+//     without a picture of 545 / 549-582, 521 / 480-556 pictures, main
+//     thread p99 7.1 / 5.8-8.4 ms.
+//   after, load 25-30: 138 / 123 of 565 / 539, 559 / 537 pictures, main
+//     thread p99 7.3 / 9.1 ms: no better at this load, where a picture's
+//     wall time is two to three times its processor time. A new picture at
+//     every tick under such a load needs pictures drawn ahead of the clock
+//     (the player's frame and the model's state of a tick to come), which
+//     the canvas does not do.
+//
 // Each annotation kind's share of a picture (BM_AnnotationKindPaint,
 // processor time per picture, load 13-19; before the kept layers, load
 // 19-28, in brackets): none 1.2 (1.4) ms, masks 1.3 (3.7), camera 2.1
@@ -43,6 +69,7 @@
 #include "editor/model/editor_view_model.h"
 #include "editor/window/editor_view.h"
 #include "editor/window/preview_canvas.h"
+#include "editor/window/preview_frame.h"
 #include "platform/media/media_player.h"
 #include "platform/media/movie_writer.h"
 #include "project/annotation.h"
@@ -51,6 +78,7 @@
 #include "rendering/exact/annotation_layers.h"
 #include "rendering/exact/export_frame_view.h"
 #include "rendering/export_settings.h"
+#include "rendering/image_scaling.h"
 
 #include <QApplication>
 #include <QImage>
@@ -404,6 +432,48 @@ void BM_AnnotationKindPaint(benchmark::State& state) {
     state.SetLabel(name);
 }
 BENCHMARK(BM_AnnotationKindPaint)->DenseRange(0, int(std::size(kAnnotationKinds)) - 1)->Unit(benchmark::kMillisecond);
+
+// One picture of the annotated playback as a drawing thread draws it (the
+// player's 1080p picture cut, magnified pixel-preserving and sharpened, under
+// the 20 annotations), into the picture before it; range(0) = 1 also keeps
+// the scaled video's memory from one picture to the next, as the canvas's
+// threads do. Time per picture.
+void BM_PreviewFrameRender(benchmark::State& state) {
+    const AnnotationMedia& media = annotationMedia();
+    const QImage maskPicture(QString::fromStdString(media.picture.string()));
+    ExportSettings settings;
+    settings.background = ExportBackground::gradient({QColor(40, 60, 200), QColor(200, 60, 160)}, 0);
+    settings.padding = 0.25;
+    settings.sourcePreviewWidth = kCanvas.width();
+    settings.sourcePreviewHeight = kCanvas.height();
+    for (Annotation& annotation : twentyAnnotations(media)) {
+        if (annotation.type == AnnotationType::privacyMask) annotation.image = maskPicture;
+        settings.annotations.push_back(std::move(annotation));
+    }
+    PreviewFrame frame;
+    frame.state.settings = std::make_shared<const ExportSettings>(std::move(settings));
+    frame.state.sourceSize = QSizeF(1920, 1080);
+    frame.state.outputSize = QSizeF(kCanvas);
+    frame.state.zoom = 2;
+    frame.state.centerX = 0.4;
+    frame.state.centerY = 0.45;
+    frame.state.editorCanvas = true;
+    frame.state.annotationLayers = std::make_shared<AnnotationLayers>();
+    frame.video = screenFrame(0, {1920, 1080});
+    frame.filters = {PlayerLayerFilters::Magnification::pixelPreserving, makeUnsharpMaskFilter(2)};
+    const bool keepVideo = state.range(0) != 0;
+    QImage picture;
+    QImage video;
+    int index = 0;
+    for (auto _ : state) {
+        frame.state.time = 1 + double(index++ % 480) / kRate;
+        const QPointF pointer = pointerAt(frame.state.time, kCanvas);
+        frame.state.cursorPosition = QPointF(pointer.x() / kCanvas.width(), pointer.y() / kCanvas.height());
+        picture = frame.render(std::move(picture), keepVideo ? &video : nullptr);
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+}
+BENCHMARK(BM_PreviewFrameRender)->Arg(0)->Arg(1)->ArgName("keep_video")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -42,7 +42,8 @@ void repeatEdges(QImage& image, const QRectF& drawn) {
 
 }  // namespace
 
-QImage PlayerLayerFilters::picture(const QImage& frame, const QRectF& sourceRegion, QSize size) const {
+QImage PlayerLayerFilters::picture(const QImage& frame, const QRectF& sourceRegion, QSize size,
+                                   QImage reused) const {
     if (frame.isNull() || size.isEmpty() || !(sourceRegion.width() > 0) || !(sourceRegion.height() > 0)) return {};
     QImage source = frame.depth() == 32 ? frame : frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QRectF from = sourceRegion;
@@ -62,8 +63,11 @@ QImage PlayerLayerFilters::picture(const QImage& frame, const QRectF& sourceRegi
         from = QRectF((from.x() - cut.x()) * sx, (from.y() - cut.y()) * sy, from.width() * sx, from.height() * sy);
     }
 
-    const bool opaque = !source.hasAlphaChannel();
-    QImage picture(size, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    const QImage::Format format = source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    // A picture of its own spares the allocation and the faulting in of a
+    // canvas-sized one at every picture.
+    QImage picture = reused.size() == size && reused.format() == format && reused.isDetached() ? std::move(reused)
+                                                                                             : QImage(size, format);
     if (picture.isNull()) return {};
     picture.fill(Qt::transparent);
     const QRectF inside = from & QRectF(source.rect());

@@ -32,8 +32,9 @@ struct PlayerLayerFilters {
     // little past the frame's edges, which then repeat) scaled to `size`
     // pixels and filtered. A shrunk picture is always averaged, as a
     // minification filter does. A null image for a null frame or an empty
-    // region or size. Any thread.
-    QImage picture(const QImage& frame, const QRectF& sourceRegion, QSize size) const;
+    // region or size. Drawn into `reused` where it is a picture of that
+    // size and kind held by no one else. Any thread.
+    QImage picture(const QImage& frame, const QRectF& sourceRegion, QSize size, QImage reused = {}) const;
 };
 
 }  // namespace kestrova

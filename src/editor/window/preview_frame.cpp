@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kestrova {
 
@@ -33,7 +34,7 @@ bool showsDualVideo(const ExportSettings& settings) {
 // Gives `frame` the layer's picture of the part of the zoomed main video
 // that its window shows, one picture pixel on each device pixel.
 void placePlayerPicture(ExportFrameState& frame, const QImage& video, const PlayerLayerFilters& filters,
-                        double scale) {
+                        double scale, QImage reused) {
     const ExportVideoLayout layout = videoLayout(*frame.settings, frame.sourceSize, frame.outputSize);
     const QRectF zoomed =
         zoomedVideoPlacement(layout.videoRect, layout.contentRect, frame.zoom, frame.centerX, frame.centerY)
@@ -47,7 +48,7 @@ void placePlayerPicture(ExportFrameState& frame, const QImage& video, const Play
                         shown.width() / zoomed.width(), shown.height() / zoomed.height());
     const QRectF sourceRegion(region.x() * video.width(), region.y() * video.height(), region.width() * video.width(),
                               region.height() * video.height());
-    frame.videoImage = filters.picture(video, sourceRegion, device.size());
+    frame.videoImage = filters.picture(video, sourceRegion, device.size(), std::move(reused));
     frame.videoImageRegion = region;
 }
 
@@ -112,7 +113,7 @@ PreviewFrame PreviewFrame::make(const EditorViewModel& model, QSizeF canvas, con
     return frame;
 }
 
-QImage PreviewFrame::render(QImage reused) const {
+QImage PreviewFrame::render(QImage reused, QImage* video) const {
     const QSize pixels(int(std::ceil(state.outputSize.width() * contentsScale)),
                        int(std::ceil(state.outputSize.height() * contentsScale)));
     if (pixels.isEmpty()) return {};
@@ -130,17 +131,20 @@ QImage PreviewFrame::render(QImage reused) const {
         ExportFrameView(frame).paintBackground(painter);
         return image;
     }
-    const QImage video = platform::imageOfFrame(this->video);
-    if (showsDualVideo(*frame.settings)) {
-        frame.videoImage = video;
+    const QImage main = platform::imageOfFrame(this->video);
+    const bool dual = showsDualVideo(*frame.settings);
+    if (dual) {
+        frame.videoImage = main;
         frame.secondaryVideoImage = platform::imageOfFrame(companion);
-    } else if (!video.isNull()) {
-        placePlayerPicture(frame, video, filters, contentsScale);
+    } else if (!main.isNull()) {
+        placePlayerPicture(frame, main, filters, contentsScale, video ? std::exchange(*video, {}) : QImage());
     }
     for (const auto& [id, camera] : cameraFrames) frame.cameraFrames[id] = platform::imageOfFrame(camera);
     ExportFrameView(frame).paint(painter);
     CanvasEditingAids(frame).paint(painter);
     painter.end();
+    // The scaled picture only: the dual videos are the players' own memory.
+    if (video && !dual) *video = std::move(frame.videoImage);
     // Opaque throughout: the canvas then copies it to the window rather than
     // blending it pixel by pixel on every paint.
     image.reinterpretAsFormat(QImage::Format_RGB32);

@@ -55,8 +55,10 @@ struct PreviewFrame {
     // part the canvas shows of it (cut, scaled and sharpened here), the
     // videos of a dual recording are drawn whole; over the frame the editing
     // aids. Null for an empty canvas. Drawn into `reused` where it is a
-    // picture of that size held by no one else. Any thread.
-    QImage render(QImage reused = {}) const;
+    // picture of that size held by no one else. `video`, where given, keeps
+    // the memory of the main video's scaled picture from one picture to the
+    // next (one per drawing thread). Any thread.
+    QImage render(QImage reused = {}, QImage* video = nullptr) const;
 };
 
 // The typing bubble's size on a canvas whose video is `videoWidth` points

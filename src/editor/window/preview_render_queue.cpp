@@ -38,7 +38,7 @@ void PreviewRenderQueue::start(Worker& worker, PreviewFrame frame) {
     const uint64_t number = ++started_;
     worker.queue.async([frame = std::move(frame), reused = takeFreePicture(), number, &worker,
                         self = QPointer<PreviewRenderQueue>(this)]() mutable {
-        QImage picture = frame.render(std::move(reused));
+        QImage picture = frame.render(std::move(reused), &worker.video);
         platform::runOnMain([self, &worker, number, picture = std::move(picture)] {
             if (self) self->finished(worker, number, picture);
         });

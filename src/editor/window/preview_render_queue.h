@@ -44,6 +44,9 @@ private:
     struct Worker {
         explicit Worker(const QString& label) : queue(label) {}
         bool drawing = false;
+        // The memory of the scaled video, drawn into again by the next
+        // picture; the worker's own thread alone touches it.
+        QImage video;
         platform::SerialQueue queue;
     };
 

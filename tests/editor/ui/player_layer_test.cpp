@@ -143,5 +143,30 @@ TEST(PlayerLayer, PicturesPreservePixelsSmoothOrAverageAndRepeatTheEdges) {
     EXPECT_TRUE(pixels.picture(source, QRectF(40, 0, 4, 4), {4, 4}).isNull());
 }
 
+// A picture drawn into the memory of an earlier one is the picture drawn
+// anew; memory of another size or kind, or held elsewhere, is left alone.
+TEST(PlayerLayer, PicturesDrawnIntoEarlierOnesMatchNewOnes) {
+    const QImage source = stripes({16, 8});
+    const PlayerLayerFilters sharpened{Magnification::pixelPreserving, makeUnsharpMaskFilter(2)};
+    const QRectF region(-1, 0, 9, 8);  // past the left edge: its column repeats
+    const QImage fresh = sharpened.picture(source, region, {18, 16});
+
+    QImage earlier(18, 16, QImage::Format_RGB32);
+    earlier.fill(Qt::red);
+    const uchar* memory = earlier.constBits();
+    const QImage reused = sharpened.picture(source, region, {18, 16}, std::move(earlier));
+    EXPECT_EQ(reused.constBits(), memory);
+    EXPECT_EQ(reused, fresh);
+
+    QImage held(18, 16, QImage::Format_RGB32);
+    held.fill(Qt::red);
+    const QImage holder = held;
+    EXPECT_EQ(sharpened.picture(source, region, {18, 16}, held), fresh);
+    EXPECT_EQ(holder.pixel(0, 0), QColor(Qt::red).rgb());
+    EXPECT_EQ(sharpened.picture(source, region, {18, 16}, QImage(20, 16, QImage::Format_RGB32)), fresh);
+    EXPECT_EQ(sharpened.picture(source, region, {18, 16}, QImage(18, 16, QImage::Format_ARGB32_Premultiplied)),
+              fresh);
+}
+
 }  // namespace
 }  // namespace kestrova
