@@ -142,7 +142,8 @@ public:
     // Makes the pixels of a quantised frame that look the same as what is
     // shown transparent and shrinks the frame to the rectangle of the rest.
     // What shows stays within the tolerance of each pixel's latest quantised
-    // colour, so errors never add up from frame to frame.
+    // colour (and the coder's loss of the source it was written for), so
+    // errors never add up from frame to frame.
     void leaveOutUnchanged(EncodedFrame& frame) const {
         const QRect area = frame.area;
         const int transparent = frame.transparentIndex;

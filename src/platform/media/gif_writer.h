@@ -25,7 +25,8 @@ inline constexpr int64_t kMinimumGifFrameDelay = 2;
 // A pixel whose new colour is at most this far from the colour on screen,
 // in each of red, green and blue, is left as shown: small changes (a video's
 // noise, a picture moving over flat areas) are not written again. What shows
-// stays within this of the pixel's quantised colour, frame after frame.
+// stays within this of the pixel's quantised colour, frame after frame, but
+// for the LZW coder's loss (kGifSourceTolerance).
 inline constexpr int kGifColourTolerance = 3;
 
 // A changed pixel may be written with any colour up to this far from its
@@ -48,9 +49,10 @@ int64_t gifTimestamp(double seconds);
 // a palette of their own (libimagequant: no dithering, the fewest colours that
 // reach a quality target) on several threads at once; then, frame by frame
 // in order, those whose quantised colour is within kGifColourTolerance of
-// what the animation shows become transparent too, the rectangle shrinks to
-// the rest, and the frame is LZW-coded with a loss of at most
-// kGifSourceTolerance (GifLzwEncoder) and written in order.
+// the latest quantised colour there become transparent too and the
+// rectangle shrinks to the rest; the frames are LZW-coded with a loss of at
+// most kGifSourceTolerance (GifLzwEncoder) on those threads again and
+// written in order.
 // libavcodec's GIF encoder is not used: it leaves out unchanged pixels only
 // when every frame shares one palette.
 //
