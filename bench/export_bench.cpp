@@ -130,15 +130,15 @@
 // and 41 / 2462 / 69; with the workers bounded by their pictures' memory
 // (five at 4K) 41 / 713 / 100 and 41 / 2017 / 71; with the backdrop shared
 // by the workers 41 / 739 / 73 and 41 / 1940 / 82. "After" moves by 30 MB
-// from run to run (the C library's cached thread stacks and the free ends
-// of thread heaps, which a trim leaves). What is left at 4K is mostly the
-// encoder: libx264 superfast alone at 4174x2348 peaks at 930 MB with 4 frame
-// threads (ffmpeg, 2 s of testsrc2), 560 MB with 1 and 580 MB with 4 sliced
-// threads; at 2088x1174 with 5 threads 320 MB. Export4K under a load of 21-25
-// with five workers: 42.9 s vs ffmpeg 40.3 s (0.94x); the per-thread
-// processor time and the peak (heaptrack) put the 1080p heap at 290 MB of the
-// 740 MB peak, the encoder's frames (which heaptrack does not see) most of
-// the rest.
+// from run to run: with 1 MB still allocated, 10-15 MB stay resident in each
+// of three 48 MB thread heaps, which the trim at the end does not reach.
+// What is left at 4K is mostly the encoder: libx264 superfast alone at
+// 4174x2348 peaks at 930 MB with 4 frame threads (ffmpeg, 2 s of testsrc2),
+// 560 MB with 1 and 580 MB with 4 sliced threads; at 2088x1174 with 5
+// threads 320 MB. heaptrack puts the 1080p heap at 290 MB of the 740 MB
+// peak; the encoder's frames, which it does not see, are most of the rest.
+// Export4K under a load of 21-25 with five workers: 42.9 s vs ffmpeg 40.3 s
+// (0.94x).
 //
 // `export_bench --preset-table` prints the encoder preset table: the
 // Export1080p60 frames as drawn, kept losslessly, encoded with each x264 and
