@@ -5,6 +5,8 @@
 #include <xcb/xfixes.h>
 #include <xcb/xinput.h>
 
+#include <poll.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -61,7 +63,6 @@ XInputConnection::XInputConnection(xcb_connection_t* connection, xcb_screen_t* s
                                               xcb_xfixes_get_cursor_image_and_name_name_length(shown.get()));
         }
     }
-    requestServerTime();
     // A round trip, so that events are selected before the first caller acts.
     std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     reader_ = std::thread([this] { readEvents(); });
@@ -165,15 +166,30 @@ uint16_t XInputConnection::numLockMask() {
 }
 
 void XInputConnection::readEvents() {
-    while (xcb_generic_event_t* event = xcb_wait_for_event(connection_)) {
-        const uint8_t type = event->response_type & 0x7f;
-        if (type == XCB_CLIENT_MESSAGE &&
-            reinterpret_cast<xcb_client_message_event_t*>(event)->window == wakeWindow_) {
+    // The server's time is asked for again and again: an answer that reached
+    // a busy reader late says little, and the map keeps the promptest one,
+    // so that input stays on time however few events there are.
+    constexpr double serverTimeInterval = 0.25;
+    double nextServerTime = 0;
+    pollfd descriptor{xcb_get_file_descriptor(connection_), POLLIN, 0};
+    while (!xcb_connection_has_error(connection_)) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            const uint8_t type = event->response_type & 0x7f;
+            if (type == XCB_CLIENT_MESSAGE &&
+                reinterpret_cast<xcb_client_message_event_t*>(event)->window == wakeWindow_) {
+                std::free(event);
+                return;
+            }
+            dispatch(event);
             std::free(event);
-            return;
         }
-        dispatch(event);
-        std::free(event);
+        const double now = monotonicSeconds();
+        if (now >= nextServerTime) {
+            requestServerTime();
+            xcb_flush(connection_);
+            nextServerTime = now + serverTimeInterval;
+        }
+        poll(&descriptor, 1, int((nextServerTime - now) * 1000) + 1);
     }
 }
 

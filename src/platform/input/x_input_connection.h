@@ -76,8 +76,8 @@ private:
     void selectRawEvents(bool withMotion);
     void readEvents();
     void dispatch(xcb_generic_event_t* event);
-    // Asks the server for an event stamped with its time, so that the map
-    // between its clock and ours is known before the first input arrives.
+    // Asks the server for an event stamped with its time, for the map
+    // between its clock and ours (reader thread).
     void requestServerTime();
     // What the server names `atom`; asked once per atom (reader thread).
     QString atomName(xcb_atom_t atom);
