@@ -377,6 +377,24 @@ const std::pair<const char*, std::optional<AnnotationType>> kAnnotationKinds[] =
     {"all", std::nullopt},
 };
 
+// The settings of the annotated playback's canvas: the gradient with the
+// padding, and the twenty annotations that `keep` accepts.
+ExportSettings annotatedCanvasSettings(const std::function<bool(const Annotation&)>& keep) {
+    const AnnotationMedia& media = annotationMedia();
+    const QImage maskPicture(QString::fromStdString(media.picture.string()));
+    ExportSettings settings;
+    settings.background = ExportBackground::gradient({QColor(40, 60, 200), QColor(200, 60, 160)}, 0);
+    settings.padding = 0.25;
+    settings.sourcePreviewWidth = kCanvas.width();
+    settings.sourcePreviewHeight = kCanvas.height();
+    for (Annotation& annotation : twentyAnnotations(media)) {
+        if (!keep(annotation)) continue;
+        if (annotation.type == AnnotationType::privacyMask) annotation.image = maskPicture;
+        settings.annotations.push_back(std::move(annotation));
+    }
+    return settings;
+}
+
 // The canvas's picture of the annotated playback drawn on one thread with
 // the annotations of one kind (range(0) indexes kAnnotationKinds), as a
 // render worker draws it: the zoomed 1080p video on the gradient with the
@@ -385,20 +403,11 @@ const std::pair<const char*, std::optional<AnnotationType>> kAnnotationKinds[] =
 void BM_AnnotationKindPaint(benchmark::State& state) {
     const auto& [name, kind] = kAnnotationKinds[state.range(0)];
     const bool all = std::string_view(name) == "all";
-    const AnnotationMedia& media = annotationMedia();
-    const QImage maskPicture(QString::fromStdString(media.picture.string()));
-    ExportSettings settings;
-    settings.background = ExportBackground::gradient({QColor(40, 60, 200), QColor(200, 60, 160)}, 0);
-    settings.padding = 0.25;
-    settings.sourcePreviewWidth = kCanvas.width();
-    settings.sourcePreviewHeight = kCanvas.height();
+    ExportSettings settings =
+        annotatedCanvasSettings([&](const Annotation& annotation) { return all || annotation.type == kind; });
     QUuid cameraID;
-    for (Annotation& annotation : twentyAnnotations(media)) {
-        if (!all && annotation.type != kind) continue;
-        if (annotation.type == AnnotationType::privacyMask) annotation.image = maskPicture;
+    for (const Annotation& annotation : settings.annotations)
         if (annotation.type == AnnotationType::camera) cameraID = annotation.id;
-        settings.annotations.push_back(std::move(annotation));
-    }
     ExportFrameState frame;
     frame.settings = std::make_shared<const ExportSettings>(std::move(settings));
     frame.sourceSize = QSizeF(1920, 1080);
@@ -439,17 +448,7 @@ BENCHMARK(BM_AnnotationKindPaint)->DenseRange(0, int(std::size(kAnnotationKinds)
 // the scaled video's memory from one picture to the next, as the canvas's
 // threads do. Time per picture.
 void BM_PreviewFrameRender(benchmark::State& state) {
-    const AnnotationMedia& media = annotationMedia();
-    const QImage maskPicture(QString::fromStdString(media.picture.string()));
-    ExportSettings settings;
-    settings.background = ExportBackground::gradient({QColor(40, 60, 200), QColor(200, 60, 160)}, 0);
-    settings.padding = 0.25;
-    settings.sourcePreviewWidth = kCanvas.width();
-    settings.sourcePreviewHeight = kCanvas.height();
-    for (Annotation& annotation : twentyAnnotations(media)) {
-        if (annotation.type == AnnotationType::privacyMask) annotation.image = maskPicture;
-        settings.annotations.push_back(std::move(annotation));
-    }
+    ExportSettings settings = annotatedCanvasSettings([](const Annotation&) { return true; });
     PreviewFrame frame;
     frame.state.settings = std::make_shared<const ExportSettings>(std::move(settings));
     frame.state.sourceSize = QSizeF(1920, 1080);

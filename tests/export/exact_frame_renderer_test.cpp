@@ -3,13 +3,13 @@
 #include "platform/media/frame_image.h"
 #include "platform/media/frame_picture.h"
 #include "platform/media/video_converter.h"
+#include "support/same_planes.h"
 
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -107,20 +107,6 @@ TEST(ExactFrameRendererTest, FramesFromDecodedPicturesLookLikeFramesFromWholePic
     }
 }
 
-// Whether two planar YUV 4:2:0 frames of one size hold the same bytes.
-bool samePlanes(const platform::VideoFrame& a, const platform::VideoFrame& b) {
-    for (int plane = 0; plane < 3; ++plane) {
-        const int rows = plane == 0 ? a.height() : (a.height() + 1) / 2;
-        const int bytes = plane == 0 ? a.width() : (a.width() + 1) / 2;
-        for (int y = 0; y < rows; ++y) {
-            if (std::memcmp(a.plane(plane) + size_t(y) * size_t(a.planeStride(plane)),
-                            b.plane(plane) + size_t(y) * size_t(b.planeStride(plane)), size_t(bytes)))
-                return false;
-        }
-    }
-    return true;
-}
-
 // A frame for the encoder is drawn, sharpened and converted only where it
 // differs from the backdrop, over the backdrop's own conversion, which the
 // workers share: it is still the whole frame converted, with the pointer and
@@ -199,7 +185,7 @@ TEST(ExactFrameRendererTest, FramesForTheEncoderAreTheWholeFramesConverted) {
             const std::optional<platform::VideoFrame> drawn = ExactFrameRenderer(shared, QSizeF(size)).render(plan);
             ASSERT_TRUE(drawn);
             platform::VideoConverter whole(size.width(), size.height(), platform::PixelFormat::yuv420p);
-            EXPECT_TRUE(samePlanes(*frame, whole.convert(*drawn))) << name << ", frame " << i;
+            EXPECT_TRUE(testing::samePlanes(*frame, whole.convert(*drawn))) << name << ", frame " << i;
         }
     }
 }

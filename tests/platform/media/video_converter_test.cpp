@@ -1,6 +1,7 @@
 #include "platform/media/video_converter.h"
 
 #include "platform/media/media_error.h"
+#include "support/same_planes.h"
 
 #include <gtest/gtest.h>
 
@@ -245,20 +246,6 @@ TEST(VideoConverter, FillsAgainOnlyTheFramesNobodyHolds) {
     for (size_t i = 0; i < held.size(); ++i) EXPECT_EQ(luma(held[i]), expected[i + 1]) << i;
 }
 
-// Whether two planar YUV 4:2:0 frames of one size hold the same bytes.
-bool samePlanes(const VideoFrame& a, const VideoFrame& b) {
-    for (int plane = 0; plane < 3; ++plane) {
-        const int rows = plane == 0 ? a.height() : (a.height() + 1) / 2;
-        const int bytes = plane == 0 ? a.width() : (a.width() + 1) / 2;
-        for (int y = 0; y < rows; ++y) {
-            if (std::memcmp(a.plane(plane) + size_t(y) * size_t(a.planeStride(plane)),
-                            b.plane(plane) + size_t(y) * size_t(b.planeStride(plane)), size_t(bytes)))
-                return false;
-        }
-    }
-    return true;
-}
-
 // A frame that differs from a backdrop only in a box, converted there over
 // the converted backdrop, is the whole frame converted; what it holds outside
 // the box grown to whole chroma pairs (here noise of its own) is never read.
@@ -291,7 +278,7 @@ TEST(VideoConverter, AFrameConvertedOverItsBackdropIsTheWholeConversion) {
         const VideoFrame convertedBackdrop = converter.convert(backdrop);
         const VideoFrame whole = converter.convert(drawn);
         const VideoFrame over = converter.convertOver(unread, c.box.rows, c.box.columns, convertedBackdrop);
-        EXPECT_TRUE(samePlanes(over, whole));
+        EXPECT_TRUE(kestrova::testing::samePlanes(over, whole));
     }
     VideoConverter converter(kWidth, kHeight, PixelFormat::yuv420p);
     const VideoFrame planar = converter.convert(noiseFrame(8));
