@@ -195,7 +195,10 @@ void MediaPlayer::feedSeekDone(uint64_t generation) {
 void MediaPlayer::tick() {
     const double time = clock_.time();
     presentDueFrame(time);
-    if (rate_ > 0 && duration_ > 0 && time >= duration_ - kSameTime) {
+    // A decoder that fell behind still shows its last pictures before the
+    // player stops there.
+    const bool picturesLeft = videoFeed_ && videoFeed_->hasFramesUpTo(seekGeneration_, time);
+    if (rate_ > 0 && duration_ > 0 && time >= duration_ - kSameTime && !picturesLeft) {
         QPointer<MediaPlayer> self(this);
         setRate(0);
         if (self) emit reachedEnd();

@@ -67,6 +67,12 @@ std::optional<VideoFrame> PlayerVideoFeed::takeDue(uint64_t generation, double t
     return due;
 }
 
+bool PlayerVideoFeed::hasFramesUpTo(uint64_t generation, double time) const {
+    std::lock_guard guard(mutex_);
+    if (failed_ || generation != generation_ || seekRequest_) return false;
+    return !ended_ || (!queue_.empty() && queue_.front().time() <= time + kSameTime);
+}
+
 PlaybackStats PlayerVideoFeed::stats() const {
     std::lock_guard guard(mutex_);
     return stats_;

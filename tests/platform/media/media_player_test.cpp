@@ -13,6 +13,7 @@
 #include <cmath>
 #include <fstream>
 #include <mutex>
+#include <optional>
 
 namespace kestrova::platform {
 namespace {
@@ -154,15 +155,15 @@ TEST_F(MediaPlayerTest, RateIsClampedAndHighRatesDropFrames) {
 
     player->seek(0);
     ASSERT_TRUE(waitUntil([&] { return player->currentTime() == 0 && frameIndexOf(player->currentFrame()) == 0; }));
-    bool ended = false;
-    QObject::connect(player.get(), &MediaPlayer::reachedEnd, [&] { ended = true; });
+    std::optional<int> shownAtEnd;
+    QObject::connect(player.get(), &MediaPlayer::reachedEnd,
+                     [&] { shownAtEnd = frameIndexOf(player->currentFrame()); });
     player->setRate(8);
-    ASSERT_TRUE(waitUntil([&] { return ended; }));
+    ASSERT_TRUE(waitUntil([&] { return shownAtEnd.has_value(); }));
     const PlaybackStats stats = player->stats();
     EXPECT_GT(stats.framesDropped, 0) << "240 frames a second cannot all be shown";
     EXPECT_LT(stats.framesPresented, 60);
-    EXPECT_TRUE(waitUntil([&] { return frameIndexOf(player->currentFrame()) == 89; }))
-        << "the last frame is shown at the end, also when the decoder fell behind";
+    EXPECT_EQ(shownAtEnd, 89) << "the last frame is shown when the end is reported, also when the decoder fell behind";
     EXPECT_LE(stats.maxQueuedBytes, size_t(4 + 1) * size_t(player->currentFrame().byteCount()));
 }
 
