@@ -43,6 +43,9 @@ protected:
         model = &shown.viewModel();
         undo = platform::windowUndoStack(host);
         ASSERT_TRUE(waitUntil([&] { return model->undoManager() == undo; }));
+        // The player's first seek done: its time update, which sets the
+        // model's zoom, lies behind the test's own settings.
+        ASSERT_TRUE(waitUntil([&] { return shown.player() && shown.player()->currentFrame().isValid(); }));
         model->setBackgroundType(BackgroundType::color);
         model->setCustomBackgroundColor(QColor(40, 40, 40));
         model->setAnnotations(std::move(annotations));
