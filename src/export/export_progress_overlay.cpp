@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -38,7 +39,8 @@ protected:
 }  // namespace
 
 ExportProgressOverlay::ExportProgressOverlay(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_NoSystemBackground);
+    // Every pixel comes from the still, so nothing beneath is repainted for it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     card_ = new OverlayCard(this);
 
     auto* column = new QVBoxLayout(card_);
@@ -89,15 +91,50 @@ bool ExportProgressOverlay::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void ExportProgressOverlay::paintEvent(QPaintEvent*) {
+void ExportProgressOverlay::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    still_ = QPixmap();
+}
+
+void ExportProgressOverlay::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    still_ = QPixmap();
+}
+
+// Taken at the first paint after showing or resizing, when the parent's
+// layout has placed the siblings and the card.
+void ExportProgressOverlay::paintEvent(QPaintEvent* event) {
+    if (still_.isNull()) still_ = composeStill();
     QPainter painter(this);
+    const QRect area = event->rect();
+    const double ratio = still_.devicePixelRatio();
+    painter.drawPixmap(QRectF(area), still_, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+}
+
+QPixmap ExportProgressOverlay::composeStill() const {
+    const double ratio = devicePixelRatioF();
+    QPixmap still(size() * ratio);
+    still.setDevicePixelRatio(ratio);
+    // What the window paints where no widget does.
+    still.fill(window()->palette().color(QPalette::Window));
+    QPainter painter(&still);
+    if (QWidget* under = parentWidget()) {
+        under->render(&painter, -pos(), QRegion(), QWidget::DrawWindowBackground);
+        // The siblings before this one in the parent's children lie beneath it.
+        for (QObject* child : under->children()) {
+            if (child == this) break;
+            auto* sibling = qobject_cast<QWidget*>(child);
+            if (!sibling || sibling->isHidden() || sibling->isWindow()) continue;
+            sibling->render(&painter, sibling->pos() - pos(), QRegion(),
+                            QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        }
+    }
     painter.fillRect(rect(), QColor(0, 0, 0, 128));
-    // The card's shadow is rendered once for its size and then composited: the
-    // spinner turning repaints the card many times a second, beside the export.
     DropShadow shadow;
     shadow.opacity = 84.0 / 255;
     shadow.radius = 20;
     drawRoundedRectShadow(painter, QRectF(card_->geometry()), kCardRadius, shadow);
+    return still;
 }
 
 }  // namespace kestrova

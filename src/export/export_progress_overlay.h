@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 class QLabel;
@@ -12,6 +13,12 @@ namespace kestrova {
 // "Exporting...", a bar of the progress and its percentage. It covers its
 // parent and follows its size; it takes the mouse, so the editor beneath
 // cannot be edited meanwhile.
+//
+// As nothing beneath changes meanwhile, it shows the widgets beneath it as a
+// still, taken (already dimmed, with the card's shadow) when it comes up or
+// changes size: the spinner turning and the progress moving then repaint
+// their own few pixels over that picture, and never the preview or the
+// timeline beneath.
 class ExportProgressOverlay : public QWidget {
     Q_OBJECT
 public:
@@ -27,9 +34,16 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // The parent's background and the siblings beneath, as they look now,
+    // dimmed, with the card's shadow.
+    QPixmap composeStill() const;
+
     double progress_ = 0;
+    QPixmap still_;
     QWidget* card_;
     QProgressBar* bar_;
     QLabel* percent_;

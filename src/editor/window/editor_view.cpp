@@ -150,7 +150,12 @@ void EditorView::setSidebarNavSelection(SidebarNavSection section) { set(sidebar
 void EditorView::setActiveArrowDragState(std::optional<ArrowDragState> state) { set(activeArrowDragState_, state); }
 void EditorView::setPreviewFullscreen(bool fullscreen) { set(isPreviewFullscreen_, fullscreen); }
 void EditorView::setPlayerContainerSize(QSizeF size) { set(playerContainerSize_, size); }
-void EditorView::updateExportProgress(double progress) { set(exportProgress_, progress); }
+// The overlay alone shows the progress: the rest of the window is not
+// resynced for it, many times over an export.
+void EditorView::updateExportProgress(double progress) {
+    exportProgress_ = progress;
+    if (exportOverlay_) exportOverlay_->setProgress(progress);
+}
 
 std::optional<double> EditorView::canvasAspectRatio() const {
     return kestrova::canvasAspectRatio(viewModel_->canvasAspectRatio(), viewModel_->videoSize());

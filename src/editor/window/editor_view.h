@@ -108,7 +108,8 @@ public:
     EditorViewModel& viewModel() const { return *viewModel_; }
     TimelineZoomState& timelineZoom() const { return *timelineZoom_; }
 
-    // The state of the window; every change emits changed().
+    // The state of the window; every change emits changed(), but for the
+    // export's progress, which only the export's overlay shows.
     const std::shared_ptr<platform::MediaPlayer>& player() const { return player_; }
     bool isExporting() const { return isExporting_; }
     double exportProgress() const { return exportProgress_; }

@@ -94,6 +94,9 @@ void EditorView::presentExportSavePanel(const ExportOptions& options) {
         currentProjectName_, videoURL_, options, AppPreferences::shared().defaultExportDirectory());
     const std::optional<std::filesystem::path> destination = services_.savePanel(request, window());
     if (!destination || isExporting_) return;
+    // The window shows a still of itself under the overlay meanwhile, and its
+    // playing would take the processor from the export.
+    viewModel_->pause();
     set(isExporting_, true);
     runExportTask(*destination, options);
 }

@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -164,6 +166,72 @@ TEST_F(ExportFlowTest, AnExportRunsUnderItsOverlayAloneAndEndsInTheSuccessAlert)
     ASSERT_TRUE(waitUntil([&] { return view.exportSuccessAlert() != nullptr; }, std::chrono::seconds(60)));
     EXPECT_EQ(revealed.back(), exports / "Again.mp4");
     EXPECT_EQ(revealed.size(), 2u);
+}
+
+// Counts the paint events its widgets receive.
+class PaintCounter : public QObject {
+public:
+    void watch(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// The progress moves on the overlay's bar and percentage, and the spinner
+// turns, while the window beneath is shown as a still: nothing under the
+// overlay is painted again for them.
+TEST_F(ExportFlowTest, WhileExportingOnlyTheOverlayRepaints) {
+    testing::GeneratedMovie movie;
+    movie.frames = 300;
+    EditorView& view = open(recording("Demo 1.mov", movie));
+    ASSERT_TRUE(loaded());
+    // Drawn frame by frame, reporting as it goes.
+    view.viewModel().setBackgroundType(BackgroundType::gradient);
+    view.viewModel().setBackgroundPadding(20);
+    ExportOptions options = view.exportOptions();
+    options.videoQuality = ExportQuality::low720p;
+    PaintCounter overlayPaints;
+    PaintCounter beneathPaints;
+    bool watching = false;
+    const QMetaObject::Connection started = QObject::connect(&view, &EditorView::changed, &view, [&] {
+        ExportProgressOverlay* overlay = view.exportProgressOverlay();
+        if (!overlay || watching) return;
+        watching = true;
+        // The still is taken by the overlay's first picture; from then on
+        // only repaints count.
+        overlay->grab();
+        overlayPaints.watch(overlay);
+        for (QWidget* widget : view.findChildren<QWidget*>()) {
+            if (widget != overlay && !overlay->isAncestorOf(widget)) beneathPaints.watch(widget);
+        }
+    });
+    std::vector<int> barValues;
+    std::vector<QString> percentages;
+    QObject::connect(view.findChild<EditorExportTask*>(), &EditorExportTask::progressChanged, &view, [&] {
+        ExportProgressOverlay* overlay = view.exportProgressOverlay();
+        if (!overlay) return;
+        barValues.push_back(overlay->findChild<QProgressBar*>()->value());
+        for (QLabel* label : overlay->findChildren<QLabel*>()) {
+            if (label->text().endsWith('%')) percentages.push_back(label->text());
+        }
+        if (barValues.size() == 3) testing::saveScreenshot(view.window(), "export_progress_over_a_still_of_the_editor");
+    });
+    savePanel.answer = exports / "Demo 1.mp4";
+    view.presentExportSavePanel(options);
+    ASSERT_TRUE(waitUntil([&] { return view.exportSuccessAlert() != nullptr; }, std::chrono::seconds(60)));
+    QObject::disconnect(started);
+
+    ASSERT_GE(barValues.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(barValues.begin(), barValues.end()));
+    EXPECT_GT(barValues.at(barValues.size() / 2), 0);
+    EXPECT_EQ(barValues.back(), 1000);
+    EXPECT_EQ(percentages.back(), "100%");
+    EXPECT_GT(overlayPaints.paints, 0) << "the overlay repainted for the progress and the spinner";
+    EXPECT_EQ(beneathPaints.paints, 0) << "the window beneath was painted again";
 }
 
 TEST_F(ExportFlowTest, AFailedExportIsReportedAndKeepsThePreviousFile) {
