@@ -75,6 +75,12 @@ public:
     int planeStride(int index) const;
     size_t byteCount() const;
 
+    // What holds the pixels alive, to tell later without holding them
+    // whether a frame still is this very picture: copies of a frame share
+    // it (and their data()); a frame made again in the same memory after the
+    // last copy was let go does not.
+    std::weak_ptr<const void> pixelOwner() const { return storage_; }
+
     double time() const { return time_; }
     void setTime(double seconds) { time_ = seconds; }
 

@@ -72,20 +72,38 @@ AVFrame* pictureSharing(const VideoFrame& frame) {
     return picture.release();
 }
 
-// Copies a plane of `rows` rows and `bytes` bytes across, but for the box
-// `inside` (rows and bytes), which is left as it is.
-void copyAround(const uint8_t* from, int fromStride, uint8_t* to, int toStride, int rows, int bytes,
-                PixelSpan insideRows, PixelSpan insideBytes) {
-    for (int y = 0; y < rows; ++y) {
-        const uint8_t* source = from + size_t(y) * size_t(fromStride);
-        uint8_t* target = to + size_t(y) * size_t(toStride);
-        if (y < insideRows.first || y >= insideRows.end) {
-            std::memcpy(target, source, size_t(bytes));
+// Rows and columns (bytes, in a plane of one byte a sample) of a plane.
+struct Box {
+    PixelSpan rows;
+    PixelSpan columns;
+
+    // The same samples in a chroma plane of 4:2:0, of a box on even rows and
+    // columns (or at the picture's odd far edges).
+    Box chroma() const { return {{rows.first / 2, (rows.end + 1) / 2}, {columns.first / 2, (columns.end + 1) / 2}}; }
+};
+
+// Copies `box` of a plane across but for the samples within `kept`, which
+// are left as they are.
+void copyAround(const uint8_t* from, int fromStride, uint8_t* to, int toStride, Box box, Box kept) {
+    const auto copy = [&](int y, int first, int end) {
+        if (end <= first) return;
+        const size_t at = size_t(y) * size_t(fromStride) + size_t(first);
+        std::memcpy(to + size_t(y) * size_t(toStride) + size_t(first), from + at, size_t(end - first));
+    };
+    const bool keptEmpty = kept.rows.isEmpty() || kept.columns.isEmpty();
+    for (int y = box.rows.first; y < box.rows.end; ++y) {
+        if (keptEmpty || y < kept.rows.first || y >= kept.rows.end) {
+            copy(y, box.columns.first, box.columns.end);
             continue;
         }
-        std::memcpy(target, source, size_t(insideBytes.first));
-        std::memcpy(target + insideBytes.end, source + insideBytes.end, size_t(bytes - insideBytes.end));
+        copy(y, box.columns.first, std::min(box.columns.end, kept.columns.first));
+        copy(y, std::max(box.columns.first, kept.columns.end), box.columns.end);
     }
+}
+
+// Whether two owners of pixels are the same one.
+bool sameOwner(const std::weak_ptr<const void>& a, const std::weak_ptr<const void>& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
 }
 
 }  // namespace
@@ -247,22 +265,28 @@ VideoFrame VideoConverter::convertOver(const VideoFrame& frame, PixelSpan rows, 
         throw MediaError("Cannot convert a frame over a backdrop of another size or format");
     }
     StageTimer timer(WorkStage::colourConversion);
-    VideoFrame out = s.frames->take();
+    VideoFramePool::Noted taken = s.frames->takeNoted();
+    VideoFrame& out = taken.frame;
     // The area as the conversion grows it: even rows and columns, so whole
     // chroma samples.
     rows = rows.clamped(s.height);
     columns = columns.clamped(s.width);
     if (rows.isEmpty() || columns.isEmpty()) rows = columns = {};
-    const PixelSpan evenRows{rows.first & ~1, std::min(s.height, rows.end + (rows.end & 1))};
-    const PixelSpan evenColumns{columns.first & ~1, std::min(s.width, columns.end + (columns.end & 1))};
-    copyAround(backdrop.plane(0), backdrop.planeStride(0), out.plane(0), out.planeStride(0), s.height, s.width,
-               evenRows, evenColumns);
-    const PixelSpan chromaRows{evenRows.first / 2, (evenRows.end + 1) / 2};
-    const PixelSpan chromaColumns{evenColumns.first / 2, (evenColumns.end + 1) / 2};
+    const Box converted{{rows.first & ~1, std::min(s.height, rows.end + (rows.end & 1))},
+                        {columns.first & ~1, std::min(s.width, columns.end + (columns.end & 1))}};
+    // Pixels that already hold this backdrop but for the area of the frame
+    // before need only that area back (where this frame's does not cover
+    // it); any others all of it.
+    VideoFramePool::Contents& contents = *taken.contents;
+    const std::weak_ptr<const void> backdropOwner = backdrop.pixelOwner();
+    const Box restored = sameOwner(contents.picture, backdropOwner) ? Box{contents.rows, contents.columns}
+                                                                    : Box{{0, s.height}, {0, s.width}};
+    copyAround(backdrop.plane(0), backdrop.planeStride(0), out.plane(0), out.planeStride(0), restored, converted);
     for (int plane = 1; plane < 3; ++plane) {
         copyAround(backdrop.plane(plane), backdrop.planeStride(plane), out.plane(plane), out.planeStride(plane),
-                   (s.height + 1) / 2, (s.width + 1) / 2, chromaRows, chromaColumns);
+                   restored.chroma(), converted.chroma());
     }
+    contents = {backdropOwner, converted.rows, converted.columns};
     uint8_t* const planes[3] = {out.plane(0), out.plane(1), out.plane(2)};
     const int strides[3] = {out.planeStride(0), out.planeStride(1), out.planeStride(2)};
     yuv420FromBgra(frame.data(), frame.stride(), s.width, s.height, rows, columns, planes, strides);

@@ -26,12 +26,34 @@ public:
     int height() const { return height_; }
     PixelFormat format() const { return format_; }
 
+    // What a buffer's pixels hold beyond the frame they last were, as the
+    // taker that filled them noted for the next one: a picture of the pool's
+    // size and format (known by its owner, which the note does not keep
+    // alive: see VideoFrame::pixelOwner) everywhere but in `rows` x
+    // `columns`. Nothing known when `picture` owns nothing.
+    struct Contents {
+        std::weak_ptr<const void> picture;
+        PixelSpan rows;
+        PixelSpan columns;
+    };
+
     // A frame of the pool's size and format that nobody else holds, its
     // pixels as the frame before in that memory left them. Throws MediaError
     // when the memory cannot be had.
     VideoFrame take();
 
+    // A frame like take()'s, with the note on its pixels: what the buffer's
+    // last taker said they hold (nothing for a new buffer, or one last taken
+    // by take()). The taker replaces it with what it leaves in them; the note
+    // is its own while it holds the frame.
+    struct Noted {
+        VideoFrame frame;
+        Contents* contents = nullptr;
+    };
+    Noted takeNoted();
+
 private:
+    struct Slot;
     struct Buffers;
     int width_;
     int height_;

@@ -1,6 +1,7 @@
 #include "platform/media/video_converter.h"
 
 #include "platform/media/media_error.h"
+#include "platform/media/video_frame_pool.h"
 #include "support/same_planes.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,15 @@ VideoFrame withAreas(const VideoFrame& frame, const VideoFrame& other, std::init
                         other.data() + size_t(y) * size_t(other.stride()) + size_t(area.columns.first) * 4,
                         size_t(area.columns.count()) * 4);
     return copy;
+}
+
+// What a conversion over a backdrop reads of a frame changed in `box`: the
+// box grown to even rows and columns.
+Area readOver(Area box, int width, int height) {
+    const auto even = [](PixelSpan span, int size) {
+        return span.isEmpty() ? span : PixelSpan{span.first & ~1, std::min(size, span.end + (span.end & 1))};
+    };
+    return {even(box.rows, height), even(box.columns, width)};
 }
 
 VideoFrame changed(VideoFrame frame, uint64_t stream, uint64_t sequence, Area area) {
@@ -269,10 +279,7 @@ TEST(VideoConverter, AFrameConvertedOverItsBackdropIsTheWholeConversion) {
         SCOPED_TRACE(c.name);
         const VideoFrame backdrop = noiseFrame(5, c.width, c.height);
         const VideoFrame drawn = withAreas(backdrop, noiseFrame(6, c.width, c.height), {c.box});
-        const auto even = [](PixelSpan span, int size) {
-            return span.isEmpty() ? span : PixelSpan{span.first & ~1, std::min(size, span.end + (span.end & 1))};
-        };
-        const Area read{even(c.box.rows, c.height), even(c.box.columns, c.width)};
+        const Area read = readOver(c.box, c.width, c.height);
         const VideoFrame unread = withAreas(noiseFrame(7, c.width, c.height), drawn, {read});
         VideoConverter converter(c.width, c.height, PixelFormat::yuv420p);
         const VideoFrame convertedBackdrop = converter.convert(backdrop);
@@ -286,6 +293,60 @@ TEST(VideoConverter, AFrameConvertedOverItsBackdropIsTheWholeConversion) {
         << "a backdrop not in YUV";
     VideoConverter toBgra(kWidth, kHeight);
     EXPECT_THROW(toBgra.convertOver(noiseFrame(9), {0, 2}, {0, 2}, planar), MediaError) << "a converter to BGRA";
+}
+
+// A frame converted over a backdrop into memory that held an earlier frame
+// is the whole conversion, whatever the earlier frame left there: the same
+// backdrop under another box (apart from it, across it, none, all of it),
+// another backdrop, a whole conversion, or another backdrop converted into
+// the memory of one let go.
+TEST(VideoConverter, AFrameConvertedOverABackdropIntoReusedMemoryIsTheWholeConversion) {
+    struct Step {
+        const char* name;
+        int backdrop;
+        Area box;
+        bool wholeBefore = false;      // a frame converted whole into the memory first
+        bool remakeBackdrop = false;  // backdrop 0 let go, another made in its memory
+    };
+    const Step steps[] = {
+        {"a box", 0, {{4, 20}, {10, 300}}},
+        {"a box apart from it", 0, {{30, 45}, {350, 590}}},
+        {"an odd box across it", 0, {{9, 33}, {101, 401}}},
+        {"no box", 0, {}},
+        {"all of the frame", 0, {{0, kHeight}, {0, kWidth}}},
+        {"a small box", 0, {{3, 5}, {7, 9}}},
+        {"another backdrop", 1, {{20, 30}, {200, 260}}},
+        {"after a whole conversion", 1, {{21, 31}, {201, 261}}, true},
+        {"back to the first backdrop", 0, {{21, 31}, {201, 261}}},
+        {"a backdrop made where the first was", 0, {{22, 32}, {202, 262}}, false, true},
+    };
+    VideoConverter converter(std::make_shared<VideoFramePool>(kWidth, kHeight, PixelFormat::yuv420p, 1));
+    VideoConverter alone(kWidth, kHeight, PixelFormat::yuv420p);
+    VideoConverter backdropConverter(std::make_shared<VideoFramePool>(kWidth, kHeight, PixelFormat::yuv420p, 2));
+    std::vector<VideoFrame> pictures{noiseFrame(5), noiseFrame(6)};
+    std::vector<VideoFrame> backdrops{backdropConverter.convert(pictures[0]), backdropConverter.convert(pictures[1])};
+    const uint8_t* memory = nullptr;
+    unsigned seed = 10;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.remakeBackdrop) {
+            const uint8_t* first = backdrops[0].data();
+            backdrops[0] = {};
+            pictures[0] = noiseFrame(7);
+            backdrops[0] = backdropConverter.convert(pictures[0]);
+            ASSERT_EQ(backdrops[0].data(), first);
+        }
+        if (step.wholeBefore) {
+            EXPECT_EQ(converter.convert(noiseFrame(++seed)).data(), memory);
+        }
+        const VideoFrame drawn = withAreas(pictures[size_t(step.backdrop)], noiseFrame(++seed), {step.box});
+        const VideoFrame unread = withAreas(noiseFrame(++seed), drawn, {readOver(step.box, kWidth, kHeight)});
+        const VideoFrame over =
+            converter.convertOver(unread, step.box.rows, step.box.columns, backdrops[size_t(step.backdrop)]);
+        if (!memory) memory = over.data();
+        EXPECT_EQ(over.data(), memory) << "the memory of the frame before";
+        EXPECT_TRUE(kestrova::testing::samePlanes(over, alone.convert(drawn)));
+    }
 }
 
 }  // namespace
