@@ -97,8 +97,10 @@ void EditorView::presentExportSavePanel(const ExportOptions& options) {
     // The window shows a still of itself under the overlay meanwhile, and its
     // playing would take the processor from the export.
     viewModel_->pause();
-    set(isExporting_, true);
+    // Started first, so that the export's threads work while the window
+    // puts up the overlay.
     runExportTask(*destination, options);
+    set(isExporting_, true);
 }
 
 void EditorView::runExportTask(const std::filesystem::path& destination, const ExportOptions& options) {
