@@ -13,18 +13,32 @@
 // same settings exported by the exporter alone, and ffmpeg cropping and
 // Lanczos-scaling the recording to the same size with the same encoder
 // (export_bench's comparison). Counters: seconds of each, the processor
-// time of the whole process during the window's export and during the
-// exporter's, and ffmpeg's time over the window's and over the exporter's
-// (above 1 we are faster).
+// time of the whole process and of its main thread from the confirmation
+// until the window's export has ended, the process's during the exporter's,
+// and ffmpeg's time over the window's and over the exporter's (above 1 we
+// are faster).
 //
 // Under a load of 20-26 the wall times swing by a fifth either way (the
 // window 15.9 s against the exporter's 19.2 s in one run, 22.0 s against
-// 19.4 s in the next); the processor time is steadier: 28.2 s for the
-// window's export against 25.7 s for the exporter's, 34.7 s against 30.4 s.
-// Per thread (read from /proc during one run) the window adds its main
-// thread (1.0-1.6 s: the spinner's repaints and the event loop), 0.6 s more
-// in Qt's global pool, 0.2 s of preview drawing and 0.1 s of X event
-// reading; the export's own threads take the same in both.
+// 19.4 s in the next); the processor time is steadier. Per thread (perf with
+// call graphs) the window used to add its main thread: every spinner frame,
+// 60 a second, repainted the translucent overlay and the preview and timeline
+// beneath it, and every progress report resynced the whole window and drew a
+// new preview picture. The overlay now shows a still of the window beneath,
+// the spinner turns at 30 frames a second, progress reaches the overlay
+// alone, and the X server and PulseAudio do no measurable work for the
+// window during the export (90 ms of Xvfb over the whole export). From the
+// confirmation to the end, under a load of 11-16 (two runs each, in turn):
+//
+//   | window          | main thread | process cpu | exporter's cpu | window_vs_ffmpeg |
+//   |-----------------|-------------|-------------|----------------|------------------|
+//   | before          | 0.84, 0.73 s| 29.4, 27.1 s| 23.9, 26.1 s   | 0.73, 0.88       |
+//   | still + 30 fps  | 0.34, 0.37 s| 23.2, 23.4 s| 25.5, 23.7 s   | 0.80, 0.86       |
+//
+// (exporter_vs_ffmpeg in the same runs: 0.71, 0.96 before; 0.79, 0.96
+// after). The window's export now takes no more processor time than the
+// exporter's; what is left of the main thread is the event loop, the first
+// still (40 ms) and the spinner's small repaints.
 //
 // The preferences and the exported files live in a private home for the run.
 //
@@ -94,18 +108,32 @@ fs::path editorRecording(const bench::GeneratedRecording& recording) {
     return video;
 }
 
+// The moment the save panel is confirmed: the clock, and the processor time
+// of the process and of the main thread then.
+struct Confirmation {
+    QElapsedTimer clock;
+    double cpuSeconds = 0;
+    double mainThreadSeconds = 0;
+
+    void start() {
+        cpuSeconds = bench::cpuSeconds(RUSAGE_SELF);
+        mainThreadSeconds = threadCpuSeconds();
+        clock.start();
+    }
+};
+
 // Confirms the save panel as soon as it shows (it runs a modal loop of its
-// own, so it is looked for by a timer) and starts `clock` at that moment.
-void confirmSavePanelWhenShown(QElapsedTimer& clock) {
+// own, so it is looked for by a timer), noting that moment in `confirmed`.
+void confirmSavePanelWhenShown(Confirmation& confirmed) {
     auto* watch = new QTimer;
     watch->setInterval(5);
-    QObject::connect(watch, &QTimer::timeout, [watch, &clock] {
+    QObject::connect(watch, &QTimer::timeout, [watch, &confirmed] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* panel = qobject_cast<QFileDialog*>(widget);
             if (!panel || !panel->isVisible()) continue;
             watch->deleteLater();
             watch->stop();
-            clock.start();
+            confirmed.start();
             QMetaObject::invokeMethod(panel, "accept");
             return;
         }
@@ -155,21 +183,20 @@ void EditorExport1080p60(benchmark::State& state) {
             return;
         }
         dialog->setOptions(options);
-        QElapsedTimer sinceConfirm;
-        confirmSavePanelWhenShown(sinceConfirm);
+        Confirmation confirmed;
+        confirmSavePanelWhenShown(confirmed);
         QTest::mouseClick(dialog->exportButton(), Qt::LeftButton);
         bool sawExport = false;
         windowSeconds = 0;
-        const double mainCpuBefore = threadCpuSeconds();
-        const double cpuBefore = bench::cpuSeconds(RUSAGE_SELF);
         const QMetaObject::Connection ended = QObject::connect(view, &EditorView::changed, [&] {
             if (view->isExporting()) sawExport = true;
-            if (sawExport && !view->isExporting() && windowSeconds == 0) windowSeconds = sinceConfirm.nsecsElapsed() / 1e9;
+            if (!sawExport || view->isExporting() || windowSeconds > 0) return;
+            windowSeconds = confirmed.clock.nsecsElapsed() / 1e9;
+            mainThreadSeconds = threadCpuSeconds() - confirmed.mainThreadSeconds;
+            windowCpuSeconds = bench::cpuSeconds(RUSAGE_SELF) - confirmed.cpuSeconds;
         });
         spinUntil([&] { return windowSeconds > 0; }, 600);
         QObject::disconnect(ended);
-        mainThreadSeconds = threadCpuSeconds() - mainCpuBefore;
-        windowCpuSeconds = bench::cpuSeconds(RUSAGE_SELF) - cpuBefore;
         if (windowSeconds == 0 || !view->exportedFileURL()) {
             state.SkipWithError("the window's export did not succeed");
             return;
