@@ -163,6 +163,24 @@
 //   x265   fast       0.94957   74.8
 //   x265   medium     0.94984   69.0
 //
+// `export_bench --threading-table` prints the encoder's threads at 4K:
+// Export4K's frames as drawn, kept losslessly, encoded with libx264 at the
+// export's preset and bit rate by 4 or 8 threads, each encoding frames of its
+// own or a slice of every frame (load average 14-16 on 8 cores):
+//
+//   threads          SSIM      seconds
+//   4 frames        0.96431  21.6
+//   4 sliced        0.96432  39.8
+//   8 frames        0.96431  27.2
+//   8 sliced        0.96432  30.1
+//
+// Slices cost no quality, and their threads keep no frames of their own:
+// ExportMemory1080pAnd4K's 4K peak 2028 MB with 4 frame threads, 1639 MB with
+// 8 sliced ones, which exports take where 4 frame threads would not fit
+// (Export4K under a load of 12-19: 0.77, 0.63 and 0.93x ffmpeg with 4 frame
+// threads, 0.80 and 0.67x with 4 sliced, 0.79x with 8 sliced; processor
+// time 47-53 s framed, 40-44 s sliced).
+//
 // The last line printed is the headline:
 //   export_vs_ffmpeg=<ratio> realtime=<factor>
 
@@ -523,12 +541,36 @@ QString ffmpegErrors(const QStringList& arguments) {
     return QString::fromUtf8(ffmpeg.readAllStandardError());
 }
 
+struct Encoded {
+    double ssim = 0;
+    double seconds = 0;
+};
+
+// Encodes the lossless `reference` with ffmpeg's `encoder` arguments into
+// `encoded`, timed, and compares the result with the reference.
+Encoded encodeAndCompare(const QString& reference, const QStringList& encoder, const QString& encoded) {
+    QElapsedTimer timer;
+    timer.start();
+    ffmpegErrors(QStringList{"-v", "error", "-y", "-i", reference} + encoder + QStringList{encoded});
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    const QString report =
+        ffmpegErrors({"-i", encoded, "-i", reference, "-lavfi", "[0:v][1:v]ssim", "-f", "null", "-"});
+    const int at = report.lastIndexOf("All:");
+    return {at < 0 ? 0 : report.mid(at + 4).section(' ', 0, 0).toDouble(), seconds};
+}
+
+// The source's first edit frames drawn and kept losslessly; their size.
+QSize keptReference(const Source& source, const ExportSettings& settings, const fs::path& reference) {
+    const QSize size = timedExport(source, settings).outputSize.toSize();
+    renderReference(source, settings, size, reference);
+    return size;
+}
+
 int printPresetTable() {
     const Source source = generatedRecording(1920, 1080, 60, 20);
     const ExportSettings settings = editedSettings(source, 30);
-    const QSize size = timedExport(source, settings).outputSize.toSize();
     const fs::path reference = workFolder() / "reference.mkv";
-    renderReference(source, settings, size, reference);
+    const QSize size = keptReference(source, settings, reference);
     const QString referenceFile = QString::fromStdString(reference.string());
     const QString encoded = QString::fromStdString((workFolder() / "preset.mp4").string());
     const QString keyInterval = QString::number(keyFrameInterval(settings.frameRate, true));
@@ -537,20 +579,40 @@ int printPresetTable() {
         const QString bitrate =
             QString::number(videoBitrate(settings.frameRate, size.width(), size.height(), true, false, hevc));
         for (const char* preset : {"ultrafast", "superfast", "veryfast", "faster", "fast", "medium"}) {
-            QStringList encode{"-v", "error", "-y", "-i", referenceFile, "-c:v", hevc ? "libx265" : "libx264",
-                               "-preset", preset, "-b:v", bitrate, "-bf", "3"};
+            QStringList encode{"-c:v", hevc ? "libx265" : "libx264", "-preset", preset, "-b:v", bitrate, "-bf", "3"};
             encode << (hevc ? QStringList{"-x265-params", "log-level=error:open-gop=0:keyint=" + keyInterval}
                             : QStringList{"-profile:v", "high", "-g", keyInterval, "-x264-params", "open-gop=0"});
-            encode << encoded;
-            QElapsedTimer timer;
-            timer.start();
-            ffmpegErrors(encode);
-            const double seconds = timer.nsecsElapsed() / 1e9;
-            const QString report = ffmpegErrors({"-i", encoded, "-i", referenceFile, "-lavfi", "[0:v][1:v]ssim",
-                                                 "-f", "null", "-"});
-            const int at = report.lastIndexOf("All:");
-            const double ssim = at < 0 ? 0 : report.mid(at + 4).section(' ', 0, 0).toDouble();
-            std::printf("%-6s %-10s %.5f  %.1f\n", hevc ? "x265" : "x264", preset, ssim, seconds);
+            const Encoded result = encodeAndCompare(referenceFile, encode, encoded);
+            std::printf("%-6s %-10s %.5f  %.1f\n", hevc ? "x265" : "x264", preset, result.ssim, result.seconds);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
+
+// The encoder's threads at 4K: Export4K's frames as drawn, kept losslessly,
+// encoded as the export encodes them but for the threads: each its own
+// frames, or slices of every frame.
+int printThreadingTable() {
+    const Source source = generatedRecording(3840, 2160, 60, 10);
+    const ExportSettings settings = editedSettings(source, 30);
+    const fs::path reference = workFolder() / "reference-4k.mkv";
+    const QSize size = keptReference(source, settings, reference);
+    const QString encoded = QString::fromStdString((workFolder() / "threads.mp4").string());
+    const QStringList encode{"-c:v", "libx264", "-preset", kExportEncoderPreset, "-profile:v", "high", "-bf", "3",
+                             "-b:v",
+                             QString::number(videoBitrate(settings.frameRate, size.width(), size.height(), true,
+                                                          false, false)),
+                             "-g", QString::number(keyFrameInterval(settings.frameRate, true)), "-x264-params",
+                             "open-gop=0"};
+    std::printf("threads          SSIM      seconds\n");
+    for (const int threads : {4, 8}) {
+        for (const bool sliced : {false, true}) {
+            const QStringList threading{"-threads", QString::number(threads), "-thread_type",
+                                        sliced ? "slice" : "frame"};
+            const Encoded result =
+                encodeAndCompare(QString::fromStdString(reference.string()), encode + threading, encoded);
+            std::printf("%d %-13s %.5f  %.1f\n", threads, sliced ? "sliced" : "frames", result.ssim, result.seconds);
             std::fflush(stdout);
         }
     }
@@ -641,6 +703,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc == 6 && std::strcmp(argv[1], "--export-peak") == 0) return exportAndPrintMemory(argv);
     if (argc == 2 && std::strcmp(argv[1], "--preset-table") == 0) return printPresetTable();
+    if (argc == 2 && std::strcmp(argv[1], "--threading-table") == 0) return printThreadingTable();
     if (argc == 2 && std::strcmp(argv[1], "--gif-quality") == 0) return printGifQuality();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -34,13 +34,18 @@ int keyFrameInterval(int frameRate, bool zoomed) {
     return std::max(frameRate * (zoomed ? 2 : 4), 1);
 }
 
-int exportEncoderThreads(double width, double height) {
-    // Measured on libx264 superfast: each thread more keeps about 14 bytes a
-    // pixel (2088x1174: 12 threads 225 MB above 4; 3840x2160 zoomed: 1 GB).
+EncoderThreads exportEncoderThreads(double width, double height) {
+    // Measured on libx264 superfast: each frame thread more keeps about 14
+    // bytes a pixel (2088x1174: 12 threads 225 MB above 4; 4174x2348: 4
+    // threads 380 MB above 1, 4 sliced threads 0).
     constexpr double kEncoderThreadsBytes = 192.0 * 1024 * 1024;
     constexpr double kBytesPerPixelAndThread = 14;
+    constexpr int kFewest = 4;
+    constexpr int kMost = 8;
     const double pixels = std::max(width * height, 1.0);
-    return std::clamp(int(kEncoderThreadsBytes / (kBytesPerPixelAndThread * pixels)), 4, 8);
+    const int fit = int(kEncoderThreadsBytes / (kBytesPerPixelAndThread * pixels));
+    if (fit < kFewest) return {kMost, true};
+    return {std::min(fit, kMost), false};
 }
 
 int exportWorkers(double width, double height, int processors) {
@@ -68,7 +73,9 @@ platform::MovieWriterSettings exportWriterSettings(const ExportSettings& setting
     writer.preset = QString::fromLatin1(kExportEncoderPreset);
     writer.profile = settings.useHEVC ? QString() : QStringLiteral("high");
     writer.frameReordering = true;
-    writer.encoderThreads = exportEncoderThreads(outputSize.width(), outputSize.height());
+    const EncoderThreads threads = exportEncoderThreads(outputSize.width(), outputSize.height());
+    writer.encoderThreads = threads.count;
+    writer.slicedEncoderThreads = threads.sliced;
     writer.crashSafe = false;
     writer.dropWhenBusy = false;
     writer.videoQueueCapacity = 2;

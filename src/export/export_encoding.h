@@ -26,11 +26,18 @@ int64_t videoBitrate(int frameRate, double width, double height, bool zoomed, bo
 // Frames between key frames at most: 2 s while zooming, else 4 s.
 int keyFrameInterval(int frameRate, bool zoomed);
 
-// Encoder threads for an export of `width` x `height`: as many as an
-// encoder's share of the export's memory holds (each keeps frames of its own,
-// about 14 bytes a pixel with libx264), at least 4 and at most 8: fewer
-// leave a 4K export waiting on the encoder (export_bench's Export4K).
-int exportEncoderThreads(double width, double height);
+struct EncoderThreads {
+    int count = 0;
+    bool sliced = false;  // slices of every frame rather than frames of their own
+};
+
+// Encoder threads for an export of `width` x `height`. Frame threads, as many
+// as an encoder's share of the export's memory holds (each keeps frames of
+// its own, about 14 bytes a pixel with libx264), at most 8 and at least 4:
+// fewer leave a large export waiting on the encoder. Where not even 4 fit
+// (4K), 8 threads share each frame in slices: the same quality in the memory
+// of one thread (export_bench --threading-table).
+EncoderThreads exportEncoderThreads(double width, double height);
 
 // Frame-drawing workers for an export of `width` x `height` on `processors`
 // processor threads: one fewer than those (the decoder and the encoder's

@@ -59,6 +59,7 @@ ffmpeg::CodecContext openVideoEncoder(const MovieWriterSettings& s, bool globalH
     c->colorspace = AVCOL_SPC_BT709;
     c->color_range = AVCOL_RANGE_MPEG;
     c->thread_count = std::max(s.encoderThreads, 0);
+    c->thread_type = s.slicedEncoderThreads ? FF_THREAD_SLICE : FF_THREAD_FRAME;
     if (globalHeader) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
 
     AVDictionary* options = nullptr;

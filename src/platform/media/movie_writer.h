@@ -31,6 +31,9 @@ struct MovieWriterSettings {
     // memory of several frames; 0: the encoder's own choice (for libx264 one
     // and a half per processor).
     int encoderThreads = 0;
+    // The encoder's threads share each frame, a slice each, instead of
+    // encoding frames of their own: no more memory than one thread's.
+    bool slicedEncoderThreads = false;
     VideoTransform transform;          // display matrix of the video track
 
     int audioSampleRate = 48000;

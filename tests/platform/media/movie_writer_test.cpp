@@ -3,6 +3,8 @@
 #include "platform/media/movie_writer.h"
 #include "platform/media/media_probe.h"
 
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -53,6 +55,33 @@ void writeMovie(MovieWriter& writer, double start, int frames, int audioTracks) 
         for (int track : tracks) ASSERT_TRUE(writer.appendAudio(toneBuffer(t, 1600), track));
     }
     writer.finish().waitForFinished();
+}
+
+// The slices of a movie's first frame, as ffmpeg's header trace counts them.
+int firstFrameSlices(const std::filesystem::path& movie) {
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-i", QString::fromStdString(movie.string()), "-c", "copy", "-bsf:v", "trace_headers",
+                            "-frames:v", "1", "-f", "null", "-"});
+    ffmpeg.waitForFinished(60000);
+    return int(QString::fromUtf8(ffmpeg.readAllStandardError()).count(QRegularExpression("Slice Header\\n")));
+}
+
+// Threads that each encode frames of their own write a frame as one slice;
+// threads that share every frame write a slice each.
+TEST_F(MovieWriterTest, EncoderThreadsShareEachFrameInSlicesWhenAskedTo) {
+    for (const bool sliced : {false, true}) {
+        MovieWriterSettings settings = smallSettings(sliced ? "sliced.mp4" : "frames.mp4");
+        settings.encoderThreads = 4;
+        settings.slicedEncoderThreads = sliced;
+        MovieWriter writer(settings);
+        writeMovie(writer, 0, 10, 0);
+        const int slices = firstFrameSlices(settings.path);
+        if (sliced) {
+            EXPECT_GT(slices, 1);
+        } else {
+            EXPECT_EQ(slices, 1);
+        }
+    }
 }
 
 TEST_F(MovieWriterTest, WritesAPlainMp4ThatFfprobeReadsWithTheRightTracks) {
