@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
 
 namespace kestrova::platform {
 
@@ -45,7 +46,11 @@ struct FramePictureConverter::State {
         ffmpeg::Sws sws;
     };
     std::deque<Converter> converters;  // the newest first
-    QImage last;                       // reused once no one holds it
+    // The memory of the pictures made, used again once no one holds one of
+    // them, whatever the next picture's size within it: a zoom in motion
+    // changes the size from frame to frame, and new memory for each would
+    // be faulted in anew.
+    std::shared_ptr<QImage> memory;
 
     SwsContext* converter(QSize size) {
         const auto found = std::find_if(converters.begin(), converters.end(),
@@ -59,10 +64,21 @@ struct FramePictureConverter::State {
         return converters.front().sws.get();
     }
 
-    // A picture of `size` to write into: the last one again once it is let go.
-    QImage& image(QSize size) {
-        if (last.size() != size || !last.isDetached()) last = QImage(size, QImage::Format_RGB32);
-        return last;
+    // A picture of `size` to write into, in that memory when it is free and
+    // large enough; null when memory runs out.
+    QImage image(QSize size) {
+        const qsizetype bytes = qsizetype(size.width()) * 4 * size.height();
+        if (!memory || memory.use_count() > 1 || memory->sizeInBytes() < bytes) {
+            memory = std::make_shared<QImage>(size, QImage::Format_RGB32);
+            if (memory->isNull()) {
+                memory.reset();
+                return {};
+            }
+        }
+        return QImage(
+            memory->bits(), size.width(), size.height(), 4 * qsizetype(size.width()), QImage::Format_RGB32,
+            [](void* held) { delete static_cast<std::shared_ptr<QImage>*>(held); },
+            new std::shared_ptr<QImage>(memory));
     }
 };
 
@@ -81,7 +97,7 @@ FramePicture FramePictureConverter::picture(const VideoFrame& frame, QRect area)
     const auto [left, width] = grownSpan(area.x(), area.width(), frame.width());
     const auto [top, height] = grownSpan(area.y(), area.height(), frame.height());
     const QRect part(left, top, width, height);
-    QImage& image = state_->image(part.size());
+    QImage image = state_->image(part.size());
     if (image.isNull()) return {};
     const uint8_t* planes[3];
     int strides[3];

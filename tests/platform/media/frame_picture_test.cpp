@@ -28,18 +28,30 @@ TEST(FramePictureConverterTest, APartHoldsThePixelsOfTheWholePictureThere) {
     ASSERT_EQ(decoded->format(), PixelFormat::yuv420p);
     const QImage whole = imageOfFrame(*converted);
 
-    // Odd edges, a part at the far corner, a thin one and the whole frame.
-    const QRect areas[] = {{5, 7, 33, 21}, {151, 113, 9, 7}, {0, 59, 160, 1}, {0, 0, 160, 120}};
+    // Odd edges, a part at the far corner, a thin one and the whole frame,
+    // each made while the part before is still held; then smaller parts,
+    // each made in the memory of the larger one let go before it.
+    struct Step {
+        QRect area;
+        bool heldOn;
+    };
+    const Step steps[] = {{{5, 7, 33, 21}, true},  {{151, 113, 9, 7}, true}, {{0, 59, 160, 1}, true},
+                          {{0, 0, 160, 120}, false}, {{3, 3, 40, 40}, false}, {{2, 2, 20, 20}, false}};
     FramePictureConverter pictures;
-    for (const QRect& area : areas) {
+    FramePicture held;
+    for (const auto& [area, heldOn] : steps) {
         const FramePicture part = pictures.picture(*decoded, area);
         ASSERT_TRUE(part.area.contains(area)) << area.x() << "," << area.y();
         ASSERT_EQ(part.image.size(), part.area.size());
         EXPECT_EQ(part.image, whole.copy(part.area)) << area.x() << "," << area.y();
+        if (!held.image.isNull()) {
+            EXPECT_EQ(held.image, whole.copy(held.area)) << "the part before, still held";
+        }
 
         const FramePicture shared = pictures.picture(*converted, area);
         EXPECT_EQ(shared.area, area);
         EXPECT_EQ(shared.image, whole.copy(area));
+        held = heldOn ? part : FramePicture{};
     }
     EXPECT_EQ(pictures.picture(*decoded, QRect(200, 0, 10, 10)).image, QImage()) << "outside the frame";
 }
