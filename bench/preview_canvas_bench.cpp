@@ -54,8 +54,20 @@
 //     thread p99 7.3 / 9.1 ms: no better at this load, where a picture's
 //     wall time is two to three times its processor time. A new picture at
 //     every tick under such a load needs pictures drawn ahead of the clock
-//     (the player's frame and the model's state of a tick to come), which
-//     the canvas does not do.
+//     (the player's frame and the model's state of a tick to come): below.
+//
+// Drawn ahead of the clock: while playing, the canvas asks at each tick for
+// the picture of a tick to come (as many ticks ahead as a picture took
+// lately from asking to arriving, 1-3: the cursor, the click and the zoom
+// of that time, the video frame from the player's decoded frames), and
+// shows at each tick the picture drawn for it. A tick without a new picture
+// is now one whose picture took longer than the look-ahead. The build
+// before and after in alternate runs, timeline shown / hidden:
+//   before, load 10-17: 99 / 85-120 ticks without a picture of 594-608 /
+//     591-604; main thread p99 5.6-6.5 / 5.9-7.1 ms.
+//   after, load 14-16: 24 / 16 of 591 / 610; main thread p99 7.8 / 6.3 ms
+//     (a picture's state is made once a tick, no longer again for each
+//     camera frame).
 //
 // Each annotation kind's share of a picture (BM_AnnotationKindPaint,
 // processor time per picture, load 13-19; before the kept layers, load

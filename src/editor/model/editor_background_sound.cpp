@@ -40,6 +40,7 @@ std::optional<std::filesystem::path> EditorViewModel::backgroundSoundURL() {
             }
             // The preset's sound is ready: whoever shows what it offers
             // (the sound panel's preview button) looks again.
+            ++revision_;
             emit changed();
             syncBackgroundSound(true);
         });

@@ -59,23 +59,32 @@ void EditorViewModel::handlePeriodicTimeUpdate(double time) {
     }
 }
 
+namespace {
+
+// Where the cursor of `track` is at `time` with the model's smoothing, and
+// the latest click of the last half second.
+std::optional<QPointF> cursorAt(const MouseTrackData& track, double time, double smoothing) {
+    const double window = std::max(0.0, std::min(smoothing * kSmoothingWindowPerUnit, kLargestSmoothingWindow));
+    const std::optional<QPointF> smoothed = track.smoothedPosition(time, window);
+    return smoothed ? smoothed : track.position(time);
+}
+
+std::optional<MouseClickEvent> recentClickAt(const MouseTrackData& track, double time) {
+    for (auto click = track.clicks.rbegin(); click != track.clicks.rend(); ++click) {
+        if (time - kRecentClickWindow < click->timestamp && click->timestamp <= time) return *click;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 void EditorViewModel::updateCursorState() {
     if (!view_.mouseTrackData) return;
     const MouseTrackData& track = *view_.mouseTrackData;
-    const double time = view_.currentTime;
-    const double window = std::max(0.0, std::min(state_.cursorSmoothing * kSmoothingWindowPerUnit, kLargestSmoothingWindow));
-    std::optional<QPointF> position = track.smoothedPosition(time, window);
-    if (!position) position = track.position(time);
-    if (position) setCurrentCursorPosition(*position);
-
-    std::optional<MouseClickEvent> recent;
-    for (auto click = track.clicks.rbegin(); click != track.clicks.rend(); ++click) {
-        if (time - kRecentClickWindow < click->timestamp && click->timestamp <= time) {
-            recent = *click;
-            break;
-        }
+    if (const std::optional<QPointF> position = cursorAt(track, view_.currentTime, state_.cursorSmoothing)) {
+        setCurrentCursorPosition(*position);
     }
-    setRecentClick(recent);
+    setRecentClick(recentClickAt(track, view_.currentTime));
 }
 
 void EditorViewModel::updateCurrentZoom() {
@@ -86,6 +95,29 @@ void EditorViewModel::updateCurrentZoom() {
     setCurrentZoom(zoom.zoom);
     setCurrentCenterX(zoom.centerX);
     setCurrentCenterY(zoom.centerY);
+}
+
+PlaybackMoment EditorViewModel::currentMoment() const {
+    return {view_.currentTime, view_.currentCursorPosition, view_.recentClick,
+            {view_.currentZoom, view_.currentCenterX, view_.currentCenterY}};
+}
+
+PlaybackMoment EditorViewModel::momentAt(double time) const {
+    PlaybackMoment moment = currentMoment();
+    moment.time = time;
+    const MouseTrackData* track = view_.mouseTrackData ? &*view_.mouseTrackData : nullptr;
+    if (track) {
+        if (const std::optional<QPointF> position = cursorAt(*track, time, state_.cursorSmoothing)) {
+            moment.cursorPosition = *position;
+        }
+        moment.recentClick = recentClickAt(*track, time);
+    }
+    // The camera goes on from where it is now, as the ticks to come will
+    // take it; the model's own stays where it is.
+    ZoomMotionEngine camera = zoomMotionEngine_;
+    const std::optional<QPointF> cursor = track ? std::optional(moment.cursorPosition) : std::nullopt;
+    moment.zoom = camera.update(time, sortedZoomSegments(state_.segments), cursor, track);
+    return moment;
 }
 
 bool EditorViewModel::enforcePlaybackBounds(double time) {

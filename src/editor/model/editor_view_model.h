@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/model/editor_undo_state.h"
+#include "editor/model/playback_moment.h"
 #include "planning/time_range.h"
 #include "planning/zoom_motion_engine.h"
 #include "project/annotation_preset.h"
@@ -102,6 +103,10 @@ public:
 #define KESTROVA_VIEW_PROPERTY(Type, name, Name)                                \
     const Type& name() const { return view_.name; }                             \
     void set##Name(Type value) { publish(view_.name, std::move(value)); }
+// The playhead's moment: what a tick of playing changes.
+#define KESTROVA_MOMENT_PROPERTY(Type, name, Name)                              \
+    const Type& name() const { return view_.name; }                             \
+    void set##Name(Type value) { publishMoment(view_.name, std::move(value)); }
 
     KESTROVA_EDITOR_PROPERTY(std::vector<EditSegment>, segments, Segments)
     KESTROVA_EDITOR_PROPERTY(std::vector<TimelineClip>, timelineClips, TimelineClips)
@@ -139,23 +144,29 @@ public:
     KESTROVA_VIEW_PROPERTY(std::optional<QUuid>, selectedAnnotationID, SelectedAnnotationID)
     KESTROVA_VIEW_PROPERTY(std::optional<QUuid>, selectedMarkerID, SelectedMarkerID)
     KESTROVA_VIEW_PROPERTY(std::optional<std::filesystem::path>, mainVideoURL, MainVideoURL)
-    KESTROVA_VIEW_PROPERTY(double, currentTime, CurrentTime)
+    KESTROVA_MOMENT_PROPERTY(double, currentTime, CurrentTime)
     KESTROVA_VIEW_PROPERTY(double, duration, Duration)
     KESTROVA_VIEW_PROPERTY(bool, isPlaying, IsPlaying)
     KESTROVA_VIEW_PROPERTY(bool, isPreviewingTrimSegment, IsPreviewingTrimSegment)
-    KESTROVA_VIEW_PROPERTY(double, currentZoom, CurrentZoom)
-    KESTROVA_VIEW_PROPERTY(double, currentCenterX, CurrentCenterX)
-    KESTROVA_VIEW_PROPERTY(double, currentCenterY, CurrentCenterY)
+    KESTROVA_MOMENT_PROPERTY(double, currentZoom, CurrentZoom)
+    KESTROVA_MOMENT_PROPERTY(double, currentCenterX, CurrentCenterX)
+    KESTROVA_MOMENT_PROPERTY(double, currentCenterY, CurrentCenterY)
     KESTROVA_VIEW_PROPERTY(std::optional<MouseTrackData>, mouseTrackData, MouseTrackData)
     KESTROVA_VIEW_PROPERTY(std::optional<KeyboardTrackData>, keyboardTrackData, KeyboardTrackData)
-    KESTROVA_VIEW_PROPERTY(QPointF, currentCursorPosition, CurrentCursorPosition)  // recorded-frame pixels
-    KESTROVA_VIEW_PROPERTY(std::optional<MouseClickEvent>, recentClick, RecentClick)
+    KESTROVA_MOMENT_PROPERTY(QPointF, currentCursorPosition, CurrentCursorPosition)  // recorded-frame pixels
+    KESTROVA_MOMENT_PROPERTY(std::optional<MouseClickEvent>, recentClick, RecentClick)
     KESTROVA_VIEW_PROPERTY(QSizeF, videoSize, VideoSize)  // display size of the recording
     KESTROVA_VIEW_PROPERTY(DualVideoSettings, dualVideoSettings, DualVideoSettings)
     KESTROVA_VIEW_PROPERTY(std::shared_ptr<platform::MediaPlayer>, iosVideoPlayer, IosVideoPlayer)
 #undef KESTROVA_EDITOR_PROPERTY
 #undef KESTROVA_EDITOR_GETTER
 #undef KESTROVA_VIEW_PROPERTY
+#undef KESTROVA_MOMENT_PROPERTY
+
+    // Counts the changes of everything but the playhead's moment: a picture
+    // drawn ahead of the playhead for the revision it shows stays right
+    // while the revision does.
+    uint64_t revision() const { return revision_; }
 
     // Set by the window before loading: the editor opened a recording
     // without a project folder.
@@ -211,6 +222,12 @@ public:
     void handlePeriodicTimeUpdate(double time);
     void updateCursorState();
     void updateCurrentZoom();
+    // The playhead's moment at `time` of playing on from now: the cursor,
+    // the recent click and the zoom the canvas draws then, the model left as
+    // it is.
+    PlaybackMoment momentAt(double time) const;
+    // The moment published now.
+    PlaybackMoment currentMoment() const;
     bool enforcePlaybackBounds(double time);
     void skipTrimmedRanges(double time);
     std::optional<TimelineClip> clipAt(double time) const;
@@ -485,6 +502,12 @@ private:
     template <typename T>
     void publish(T& field, T value) {
         field = std::move(value);
+        ++revision_;
+        emit changed();
+    }
+    template <typename T>
+    void publishMoment(T& field, T value) {
+        field = std::move(value);
         emit changed();
     }
 
@@ -513,6 +536,7 @@ private:
     QMetaObject::Connection rateObservation_;
     QMetaObject::Connection videoSizeObservation_;
     ZoomMotionEngine zoomMotionEngine_;
+    uint64_t revision_ = 0;
 
     std::shared_ptr<platform::MediaPlayer> backgroundSoundPlayer_;
     std::optional<std::filesystem::path> backgroundSoundPlayerURL_;

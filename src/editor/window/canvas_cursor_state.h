@@ -12,6 +12,7 @@
 namespace kestrova {
 
 class EditorViewModel;
+struct PlaybackMoment;
 
 // The pointer of one build of the preview canvas, in canvas points: where it
 // is, how it looks, and the click whose effect shows. The canvas draws it
@@ -24,9 +25,10 @@ struct CanvasCursorState {
     // points.
     std::optional<MouseClickEvent> recentClick;
 
-    // The state for the model's current moment on a canvas whose video lies
-    // at `layout`; none without a mouse track.
-    static std::optional<CanvasCursorState> of(const EditorViewModel& model, const ExportVideoLayout& layout);
+    // The state at the model's `moment` on a canvas whose video lies at
+    // `layout`; none without a mouse track.
+    static std::optional<CanvasCursorState> of(const EditorViewModel& model, const PlaybackMoment& moment,
+                                               const ExportVideoLayout& layout);
 };
 
 // A point of the recorded frame (pixels) where the canvas shows it now: on

@@ -27,12 +27,23 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 namespace kestrova {
 
 namespace {
 
 // From this zoom on the player magnifies preserving pixels.
 constexpr double kPixelPreservingZoom = 1.001;
+// A playing canvas asks for the picture of a tick this many ticks ahead at
+// the most: the player decodes four frames ahead of its clock.
+constexpr int kMostTicksAhead = 3;
+// What a tick's own handling takes before a picture asked for then starts.
+constexpr double kTickHandling = 0.002;
+// A playhead that moves further than this between two builds jumped.
+constexpr double kLongestTick = 0.25;
 
 QWidget* makeLoadingIndicator(QWidget* parent) {
     auto* indicator = new QWidget(parent);
@@ -60,7 +71,7 @@ PreviewCanvas::PreviewCanvas(EditorView& view, QWidget* parent)
       view_(view),
       model_(view.viewModel()),
       rebuild_(new CoalescedCall([this] { build(); }, this)),
-      cameraMotion_(new CameraPlacementMotion([this] { rebuild_->schedule(); }, this)),
+      cameraMotion_(new CameraPlacementMotion([this] { changed(); }, this)),
       renderQueue_(new PreviewRenderQueue(this)),
       cameraViews_(std::make_unique<SyncedCameraViews>([this] { rebuild_->schedule(); })),
       focusPointEditor_(new FocusPointEditor(view.viewModel(), this)),
@@ -72,10 +83,14 @@ PreviewCanvas::PreviewCanvas(EditorView& view, QWidget* parent)
         if (const std::optional<platform::MotionCurve> curve = platform::currentAnimation()) {
             cameraMotion_->animateNextChange(*curve);
         }
-        rebuild_->schedule();
+        if (model_.revision() != builtRevision_) {
+            changed();
+        } else {
+            rebuild_->schedule();
+        }
     });
-    connect(&view_, &EditorView::changed, rebuild_, &CoalescedCall::schedule);
-    connect(&platform::ReduceMotion::shared(), &platform::ReduceMotion::changed, rebuild_, &CoalescedCall::schedule);
+    connect(&view_, &EditorView::changed, this, &PreviewCanvas::changed);
+    connect(&platform::ReduceMotion::shared(), &platform::ReduceMotion::changed, this, &PreviewCanvas::changed);
     connect(renderQueue_, &PreviewRenderQueue::rendered, this, &PreviewCanvas::showPicture);
     rebuild_->schedule();
 }
@@ -89,7 +104,7 @@ void PreviewCanvas::setDualVideoPreview(QWidget* preview) {
         preview->setParent(this);
         preview->stackUnder(focusPointEditor_);
     }
-    rebuild_->schedule();
+    changed();
 }
 
 const SyncedCameraView* PreviewCanvas::cameraView(const QUuid& annotationID) const {
@@ -100,13 +115,52 @@ bool PreviewCanvas::isUpToDate() const {
     return !picture_.isNull() && !rebuild_->isScheduled() && !renderQueue_->isBusy();
 }
 
+void PreviewCanvas::changed() {
+    changed_ = true;
+    // What was drawn ahead shows a state that is gone.
+    renderQueue_->dropAhead();
+    rebuild_->schedule();
+}
+
+std::optional<double> PreviewCanvas::aheadTime() const {
+    const std::shared_ptr<platform::MediaPlayer>& player = view_.player();
+    if (!model_.isPlaying() || !player || player->rate() <= 0) return std::nullopt;
+    // Drawn by the tick it is due at; no further than the player decodes
+    // ahead of its clock.
+    const double latency = renderQueue_->recentLatency() + kTickHandling;
+    const int ticks = std::clamp(int(std::ceil(latency / EditorViewModel::tickInterval)), 1, kMostTicksAhead);
+    const double time = model_.currentTime() + ticks * EditorViewModel::tickInterval * player->rate();
+    // A shorter look-ahead never asks for a time before the one asked last:
+    // the pictures never step back.
+    return builtAhead_ ? std::max(time, *builtAhead_) : time;
+}
+
 void PreviewCanvas::build() {
     followPlayers();
+    const double now = model_.currentTime();
+    const bool edited = std::exchange(changed_, false);
+    const bool ticked = builtTime_ != now;
+    const bool jumped = !builtTime_ || now < *builtTime_ || now > *builtTime_ + kLongestTick;
+    builtRevision_ = model_.revision();
+    builtTime_ = now;
+    if (jumped) builtAhead_.reset();
+    const std::optional<double> aheadAt = aheadTime();
+    // Playing, only a tick or a change asks for a picture: a camera's or a
+    // player's new frame shows in the next tick's.
+    if (aheadAt && !ticked && !edited) return;
+    builtAhead_ = aheadAt;
+    const std::optional<PlaybackMoment> ahead = aheadAt ? std::optional(model_.momentAt(*aheadAt)) : std::nullopt;
+
     const double zoom = model_.currentZoom();
     CustomPlayerView{view_.player(), zoom, zoom > kPixelPreservingZoom}.update(playerLayer_, this);
     const QSizeF canvas(size());
     pictures_.setPackageFolder(view_.currentProjectFolderURL());
-    PreviewFrame frame = makeFrame(canvas);
+    std::optional<PreviewFrame> made = makeFrame(canvas, ahead);
+    // Playing, the player has no picture for the time ahead while it seeks:
+    // the last picture stays until the first tick after the seek.
+    const bool seeking = !made;
+    if (seeking) made = makeFrame(canvas, std::nullopt);
+    PreviewFrame frame = std::move(*made);
     frame.state.annotationLayers = annotationLayers_;
     cameraViews_->update(frame.state, model_.isPlaying());
     frame.cameraFrames = cameraViews_->currentFrames();
@@ -129,16 +183,30 @@ void PreviewCanvas::build() {
     // The editing aids follow at once; the picture when it is drawn.
     update();
     if (!isVisible() || canvas.isEmpty()) return;
-    renderQueue_->submit(std::move(frame));
+    if (!ahead) {
+        renderQueue_->submit(std::move(frame));
+        return;
+    }
+    // What was drawn ahead for the playhead before a jump is not shown.
+    if (jumped || seeking) renderQueue_->dropAhead();
+    if (seeking) return;
+    if (ticked) renderQueue_->showDue(now);
+    renderQueue_->submitAhead(std::move(frame), ahead->time);
 }
 
-PreviewFrame PreviewCanvas::makeFrame(QSizeF canvas) {
+std::optional<PreviewFrame> PreviewCanvas::frameOf(QSizeF canvas, const std::optional<Annotation>& live,
+                                                   const std::optional<PlaybackMoment>& ahead) {
+    if (ahead) return PreviewFrame::makeAhead(model_, *ahead, canvas, playerLayer_, live, &pictures_);
+    return PreviewFrame::make(model_, canvas, playerLayer_, live, &pictures_);
+}
+
+std::optional<PreviewFrame> PreviewCanvas::makeFrame(QSizeF canvas, const std::optional<PlaybackMoment>& ahead) {
     const std::optional<Annotation> live = interaction_.liveAnnotation();
-    PreviewFrame frame = PreviewFrame::make(model_, canvas, playerLayer_, live, &pictures_);
-    if (frame.loading) return frame;
+    std::optional<PreviewFrame> frame = frameOf(canvas, live, ahead);
+    if (!frame || frame->loading) return frame;
     std::map<QUuid, QRectF> places;
-    const ExportFrameView frameView(frame.state);
-    for (const Annotation& annotation : frame.state.settings->annotations) {
+    const ExportFrameView frameView(frame->state);
+    for (const Annotation& annotation : frame->state.settings->annotations) {
         if (annotation.type != AnnotationType::camera) continue;
         if (const std::optional<QRectF> place = frameView.annotationFrame(annotation, measure_)) {
             places[annotation.id] = *place;
@@ -150,7 +218,7 @@ PreviewFrame PreviewCanvas::makeFrame(QSizeF canvas) {
     if (!moving || (live && live->id == *moving)) return frame;
     const std::optional<Annotation> stored = editor_items::find(model_.annotations(), moving);
     const std::optional<Annotation> drawn = stored ? cameraMotion_->inMotion(*stored, canvas) : std::nullopt;
-    return drawn ? PreviewFrame::make(model_, canvas, playerLayer_, drawn, &pictures_) : frame;
+    return drawn ? frameOf(canvas, drawn, ahead) : frame;
 }
 
 const CanvasInteraction& PreviewCanvas::interaction() {
@@ -199,9 +267,9 @@ void PreviewCanvas::paintEvent(QPaintEvent*) {
     }
 }
 
-void PreviewCanvas::resizeEvent(QResizeEvent*) { rebuild_->schedule(); }
+void PreviewCanvas::resizeEvent(QResizeEvent*) { changed(); }
 
-void PreviewCanvas::showEvent(QShowEvent*) { rebuild_->schedule(); }
+void PreviewCanvas::showEvent(QShowEvent*) { changed(); }
 
 void PreviewCanvas::hideEvent(QHideEvent*) { interaction_.cancel(); }
 
@@ -211,7 +279,7 @@ void PreviewCanvas::mousePressEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    rebuild_->schedule();
+    changed();
 }
 
 void PreviewCanvas::mouseMoveEvent(QMouseEvent* event) {
@@ -221,7 +289,7 @@ void PreviewCanvas::mouseMoveEvent(QMouseEvent* event) {
     }
     interaction_.move(event->position());
     // A drag that keeps its annotation to itself until it ends shows it live.
-    rebuild_->schedule();
+    changed();
 }
 
 void PreviewCanvas::mouseReleaseEvent(QMouseEvent* event) {
@@ -230,7 +298,7 @@ void PreviewCanvas::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     interaction_.release(event->position());
-    rebuild_->schedule();
+    changed();
 }
 
 bool PreviewCanvas::event(QEvent* event) {

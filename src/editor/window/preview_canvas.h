@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/model/playback_moment.h"
 #include "editor/window/canvas_interaction.h"
 #include "editor/window/player_layer_container_view.h"
 #include "rendering/annotation_images.h"
@@ -48,7 +49,11 @@ class SyncedCameraViews;
 // Every change of the model, the window or a player's picture rebuilds it,
 // once per pass of the event loop: the canvas reads the state into a
 // PreviewFrame and a worker draws it, scaling the video there too, so the
-// main thread never waits for a picture or a decode. The size of the widget
+// main thread never waits for a picture or a decode. Playing, it reads the
+// state of a tick to come instead (the cursor, the click and the zoom of
+// that time, the player's frame decoded for it), so that a picture that
+// takes longer than a tick to draw still shows at its tick; a change drops
+// what was drawn ahead. The size of the widget
 // is the canvas size W × H, in points; the picture has the window's pixel
 // density.
 class PreviewCanvas : public QWidget {
@@ -98,16 +103,26 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Something the picture shows besides the playhead's moment changed:
+    // the pictures drawn ahead are dropped, and the next build draws anew.
+    void changed();
     void build();
+    // While playing, the time whose picture the canvas asks for: as far
+    // ahead of the playhead as a picture takes to draw lately. None while
+    // still.
+    std::optional<double> aheadTime() const;
     void followPlayers();
     void follow(QPointer<platform::MediaPlayer>& followed, QMetaObject::Connection& connection,
                 platform::MediaPlayer* player);
     void showPicture(const QImage& picture);
     // Gives the interaction the regions of the last build, unless it has them.
     void updateRegions();
-    // The frame of the model's state now, with a camera overlay on its way
-    // to a new place drawn where it is on the way.
-    PreviewFrame makeFrame(QSizeF canvas);
+    // The frame of the model's state at `ahead` of playing on, or now, with
+    // a camera overlay on its way to a new place drawn where it is on the
+    // way; none where the players have no picture for `ahead` yet.
+    std::optional<PreviewFrame> makeFrame(QSizeF canvas, const std::optional<PlaybackMoment>& ahead);
+    std::optional<PreviewFrame> frameOf(QSizeF canvas, const std::optional<Annotation>& live,
+                                        const std::optional<PlaybackMoment>& ahead);
 
     EditorView& view_;
     EditorViewModel& model_;
@@ -137,6 +152,13 @@ private:
     QPointer<platform::MediaPlayer> companionPlayer_;
     QMetaObject::Connection mainFrames_;
     QMetaObject::Connection companionFrames_;
+    // What the last build saw: the model's revision and playhead, the time
+    // it asked a picture for ahead of the playhead, and whether the canvas
+    // changed since.
+    uint64_t builtRevision_ = 0;
+    std::optional<double> builtTime_;
+    std::optional<double> builtAhead_;
+    bool changed_ = true;
 };
 
 }  // namespace kestrova

@@ -66,20 +66,19 @@ std::vector<Annotation> canvasAnnotations(const EditorViewModel& model, const st
     return shown;
 }
 
-}  // namespace
-
-double typingContentScale(double videoWidth) { return std::clamp(videoWidth / 390, 0.85, 1.35); }
-
-PreviewFrame PreviewFrame::make(const EditorViewModel& model, QSizeF canvas, const PlayerLayerContainerView& layer,
-                                const std::optional<Annotation>& live, AnnotationImageCache* pictures) {
+// The frame of `model` at `moment`, the players' pictures `video` and
+// `companion` of that moment.
+PreviewFrame frameAt(const EditorViewModel& model, const PlaybackMoment& moment, platform::VideoFrame video,
+                     platform::VideoFrame companion, QSizeF canvas, const PlayerLayerContainerView& layer,
+                     const std::optional<Annotation>& live, AnnotationImageCache* pictures) {
     PreviewFrame frame;
     ExportSettings canvasSettings = makeExportSettings(model, canvas.width(), canvas.height());
     canvasSettings.annotations = canvasAnnotations(model, live);
     if (pictures) pictures->fill(canvasSettings.annotations);
     auto settings = std::make_shared<const ExportSettings>(std::move(canvasSettings));
     frame.loading = !layer.player();
-    if (layer.player()) frame.video = layer.player()->currentFrame();
-    if (showsDualVideo(*settings) && model.iosVideoPlayer()) frame.companion = model.iosVideoPlayer()->currentFrame();
+    frame.video = std::move(video);
+    if (showsDualVideo(*settings)) frame.companion = std::move(companion);
     frame.filters = layer.filters();
     frame.contentsScale = layer.contentsScale();
 
@@ -89,10 +88,10 @@ PreviewFrame PreviewFrame::make(const EditorViewModel& model, QSizeF canvas, con
     state.sourceSize =
         frame.video.isValid() ? QSizeF(frame.video.width(), frame.video.height()) : model.sourceAspectSize();
     state.outputSize = canvas;
-    state.time = model.currentTime();
+    state.time = moment.time;
     state.settings = settings;
     const ExportVideoLayout layout = videoLayout(*settings, state.sourceSize, canvas);
-    if (const std::optional<CanvasCursorState> cursor = CanvasCursorState::of(model, layout)) {
+    if (const std::optional<CanvasCursorState> cursor = CanvasCursorState::of(model, moment, layout)) {
         state.cursorPosition = fraction(cursor->point, canvas);
         if (cursor->recentClick) {
             MouseClickEvent click = *cursor->recentClick;
@@ -102,15 +101,40 @@ PreviewFrame PreviewFrame::make(const EditorViewModel& model, QSizeF canvas, con
     }
     // The dual videos are shown unzoomed; the pointer still follows the zoom.
     if (!showsDualVideo(*settings)) {
-        state.zoom = model.currentZoom();
-        state.centerX = model.currentCenterX();
-        state.centerY = model.currentCenterY();
+        state.zoom = moment.zoom.zoom;
+        state.centerX = moment.zoom.centerX;
+        state.centerY = moment.zoom.centerY;
     }
     state.typingContentScale = typingContentScale(layout.videoRect.width());
     state.editorCanvas = true;
     state.editingAnnotationID = model.selectedAnnotationID();
     state.reduceMotion = platform::ReduceMotion::shared().isOn();
     return frame;
+}
+
+}  // namespace
+
+double typingContentScale(double videoWidth) { return std::clamp(videoWidth / 390, 0.85, 1.35); }
+
+PreviewFrame PreviewFrame::make(const EditorViewModel& model, QSizeF canvas, const PlayerLayerContainerView& layer,
+                                const std::optional<Annotation>& live, AnnotationImageCache* pictures) {
+    const platform::MediaPlayer* companion = model.iosVideoPlayer().get();
+    return frameAt(model, model.currentMoment(), layer.player() ? layer.player()->currentFrame() : platform::VideoFrame(),
+                   companion ? companion->currentFrame() : platform::VideoFrame(), canvas, layer, live, pictures);
+}
+
+std::optional<PreviewFrame> PreviewFrame::makeAhead(const EditorViewModel& model, const PlaybackMoment& moment,
+                                                    QSizeF canvas, const PlayerLayerContainerView& layer,
+                                                    const std::optional<Annotation>& live,
+                                                    AnnotationImageCache* pictures) {
+    if (!layer.player()) return std::nullopt;
+    std::optional<platform::VideoFrame> video = layer.player()->frameAt(moment.time);
+    if (!video) return std::nullopt;
+    platform::VideoFrame companion;
+    if (const platform::MediaPlayer* player = model.iosVideoPlayer().get()) {
+        companion = player->frameAt(moment.time).value_or(player->currentFrame());
+    }
+    return frameAt(model, moment, std::move(*video), std::move(companion), canvas, layer, live, pictures);
 }
 
 QImage PreviewFrame::render(QImage reused, QImage* video) const {

@@ -18,6 +18,7 @@ namespace kestrova {
 class AnnotationImageCache;
 class EditorViewModel;
 class PlayerLayerContainerView;
+struct PlaybackMoment;
 
 // One picture of the preview canvas: the exact frame state of the moment (in
 // canvas points), the players' pictures as they were, and how the player
@@ -49,6 +50,13 @@ struct PreviewFrame {
     static PreviewFrame make(const EditorViewModel& model, QSizeF canvas, const PlayerLayerContainerView& layer,
                              const std::optional<Annotation>& live = std::nullopt,
                              AnnotationImageCache* pictures = nullptr);
+    // The same at `moment` of playing on (its time, cursor and zoom), with
+    // the players' pictures of that time; none while the main player has no
+    // picture decoded for it (a seek under way).
+    static std::optional<PreviewFrame> makeAhead(const EditorViewModel& model, const PlaybackMoment& moment,
+                                                 QSizeF canvas, const PlayerLayerContainerView& layer,
+                                                 const std::optional<Annotation>& live = std::nullopt,
+                                                 AnnotationImageCache* pictures = nullptr);
 
     // The canvas's pixels: its size times the contents scale, with that
     // device pixel ratio set. The main video is the layer's picture of the

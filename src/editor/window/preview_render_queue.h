@@ -15,11 +15,15 @@ namespace kestrova {
 
 // Draws the preview canvas's pictures on threads of its own, so that the
 // next pictures are drawn while the ones before them are still being
-// finished, and hands each back on the main thread in the order asked for. A
-// frame asked for while every thread draws waits; a newer one replaces it,
-// and a picture that arrives after a newer one is dropped, so the canvas
-// never falls behind or steps back, and the main thread never waits for a
-// picture.
+// finished, and hands each back on the main thread. A frame asked for while
+// every thread draws waits; a newer one replaces it, and a picture that
+// arrives after a newer one is shown is dropped, so the canvas never steps
+// back, and the main thread never waits for a picture.
+//
+// A still canvas's picture is shown once drawn. A playing canvas asks for
+// the pictures of times to come, ahead of its clock by about a picture's
+// drawing time, and shows each when the clock gets there: so a picture that
+// takes longer than a tick to draw still shows at its tick.
 class PreviewRenderQueue : public QObject {
     Q_OBJECT
 public:
@@ -32,12 +36,26 @@ public:
 
     static int defaultThreads();
 
+    // A picture shown once drawn; the ones asked for ahead are dropped.
     void submit(PreviewFrame frame);
+    // The picture of `time` of a playing clock, shown by showDue once the
+    // clock reads it (or at once, drawn late).
+    void submitAhead(PreviewFrame frame, double time);
+    // The clock reads `time`: shows the picture drawn ahead for it, if
+    // drawn. One picture a tick: the earliest one that is due and not more
+    // than a tick behind, else the latest due.
+    void showDue(double time);
+    // Forgets the pictures drawn or being drawn ahead: they show a state
+    // that is gone (an edit, a jump of the clock).
+    void dropAhead();
+    // How long a picture takes from asking to arriving lately (wall time, in
+    // seconds; the 75th percentile of the last pictures).
+    double recentLatency() const;
     // A picture is being drawn or waits to be.
     bool isBusy() const { return drawing_ > 0 || waiting_.has_value(); }
 
 signals:
-    // The picture of the latest frame drawn, on the main thread.
+    // The picture shown now, on the main thread.
     void rendered(const QImage& picture);
 
 private:
@@ -49,19 +67,46 @@ private:
         QImage video;
         platform::SerialQueue queue;
     };
+    struct Job {
+        PreviewFrame frame;
+        // The clock's time it shows; none for a picture shown once drawn.
+        std::optional<double> time;
+        // When it was asked for (monotonic seconds).
+        double asked = 0;
+    };
+    struct AheadPicture {
+        uint64_t number;
+        double time;
+        QImage picture;
+    };
 
-    void start(Worker& worker, PreviewFrame frame);
-    void finished(Worker& worker, uint64_t number, const QImage& picture);
+    void enqueue(Job job);
+    void start(Worker& worker, Job job);
+    void finished(Worker& worker, uint64_t number, std::optional<double> time, double asked, const QImage& picture);
+    void show(uint64_t number, const QImage& picture);
+    // Shows the picture drawn ahead that is due at the clock's last reading;
+    // false when none is.
+    bool showDueAhead();
     // A picture drawn before that no one holds any more; null if none.
     QImage takeFreePicture();
 
     int drawing_ = 0;
     // The worker asked first for the next frame.
     size_t nextWorker_ = 0;
-    // The number of the last frame started and of the last picture shown.
+    // The number of the last frame started and of the last picture shown;
+    // pictures drawn ahead up to `droppedAhead_` are not shown.
     uint64_t started_ = 0;
     uint64_t shown_ = 0;
-    std::optional<PreviewFrame> waiting_;
+    uint64_t droppedAhead_ = 0;
+    std::optional<Job> waiting_;
+    // The pictures drawn ahead that wait for their time, oldest first.
+    std::vector<AheadPicture> ahead_;
+    // The time the clock read last, and whether a picture showed since.
+    std::optional<double> clock_;
+    bool shownAtClock_ = false;
+    // The latest pictures' times from asking to arriving, a ring.
+    std::vector<double> latencies_;
+    size_t nextLatency_ = 0;
     // The pictures drawn lately, drawn into again once no one holds them.
     std::vector<QImage> pictures_;
     // Last: they finish their work before the rest goes.

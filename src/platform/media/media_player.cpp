@@ -215,6 +215,14 @@ void MediaPlayer::presentDueFrame(double time) {
     }
 }
 
+std::optional<VideoFrame> MediaPlayer::frameAt(double time) const {
+    if (seeking_ || !currentFrame_.isValid()) return std::nullopt;
+    if (videoFeed_) {
+        if (std::optional<VideoFrame> queued = videoFeed_->peekDue(seekGeneration_, time)) return queued;
+    }
+    return currentFrame_;
+}
+
 int MediaPlayer::addPeriodicTimeObserver(double interval, std::function<void(double)> observer) {
     const int token = nextObserverToken_++;
     observers_[token] = Observer{std::max(0.0, interval), std::move(observer)};

@@ -97,6 +97,11 @@ public:
 
     // The picture shown now; invalid before the first one.
     const VideoFrame& currentFrame() const { return currentFrame_; }
+    // The picture that playing on shows at `time`, as far as it is decoded:
+    // the latest frame queued ahead of the clock whose time is at most
+    // `time`, else the current frame; none before the first picture and
+    // while a seek is under way.
+    std::optional<VideoFrame> frameAt(double time) const;
 
     PlaybackStats stats() const;
 

@@ -4,7 +4,9 @@
 #include "platform/media/media_error.h"
 #include "platform/media/playback_clock.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace kestrova::platform {
 
@@ -65,6 +67,15 @@ std::optional<VideoFrame> PlayerVideoFeed::takeDue(uint64_t generation, double t
     }
     wake_.notify_all();
     return due;
+}
+
+std::optional<VideoFrame> PlayerVideoFeed::peekDue(uint64_t generation, double time) const {
+    std::lock_guard guard(mutex_);
+    if (generation != generation_ || seekRequest_) return std::nullopt;
+    const auto after = std::find_if(queue_.begin(), queue_.end(),
+                                    [time](const VideoFrame& frame) { return frame.time() > time + kSameTime; });
+    if (after == queue_.begin()) return std::nullopt;
+    return *std::prev(after);
 }
 
 bool PlayerVideoFeed::hasFramesUpTo(uint64_t generation, double time) const {

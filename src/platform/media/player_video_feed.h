@@ -59,6 +59,9 @@ public:
     // taking it and every earlier frame off the queue; none when no new frame
     // is due.
     std::optional<VideoFrame> takeDue(uint64_t generation, double time);
+    // The latest queued frame of `generation` whose time is at most `time`,
+    // left in the queue: what will be shown then, read ahead of the clock.
+    std::optional<VideoFrame> peekDue(uint64_t generation, double time) const;
     // Frames of `generation` stamped at most `time` wait in the queue or are
     // still to be decoded; false once decoding failed.
     bool hasFramesUpTo(uint64_t generation, double time) const;

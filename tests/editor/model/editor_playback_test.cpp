@@ -199,6 +199,43 @@ TEST_F(EditorPlaybackTest, CursorAndRecentClickFollowThePlayhead) {
     }
 }
 
+// The moment ahead of the playhead that the canvas draws early is the one
+// the ticks publish once the playhead gets there, and asking for it leaves
+// the model as it was.
+TEST_F(EditorPlaybackTest, AMomentAheadIsTheOneTheTicksPublishThere) {
+    MouseTrackData track;
+    track.frameWidth = 640;
+    track.frameHeight = 480;
+    for (int i = 0; i <= 300; ++i) {
+        const double t = i * 0.01;
+        track.positions.push_back({t, QPointF(100 + 150 * t, 80 + 100 * t), MouseCursorShape::arrow});
+    }
+    track.clicks.push_back({1.0, QPointF(250, 180), true});
+    model_.setMouseTrackData(track);
+    model_.setCursorSmoothing(1);
+    EditSegment zoom = segment(SegmentType::zoom, 0.5, 2.5);
+    zoom.zoomLevel = 2;
+    zoom.zoomMode = ZoomMode::followCursor;
+    model_.setSegments({zoom});
+
+    constexpr double kTick = EditorViewModel::tickInterval;
+    for (const double from : {0.2, 0.55, 0.7, 0.97, 1.6}) {
+        tick(from);
+        const PlaybackMoment before = model_.currentMoment();
+        const PlaybackMoment ahead = model_.momentAt(from + 3 * kTick);
+        EXPECT_EQ(model_.currentTime(), from);
+        EXPECT_EQ(model_.currentMoment().zoom, before.zoom) << "the camera stays where it is";
+        for (int i = 1; i <= 3; ++i) tick(from + i * kTick);
+        const PlaybackMoment there = model_.currentMoment();
+        EXPECT_EQ(ahead.time, there.time) << from;
+        EXPECT_EQ(ahead.cursorPosition, there.cursorPosition) << from;
+        EXPECT_EQ(ahead.recentClick.has_value(), there.recentClick.has_value()) << from;
+        EXPECT_NEAR(ahead.zoom.zoom, there.zoom.zoom, 0.01) << from;
+        EXPECT_NEAR(ahead.zoom.centerX, there.zoom.centerX, 0.01) << from;
+        EXPECT_NEAR(ahead.zoom.centerY, there.zoom.centerY, 0.01) << from;
+    }
+}
+
 TEST_F(EditorPlaybackTest, ZoomFollowsTheZoomSegmentUnderThePlayhead) {
     player_->pause();
     EditSegment zoom = segment(SegmentType::zoom, 1, 3);

@@ -116,6 +116,81 @@ TEST_F(PreviewCanvasTest, DrawsTheSamePixelsAsTheExactRendererForOneMoment) {
     testing::saveScreenshot(canvas.get(), "preview_canvas_single");
 }
 
+// The frame index a generated movie's flat picture carries, read off the
+// canvas's picture at `point`.
+int frameIndexShownAt(const QImage& picture, QPoint point) {
+    const QColor c = picture.pixelColor(point);
+    return int(std::lround(c.red() / 8.0)) + 32 * int(std::lround(c.green() / 8.0));
+}
+
+// Playing, the canvas draws the pictures of ticks to come: none shows
+// before its tick (the video's frame is never ahead of the playhead), they
+// come in order, a change while playing shows in every picture from then on,
+// a jump back shows no picture drawn for before it, and a pause shows the
+// player's paused frame.
+TEST_F(PreviewCanvasTest, PlayingShowsEachPictureAtItsTickAndAChangeAJumpOrAPauseAtOnce) {
+    testing::GeneratedMovie movie;
+    movie.width = 160;
+    movie.height = 90;
+    movie.frameRate = 60;
+    movie.frames = 180;
+    EditorView& view = open(recording("Playing.mp4", movie));
+    ASSERT_TRUE(loaded());
+    EditorViewModel& model = view.viewModel();
+    model.setBackgroundType(BackgroundType::color);
+    model.setCustomBackgroundColor(QColor(0, 0, 200));
+    model.setBackgroundPadding(10);
+    PreviewCanvas& shown = canvasOn(view, {320, 180});
+    ASSERT_TRUE(showsTime(0));
+
+    struct Picture {
+        double playhead;
+        int frame;
+        QColor background;
+    };
+    std::vector<Picture> pictures;
+    QObject::connect(&shown, &PreviewCanvas::pictureChanged, [&] {
+        const QImage& picture = shown.picture();
+        pictures.push_back({model.currentTime(), frameIndexShownAt(picture, {160, 90}), picture.pixelColor(2, 2)});
+    });
+    const auto isGreen = [](QColor c) { return c.green() > 150 && c.blue() < 50; };
+    const auto showsChange = [&] { return !pictures.empty() && isGreen(pictures.back().background); };
+
+    model.play();
+    ASSERT_TRUE(waitUntil([&] { return model.currentTime() > 0.8; }));
+    const size_t beforeChange = pictures.size();
+    model.setCustomBackgroundColor(QColor(0, 200, 0));
+    ASSERT_TRUE(waitUntil(showsChange));
+    ASSERT_TRUE(waitUntil([&] { return model.currentTime() > 1.2; }));
+    const size_t beforeJump = pictures.size();
+    model.seek(0.3);
+    ASSERT_TRUE(waitUntil([&] { return pictures.size() > beforeJump + 5; }));
+    ASSERT_TRUE(model.isPlaying());
+    const size_t beforePause = pictures.size();
+    model.pause();
+    // Paused, the canvas shows the player's frame (which may still change
+    // to one decoded as it paused).
+    EXPECT_TRUE(waitUntil([&] {
+        return shown.isUpToDate() && frameIndexShownAt(shown.picture(), {160, 90}) ==
+                                         testing::frameIndexOf(view.player()->currentFrame());
+    }));
+    testing::saveScreenshot(&shown, "preview_canvas_playing");
+
+    ASSERT_GT(beforeChange, 10u);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const Picture& p = pictures[i];
+        const int due = int(std::floor((p.playhead + 0.5 / 60) * 60 + 1e-6));
+        EXPECT_LE(p.frame, due) << "picture " << i << " at " << p.playhead;
+        if (i > 0 && i != beforeJump && i < beforePause) {
+            EXPECT_GE(p.frame, pictures[i - 1].frame) << "picture " << i;
+        }
+        if (i >= beforeChange) {
+            EXPECT_TRUE(isGreen(p.background)) << "picture " << i;
+        }
+    }
+    EXPECT_LT(pictures[beforeJump].frame, 60) << "after the jump back";
+}
+
 TEST_F(PreviewCanvasTest, FocusPointClicksMoveTheSelectedZoomSegmentsCentreInOneUndoStep) {
     EditorView& view = open(recording("Wide.mp4", movieOf(320, 180)));
     ASSERT_TRUE(loaded());

@@ -123,7 +123,7 @@ TEST(PreviewGeometry, ThePointerStateNeedsAMouseTrackAndMapsTheRecentClick) {
     model.setBackgroundType(BackgroundType::none);
     model.setVideoSize({2880, 1800});
     const ExportVideoLayout layout = geometryOf(model, {1440, 900}).layout;
-    EXPECT_FALSE(CanvasCursorState::of(model, layout));
+    EXPECT_FALSE(CanvasCursorState::of(model, model.currentMoment(), layout));
     // Without a track the recorded frame counts as 1920 × 1080.
     EXPECT_EQ(canvasPointForSourcePoint(model, {960, 540}, layout), QPointF(720, 450));
 
@@ -133,7 +133,7 @@ TEST(PreviewGeometry, ThePointerStateNeedsAMouseTrackAndMapsTheRecentClick) {
     model.setMouseTrackData(track);
     model.setCurrentCursorPosition({288, 180});
     model.setRecentClick(MouseClickEvent{3.25, {2880, 0}, false});
-    const std::optional<CanvasCursorState> state = CanvasCursorState::of(model, layout);
+    const std::optional<CanvasCursorState> state = CanvasCursorState::of(model, model.currentMoment(), layout);
     ASSERT_TRUE(state);
     EXPECT_EQ(state->point, QPointF(144, 90));
     ASSERT_TRUE(state->recentClick);
