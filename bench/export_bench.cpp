@@ -181,6 +181,31 @@
 // threads, 0.80 and 0.67x with 4 sliced, 0.79x with 8 sliced; processor
 // time 47-53 s framed, 40-44 s sliced).
 //
+// Each pooled YUV frame restoring only the box the frame before in its
+// memory converted over the same backdrop (instead of copying all of the
+// backdrop's planes), and the decoded source's parts converted into the
+// memory of the last part whatever their size (the 4K run with ffmpeg's:
+// 350-380 thousand page faults instead of 450-460 thousand). Two runs each
+// before / after under a load of 17-24 (the wall times say nothing; ours
+// beside ffmpeg's processor time, and the colour conversion stage in ms per
+// frame): Export1080p60 24.5 / 28.2 s vs 18.9 / 20.7 s before, 22.6 / 22.8
+// s vs 18.3 / 19.2 s after, colour conversion 4.2 / 7.2 -> 4.0 / 3.8;
+// Export1080p60At60fps 39.7 / 44.8 s vs 27.0 / 30.2 s before, 39.0 / 41.4 s
+// vs 27.7 / 30.4 s after, colour conversion 3.2 / 4.3 -> 3.0 / 2.8; Export4K
+// (after: with the sliced encoder threads above) 40.9 / 49.4 s vs 31.5 /
+// 31.7 s before, 39.7 / 45.7 s vs 34.9 / 35.8 s after, colour conversion
+// 17.7 / 29.3 -> 13.8 / 15.9. The Export4K wall times, 16.3 / 19.7 s before
+// and 23.2 / 24.0 s after against ffmpeg's 18.4 / 12.7 and 16.3 / 12.6 s,
+// most likely come from the sliced encoder (the slower in the table above),
+// since these frames took less processor time.
+// Perf at 4K (load 10-15): libx264 takes about a fifth more processor time
+// on our frames than on ffmpeg's at the same settings and frame size
+// (ffmpeg's are a crop enlarged twice, smooth; ours a 1.26x zoom,
+// sharpened), and ffmpeg itself takes less with 4 encoder threads than with
+// its default 12 (28.5 s vs 30.4 s of user time). Of the workers' own time,
+// the source's conversion to BGRA (swscale, bound by its stores), its
+// smooth drawing into the frame and the sharpening are now the largest.
+//
 // The last line printed is the headline:
 //   export_vs_ffmpeg=<ratio> realtime=<factor>
 
