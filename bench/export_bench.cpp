@@ -139,6 +139,17 @@
 // peak; the encoder's frames, which it does not see, are most of the rest.
 // Export4K under a load of 21-25 with five workers: 42.9 s vs ffmpeg 40.3 s
 // (0.94x).
+// The export's memory bounded by the output's size (load 13-23; MB before /
+// peak / after): 41 / 709-747 / 57-91 at 1080p and 41 / 1989-2034 / 66-152
+// at 4K as they were; with 8 sliced encoder threads at 4K 41 / 1565-1639 /
+// 67-95 there; with the workers bounded by what each keeps (4 at 1080p,
+// 2 at 4K, instead of 7 and 5) and two decoder threads instead of four
+// 41 / 596 / 57-78 and 41 / 1093-1135 / 54-66. Not slower beside ffmpeg in
+// the same runs (load 17-23, too noisy to see better): Export1080p60 0.80
+// and 0.95x against 0.83 and 0.73x before, Export4K 0.73x against 0.80x
+// (41.6 s of processor time against 51.5 s). Fewer C library heaps
+// (MALLOC_ARENA_MAX=4) took 60-90 MB more off at 1080p, but only for
+// threads started after it, and for the whole process.
 //
 // `export_bench --preset-table` prints the encoder preset table: the
 // Export1080p60 frames as drawn, kept losslessly, encoded with each x264 and

@@ -49,8 +49,11 @@ EncoderThreads exportEncoderThreads(double width, double height) {
 }
 
 int exportWorkers(double width, double height, int processors) {
-    constexpr double kWorkersBytes = 400.0 * 1024 * 1024;
-    constexpr double kBytesPerPixelAndWorker = 2 * 4;
+    // Measured on export_bench's exports: each worker more keeps about 14
+    // bytes a pixel of the output (2088x1174: 7 workers 135 MB above 4;
+    // 4174x2348: 5 workers 390 MB above 2).
+    constexpr double kWorkersBytes = 160.0 * 1024 * 1024;
+    constexpr double kBytesPerPixelAndWorker = 14;
     const double pixels = std::max(width * height, 1.0);
     const int byMemory = std::max(int(kWorkersBytes / (kBytesPerPixelAndWorker * pixels)), 2);
     return std::max(std::min(processors - 1, byMemory), 1);

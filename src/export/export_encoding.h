@@ -42,9 +42,11 @@ EncoderThreads exportEncoderThreads(double width, double height);
 // Frame-drawing workers for an export of `width` x `height` on `processors`
 // processor threads: one fewer than those (the decoder and the encoder's
 // feeding keep one busy), but no more than the workers' share of the
-// export's memory holds (each keeps about two BGRA pictures of the output's
-// size: the frame it draws and the part of the source it draws from), and
-// at least 2. A 4K export's encoder keeps the processors busy with fewer.
+// export's memory holds (each keeps about 14 bytes a pixel of the output:
+// the BGRA frame it draws, the part of the source it draws from, the frames
+// it fills for the encoder and the decoded pictures it draws from), and at
+// least 2. The encoder takes most of an export's processor time: 4 workers
+// keep up with it at 1080p, 2 at 4K (export_bench).
 int exportWorkers(double width, double height, int processors);
 
 // The writer of an exported movie: H.264 High (CABAC, B-frames) or HEVC

@@ -131,10 +131,11 @@ TEST(ExportEncoding, WorkersAreBoundedByTheProcessorsAndTheirPicturesMemory) {
         int expected;
     };
     const Case cases[] = {
-        {2088, 1174, 8, 7},
-        {2088, 1174, 32, 21},  // the memory's bound
-        {4174, 2348, 8, 5},
-        {3840, 2160, 8, 6},
+        {1280, 720, 8, 7},
+        {1280, 720, 32, 13},  // the memory's bound
+        {2088, 1174, 8, 4},
+        {4174, 2348, 8, 2},
+        {3840, 2160, 8, 2},
         {16384, 16384, 8, 2},
         {2088, 1174, 2, 1},
         {2088, 1174, 1, 1},
