@@ -150,6 +150,8 @@
 // (41.6 s of processor time against 51.5 s). Fewer C library heaps
 // (MALLOC_ARENA_MAX=4) took 60-90 MB more off at 1080p, but only for
 // threads started after it, and for the whole process.
+// With the source pictures' memory reused as well, measured again under a
+// load of 21-22: 41 / 547-559 / 58-61 at 1080p, 41 / 1104-1119 / 54 at 4K.
 //
 // `export_bench --preset-table` prints the encoder preset table: the
 // Export1080p60 frames as drawn, kept losslessly, encoded with each x264 and
