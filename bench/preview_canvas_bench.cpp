@@ -63,11 +63,16 @@
 // shows at each tick the picture drawn for it. A tick without a new picture
 // is now one whose picture took longer than the look-ahead. The build
 // before and after in alternate runs, timeline shown / hidden:
-//   before, load 10-17: 99 / 85-120 ticks without a picture of 594-608 /
-//     591-604; main thread p99 5.6-6.5 / 5.9-7.1 ms.
-//   after, load 14-16: 24 / 16 of 591 / 610; main thread p99 7.8 / 6.3 ms
+//   before, load 10-23: 97-101 / 65-120 ticks without a new picture of
+//     590-608 / 584-604; main thread median 2.3-2.7 / 1.9-2.1 ms, p99
+//     5.6-6.5 / 5.3-7.1 ms.
+//   after, load 14-26: 20-31 / 16-25 of 577-594 / 584-610 (once 50 with
+//     the timeline, load 17); main thread median 1.8-2.4 / 1.6-1.8 ms
 //     (a picture's state is made once a tick, no longer again for each
-//     camera frame).
+//     camera frame), p99 7.1-7.8 / 5.1-7.6 ms (once 13.0 ms with the
+//     timeline, load 17).
+// What remains is pictures that took longer than the look-ahead at this
+// load (three ticks at the most, as far as the player decodes ahead).
 //
 // Each annotation kind's share of a picture (BM_AnnotationKindPaint,
 // processor time per picture, load 13-19; before the kept layers, load
