@@ -102,9 +102,12 @@ void ExportProgressOverlay::showEvent(QShowEvent* event) {
 }
 
 // Taken at the first paint after showing or resizing, when the parent's
-// layout has placed the siblings and the card.
+// layout has placed the siblings and the card. The spinner and the progress
+// repaint within the card; a repaint reaching beyond it comes from beneath
+// (a preview picture that arrived late, a refresh the window had pending),
+// so the still is taken anew for it.
 void ExportProgressOverlay::paintEvent(QPaintEvent* event) {
-    if (still_.isNull()) still_ = composeStill();
+    if (still_.isNull() || !card_->geometry().contains(event->rect())) still_ = composeStill();
     QPainter painter(this);
     const QRect area = event->rect();
     const double ratio = still_.devicePixelRatio();

@@ -14,9 +14,9 @@ namespace kestrova {
 // parent and follows its size; it takes the mouse, so the editor beneath
 // cannot be edited meanwhile.
 //
-// As nothing beneath changes meanwhile, it shows the widgets beneath it as a
-// still, taken (already dimmed, with the card's shadow) when it comes up or
-// changes size: the spinner turning and the progress moving then repaint
+// It shows the widgets beneath it as a still, taken (already dimmed, with the
+// card's shadow) when it comes up, changes size or something beneath asks to
+// be repainted: the spinner turning and the progress moving then repaint
 // their own few pixels over that picture, and never the preview or the
 // timeline beneath.
 class ExportProgressOverlay : public QWidget {

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +38,8 @@ TEST(ExportProgressOverlay, PercentIsTheWholePercentRoundedDown) {
     EXPECT_EQ(ExportProgressOverlay::percentText(1), "100%");
 }
 
+// It shows the window beneath dimmed, its card casting a shadow, and takes
+// that picture again when the window changes size.
 TEST(ExportProgressOverlay, DimsTheWindowAndItsCardCastsAShadow) {
     QWidget window;
     window.resize(600, 400);
@@ -44,16 +47,39 @@ TEST(ExportProgressOverlay, DimsTheWindowAndItsCardCastsAShadow) {
     white.setColor(QPalette::Window, Qt::white);
     window.setPalette(white);
     window.setAutoFillBackground(true);
+    // Beneath the overlay, in the window's corner.
+    auto* red = new QWidget(&window);
+    red->setGeometry(0, 0, 40, 40);
+    QPalette redPalette = red->palette();
+    redPalette.setColor(QPalette::Window, Qt::red);
+    red->setPalette(redPalette);
+    red->setAutoFillBackground(true);
     auto* overlay = new ExportProgressOverlay(&window);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const QRect card = overlay->findChild<QProgressBar*>()->parentWidget()->geometry();
-    const QImage picture = window.grab().toImage();
-    const int dimmed = picture.pixelColor(5, 5).lightness();
-    EXPECT_LT(dimmed, 160) << "the window is dimmed";
-    EXPECT_LT(picture.pixelColor(card.left() - 3, card.center().y()).lightness(), dimmed - 5)
-        << "beside the card lies its shadow";
-    EXPECT_LT(picture.pixelColor(card.center().x(), card.bottom() + 3).lightness(), dimmed - 5);
+    for (const QSize size : {QSize(600, 400), QSize(900, 700)}) {
+        window.resize(size);
+        ASSERT_TRUE(testing::waitUntil([&] { return overlay->size() == size; }));
+        const QRect card = overlay->findChild<QProgressBar*>()->parentWidget()->geometry();
+        const QImage picture = window.grab().toImage();
+        const QColor dimmed = picture.pixelColor(size.width() - 5, size.height() - 5);
+        EXPECT_LT(dimmed.lightness(), 160) << "the window is dimmed at " << size.width();
+        EXPECT_GT(dimmed.lightness(), 80);
+        const QColor dimmedRed = picture.pixelColor(20, 20);
+        EXPECT_NEAR(dimmedRed.red(), 127, 3) << "what lies beneath shows through";
+        EXPECT_LT(dimmedRed.green(), 3);
+        EXPECT_LT(picture.pixelColor(card.left() - 3, card.center().y()).lightness(), dimmed.lightness() - 5)
+            << "beside the card lies its shadow";
+        EXPECT_LT(picture.pixelColor(card.center().x(), card.bottom() + 3).lightness(), dimmed.lightness() - 5);
+        testing::saveScreenshot(&window, QStringLiteral("export_progress_overlay_%1").arg(size.width()));
+    }
+
+    // A change beneath reaches the screen through a new still.
+    redPalette.setColor(QPalette::Window, Qt::blue);
+    red->setPalette(redPalette);
+    const auto onScreen = [&] { return window.screen()->grabWindow(window.winId()).toImage().pixelColor(20, 20); };
+    EXPECT_TRUE(testing::waitUntil([&] { return onScreen().blue() > 100; })) << "shows " << onScreen().name().toStdString();
+    EXPECT_LT(onScreen().red(), 3);
 }
 
 // The editor's window, with the overlay over it while its export runs.

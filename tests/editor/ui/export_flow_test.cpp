@@ -1,4 +1,5 @@
 #include "editor_view_fixture.h"
+#include "editor/window/preview_canvas.h"
 #include "export/editor_export_task.h"
 #include "export/export_options_dialog.h"
 #include "export/export_progress_overlay.h"
@@ -182,8 +183,8 @@ protected:
 };
 
 // The progress moves on the overlay's bar and percentage, and the spinner
-// turns, while the window beneath is shown as a still: nothing under the
-// overlay is painted again for them.
+// turns, while the window beneath is shown as a still: once it has settled,
+// nothing under the overlay is painted again for them.
 TEST_F(ExportFlowTest, WhileExportingOnlyTheOverlayRepaints) {
     testing::GeneratedMovie movie;
     movie.frames = 300;
@@ -197,18 +198,6 @@ TEST_F(ExportFlowTest, WhileExportingOnlyTheOverlayRepaints) {
     PaintCounter overlayPaints;
     PaintCounter beneathPaints;
     bool watching = false;
-    const QMetaObject::Connection started = QObject::connect(&view, &EditorView::changed, &view, [&] {
-        ExportProgressOverlay* overlay = view.exportProgressOverlay();
-        if (!overlay || watching) return;
-        watching = true;
-        // The still is taken by the overlay's first picture; from then on
-        // only repaints count.
-        overlay->grab();
-        overlayPaints.watch(overlay);
-        for (QWidget* widget : view.findChildren<QWidget*>()) {
-            if (widget != overlay && !overlay->isAncestorOf(widget)) beneathPaints.watch(widget);
-        }
-    });
     std::vector<int> barValues;
     std::vector<QString> percentages;
     QObject::connect(view.findChild<EditorExportTask*>(), &EditorExportTask::progressChanged, &view, [&] {
@@ -218,18 +207,26 @@ TEST_F(ExportFlowTest, WhileExportingOnlyTheOverlayRepaints) {
         for (QLabel* label : overlay->findChildren<QLabel*>()) {
             if (label->text().endsWith('%')) percentages.push_back(label->text());
         }
-        if (barValues.size() == 3) testing::saveScreenshot(view.window(), "export_progress_over_a_still_of_the_editor");
+        // Once the window beneath has its last picture, only the overlay's
+        // repaints are to come.
+        if (watching || barValues.size() < 3 || !view.findChild<PreviewCanvas*>()->isUpToDate()) return;
+        testing::saveScreenshot(view.window(), "export_progress_over_a_still_of_the_editor");
+        watching = true;
+        overlayPaints.watch(overlay);
+        for (QWidget* widget : view.findChildren<QWidget*>()) {
+            if (widget != overlay && !overlay->isAncestorOf(widget)) beneathPaints.watch(widget);
+        }
     });
     savePanel.answer = exports / "Demo 1.mp4";
     view.presentExportSavePanel(options);
     ASSERT_TRUE(waitUntil([&] { return view.exportSuccessAlert() != nullptr; }, std::chrono::seconds(60)));
-    QObject::disconnect(started);
 
     ASSERT_GE(barValues.size(), 4u);
     EXPECT_TRUE(std::is_sorted(barValues.begin(), barValues.end()));
     EXPECT_GT(barValues.at(barValues.size() / 2), 0);
     EXPECT_EQ(barValues.back(), 1000);
     EXPECT_EQ(percentages.back(), "100%");
+    ASSERT_TRUE(watching);
     EXPECT_GT(overlayPaints.paints, 0) << "the overlay repainted for the progress and the spinner";
     EXPECT_EQ(beneathPaints.paints, 0) << "the window beneath was painted again";
 }
