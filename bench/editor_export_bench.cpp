@@ -36,9 +36,14 @@
 //   | still + 30 fps  | 0.34, 0.37 s| 23.2, 23.4 s| 25.5, 23.7 s   | 0.80, 0.86       |
 //
 // (exporter_vs_ffmpeg in the same runs: 0.71, 0.96 before; 0.79, 0.96
-// after). The window's export now takes no more processor time than the
-// exporter's; what is left of the main thread is the event loop, the first
-// still (40 ms) and the spinner's small repaints.
+// after). What is left of the main thread is the event loop, the first
+// still (40 ms, taken once per export here) and the spinner's small
+// repaints. With the faster exporter frame path, under a load of 15-17: main
+// thread 0.27, 0.26 s; process 23.2, 21.2 s against the exporter's 22.9,
+// 20.2 s; window_vs_ffmpeg 0.85, 0.96 against exporter_vs_ffmpeg 0.87, 1.13.
+// The second run's second of process time above the exporter's is not in
+// the main thread; it was not found in time (the window's own threads were
+// idle in the perf runs above, so the load's swing is the first suspect).
 //
 // The preferences and the exported files live in a private home for the run.
 //
