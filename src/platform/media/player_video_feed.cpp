@@ -81,7 +81,11 @@ std::optional<VideoFrame> PlayerVideoFeed::peekDue(uint64_t generation, double t
 bool PlayerVideoFeed::hasFramesUpTo(uint64_t generation, double time) const {
     std::lock_guard guard(mutex_);
     if (failed_ || generation != generation_ || seekRequest_) return false;
-    return !ended_ || (!queue_.empty() && queue_.front().time() <= time + kSameTime);
+    if (!queue_.empty() && queue_.front().time() <= time + kSameTime) return true;
+    // Frames come in order: once one past `time` is decoded, none up to it
+    // is still to come (a clock held at the movie's end never reaches frames
+    // stamped beyond it).
+    return !ended_ && newestTime_ + kSameTime < time;
 }
 
 PlaybackStats PlayerVideoFeed::stats() const {

@@ -63,7 +63,8 @@ public:
     // left in the queue: what will be shown then, read ahead of the clock.
     std::optional<VideoFrame> peekDue(uint64_t generation, double time) const;
     // Frames of `generation` stamped at most `time` wait in the queue or are
-    // still to be decoded; false once decoding failed.
+    // still to be decoded (none is, once a later frame was); false once
+    // decoding failed.
     bool hasFramesUpTo(uint64_t generation, double time) const;
 
     PlaybackStats stats() const;

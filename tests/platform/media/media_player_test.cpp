@@ -3,6 +3,8 @@
 #include "platform/audio/audio_sources.h"
 #include "platform/core/clock.h"
 #include "platform/media/media_player.h"
+#include "platform/media/playback_clock.h"
+#include "platform/media/player_video_feed.h"
 #include "platform/audio/microphone_tone_player.h"
 #include "support/generated_media.h"
 #include "support/test_environment.h"
@@ -10,6 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <mutex>
@@ -107,6 +110,31 @@ TEST_F(MediaPlayerTest, PlaysEveryFrameOnTimeAndPausesAtTheEnd) {
         EXPECT_GE(observed.size(), 50u) << "about 60 observations a second";
         EXPECT_EQ(player->stats().framesLate, 0);
     }
+}
+
+// The player stops at its end only once the frames up to it were shown; a
+// frame decoded past a time means none up to it is still to come, or a clock
+// held at the end of a movie whose frames run past it would play forever.
+TEST_F(MediaPlayerTest, FeedKnowsNoFrameIsLeftUpToATimeItDecodedPast) {
+    PlaybackClock clock;  // stands still at 0
+    std::atomic<bool> seekDone = false;
+    PlayerVideoFeed::Events events;
+    events.seekDone = [&](uint64_t) { seekDone = true; };
+    events.failed = [](const std::string&) {};
+    events.queuedWhileStill = [] {};
+    PlayerVideoFeed feed(movie(), {}, clock, 4, events);
+    feed.seek(1, 0.0);
+    ASSERT_TRUE(waitUntil([&] { return seekDone.load(); }));
+    const double lastQueued = 3.0 / kRate;
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<VideoFrame> frame = feed.peekDue(1, lastQueued);
+        return frame && std::abs(frame->time() - lastQueued) < 1e-6;
+    })) << "the feed fills its queue of four";
+    ASSERT_TRUE(feed.takeDue(1, 0.0));
+
+    EXPECT_FALSE(feed.hasFramesUpTo(1, 0.0)) << "frame 0 was taken and frame 3 is decoded";
+    EXPECT_TRUE(feed.hasFramesUpTo(1, 1.0 / kRate)) << "frame 1 waits in the queue";
+    EXPECT_FALSE(feed.hasFramesUpTo(2, 1.0 / kRate)) << "another generation's frames are not these";
 }
 
 TEST_F(MediaPlayerTest, NewerSeekSupersedesAnOlderOneAndLandsOnTheExactFrame) {
