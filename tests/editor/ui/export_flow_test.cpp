@@ -132,7 +132,7 @@ TEST_F(ExportFlowTest, AnExportRunsUnderItsOverlayAloneAndEndsInTheSuccessAlert)
         ASSERT_NE(overlay, nullptr);
         EXPECT_EQ(overlay->geometry(), view.rect());
         EXPECT_FALSE(exportButton()->isEnabled());
-        testing::saveScreenshot(host, "export_progress_overlay");
+        testing::saveScreenshot(host, "export_progress_over_the_editor");
 
         // No second export while this one runs.
         view.setExportDefaultsAndShowSheet();
