@@ -125,15 +125,32 @@ std::vector<double> burstOnsets(const std::vector<float>& samples) {
     return onsets;
 }
 
-TEST(AudioPictureSync, BurstsFromBothSourcesAndAClickLieWithinAFrameOfThePicture) {
-    if (!testing::audioSessionAvailable()) GTEST_SKIP() << "run in scripts/test-session";
-    testing::ScopedXdgHome home;
-    QTemporaryDir folder;
-    const std::vector<platform::DisplayInfo> displays = platform::listDisplays();
-    ASSERT_FALSE(displays.empty());
-    AppState::shared().setAvailableScreens(displays);
-    const platform::DisplayInfo& display = displays.front();
-    const QRect region(320, 180, 640, 360);
+// A recording of a region of the first display under a home of its own,
+// written into a folder of its own.
+class RegionRecordingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testing::audioSessionAvailable()) GTEST_SKIP() << "run in scripts/test-session";
+        displays_ = platform::listDisplays();
+        ASSERT_FALSE(displays_.empty());
+        AppState::shared().setAvailableScreens(displays_);
+    }
+
+    // The region recorded, in display points.
+    static constexpr QRect region{320, 180, 640, 360};
+    RecordingCoordinator::Services services() const { return testing::servicesWritingTo(folder_.path().toStdString()); }
+    CaptureSource recordedRegion() const { return testing::displayRegion(displays_.front(), region); }
+
+private:
+    testing::ScopedXdgHome home_;
+    QTemporaryDir folder_;
+    std::vector<platform::DisplayInfo> displays_;
+};
+
+class AudioPictureSync : public RegionRecordingTest {};
+class RecordingSound : public RegionRecordingTest {};
+
+TEST_F(AudioPictureSync, BurstsFromBothSourcesAndAClickLieWithinAFrameOfThePicture) {
     Lamp systemLamp(region.x() + 40, region.y() + 40), microphoneLamp(region.x() + 140, region.y() + 40),
         clickLamp(region.x() + 240, region.y() + 40);
     for (Lamp* lamp : {&systemLamp, &microphoneLamp, &clickLamp}) lamp->set(false);
@@ -144,12 +161,12 @@ TEST(AudioPictureSync, BurstsFromBothSourcesAndAClickLieWithinAFrameOfThePicture
 
     // The microphone delivers nothing until it is resumed, well after the first frame.
     pactl({"suspend-source", "kestrova_microphone", "1"});
-    RecordingCoordinator coordinator(testing::servicesWritingTo(folder.path().toStdString()));
+    RecordingCoordinator coordinator(services());
     RecordingSettings settings;
     settings.frameRate = 60;
     settings.recordSystemAudio = true;
     settings.recordMicrophone = true;
-    testing::awaitDone(coordinator.startRecording(testing::displayRegion(display, region), settings));
+    testing::awaitDone(coordinator.startRecording(recordedRegion(), settings));
     ASSERT_TRUE(testing::waitUntil([&] { return coordinator.frameCount() > 0; }));
     testing::spinEventLoop(std::chrono::milliseconds(500));
     pactl({"suspend-source", "kestrova_microphone", "0"});
@@ -216,22 +233,15 @@ TEST(AudioPictureSync, BurstsFromBothSourcesAndAClickLieWithinAFrameOfThePicture
 // A recording that stops while system audio is held back (a gap in it has
 // just ended and is not yet told apart from a late thread) keeps that sound,
 // where it was heard.
-TEST(RecordingSound, SystemAudioHeldBackWhenTheRecordingStopsReachesTheMovie) {
-    if (!testing::audioSessionAvailable()) GTEST_SKIP() << "run in scripts/test-session";
-    testing::ScopedXdgHome home;
-    QTemporaryDir folder;
-    const std::vector<platform::DisplayInfo> displays = platform::listDisplays();
-    ASSERT_FALSE(displays.empty());
-    AppState::shared().setAvailableScreens(displays);
-    const QRect region(320, 180, 640, 360);
+TEST_F(RecordingSound, SystemAudioHeldBackWhenTheRecordingStopsReachesTheMovie) {
     Lamp lamp(region.x() + 40, region.y() + 40);
     lamp.set(false);
     testing::ToneBurstPlayer systemAudio(QStringLiteral("kestrova_null"));
-    RecordingCoordinator coordinator(testing::servicesWritingTo(folder.path().toStdString()));
+    RecordingCoordinator coordinator(services());
     RecordingSettings settings;
     settings.frameRate = 60;
     settings.recordSystemAudio = true;
-    testing::awaitDone(coordinator.startRecording(testing::displayRegion(displays.front(), region), settings));
+    testing::awaitDone(coordinator.startRecording(recordedRegion(), settings));
     ASSERT_TRUE(testing::waitUntil([&] { return coordinator.frameCount() > 0; }));
     testing::spinEventLoop(std::chrono::milliseconds(500));
 
