@@ -1,5 +1,6 @@
 #include "editor/window/preview_render_queue.h"
 
+#include "editor/model/editor_view_model.h"
 #include "platform/core/clock.h"
 
 #include <QPointer>
@@ -11,7 +12,7 @@ namespace kestrova {
 
 namespace {
 // The playing clock's tick.
-constexpr double kTick = 1.0 / 60;
+constexpr double kTick = EditorViewModel::tickInterval;
 // A picture drawn ahead is due this much before its time: a tick comes a
 // little early or late, and the one that comes closest shows it.
 constexpr double kDueEarly = kTick / 2;
