@@ -11,16 +11,27 @@
 // preview itself, or with the moving picture below on it.
 // Recording1080p60: the 1920x1080 display recorded at 60 frames a second with
 // system audio, microphone and the pointer and keyboard trackers, while a
-// 640x360 picture on it moves 60 times a second, beside ffmpeg's x11grab with
-// libx264 ultrafast and the same two audio sources on the same display: the
-// CPU of each while recording (ours over ffmpeg's), the frames each wrote
-// against those the time allowed, and of those the fresh ones (a picture
-// other than the frame before it: a grabber that falls behind takes two
-// pictures of the same screen in a row, which costs little to encode), with
-// the CPU per fresh frame of each. ffmpeg encodes what our writer encodes:
-// 4:2:0 (its default for a BGR source is 4:4:4, about twice the encoding
-// work), the same average bit rate and key-frame interval, AAC at 128 kbit/s,
-// libx264's own thread count in both.
+// 640x360 picture on it moves 60 times a second, beside ffmpeg doing the same
+// job: x11grab with libx264 ultrafast for the screen (without the pointer,
+// which our recording leaves out too and tracks apart), and the same two
+// audio sources to AAC. The CPU of each while recording (ours over ffmpeg's),
+// the frames each wrote against those the time allowed, and of those the
+// fresh ones (a picture other than the frame before it: a grabber that falls
+// behind takes two pictures of the same screen in a row, which costs little
+// to encode), with the CPU per fresh frame of each. ffmpeg encodes what our
+// writer encodes: 4:2:0 (its default for a BGR source is 4:4:4, about twice
+// the encoding work), the same average bit rate and key-frame interval, AAC
+// at 128 kbit/s, libx264's own thread count in both.
+//
+// ffmpeg's screen and its sound run as two processes, their CPU summed. In
+// one process ffmpeg reads its three inputs in turn, each from a queue of 8
+// packets: while it waits for the next sound packet the screen's queue fills
+// and x11grab stops, then catches up with pictures of the same screen in a
+// row. Its recording then held 11-15 fresh frames a second of 60, and its CPU
+// swung with how often that happened (34-49 % of a core). Deeper queues
+// (-thread_queue_size 1024) kept 80-90 % of its pictures fresh, its CPU then
+// swinging between 80 and 125 %. Apart, nothing holds x11grab back: its
+// recording holds 59.3-59.5 fresh frames a second, as ours holds 60.
 //
 // While a figure is measured the bench's main thread sleeps in the event loop
 // as the application's does, so that only the recorder's own work is counted.
@@ -327,22 +338,32 @@ void Recording1080p60(benchmark::State& state) {
         const std::vector<platform::DisplayInfo> displays = platform::listDisplays();
         AppState::shared().setAvailableScreens(displays);
 
-        // ffmpeg first, alone.
-        QProcess ffmpeg;
-        ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "x11grab", "-framerate", "60", "-video_size", "1920x1080",
-                                "-i", qEnvironmentVariable("DISPLAY"), "-f", "pulse", "-i", "kestrova_null.monitor",
-                                "-f", "pulse", "-i", "kestrova_microphone", "-map", "0", "-map", "1", "-map", "2",
-                                "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-b:v",
-                                QString::number(recommendedBitrate(1920, 1080, 60)), "-g", "120", "-c:a", "aac",
-                                "-b:a", "128k", "-t",
-                                QString::number(seconds + 2), folder.path() + "/ffmpeg.mp4"});
-        ffmpeg.waitForStarted();
+        // ffmpeg first, alone: the screen in one process, the two sound
+        // sources in another (see the header for why).
+        const QString ffmpegMovie = folder.path() + "/ffmpeg.mp4";
+        const QString duration = QString::number(seconds + 2);
+        QProcess ffmpegVideo;
+        ffmpegVideo.start("ffmpeg", {"-v", "error", "-y", "-f", "x11grab", "-draw_mouse", "0", "-framerate", "60",
+                                     "-video_size", "1920x1080", "-i", qEnvironmentVariable("DISPLAY"), "-c:v",
+                                     "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-b:v",
+                                     QString::number(recommendedBitrate(1920, 1080, 60)), "-g", "120", "-t", duration,
+                                     ffmpegMovie});
+        QProcess ffmpegAudio;
+        ffmpegAudio.start("ffmpeg", {"-v", "error", "-y", "-f", "pulse", "-i", "kestrova_null.monitor", "-f", "pulse",
+                                     "-i", "kestrova_microphone", "-map", "0", "-map", "1", "-c:a", "aac", "-b:a",
+                                     "128k", "-t", duration, folder.path() + "/ffmpeg.m4a"});
+        ffmpegVideo.waitForStarted();
+        ffmpegAudio.waitForStarted();
         spin(1);
-        const double ffmpegBefore = processCpuSeconds(ffmpeg.processId());
+        const auto ffmpegCpuSeconds = [&] {
+            return processCpuSeconds(ffmpegVideo.processId()) + processCpuSeconds(ffmpegAudio.processId());
+        };
+        const double ffmpegBefore = ffmpegCpuSeconds();
         spin(seconds);
-        const double ffmpegCpu = processCpuSeconds(ffmpeg.processId()) - ffmpegBefore;
-        ffmpeg.waitForFinished(60000);
-        const VideoTrack ffmpegVideo = describeVideo(folder.path() + "/ffmpeg.mp4");
+        const double ffmpegCpu = ffmpegCpuSeconds() - ffmpegBefore;
+        ffmpegVideo.waitForFinished(60000);
+        ffmpegAudio.waitForFinished(60000);
+        const VideoTrack ffmpegTrack = describeVideo(ffmpegMovie);
 
         RecordingCoordinator::Services services = RecordingCoordinator::Services::system();
         services.outputFolder = [&folder] { return std::optional(std::filesystem::path(folder.path().toStdString())); };
@@ -367,18 +388,18 @@ void Recording1080p60(benchmark::State& state) {
         const VideoTrack ourVideo = movie ? describeVideo(QString::fromStdString(movie->string())) : VideoTrack{};
 
         const double ourFresh = double(frames) / seconds * ourVideo.freshShare;
-        const double ffmpegFresh = ffmpegVideo.frames / (seconds + 2) * ffmpegVideo.freshShare;
+        const double ffmpegFresh = ffmpegTrack.frames / (seconds + 2) * ffmpegTrack.freshShare;
         state.counters["kestrova_cpu_percent"] = 100 * ourCpu / seconds;
         state.counters["ffmpeg_cpu_percent"] = 100 * ffmpegCpu / seconds;
         state.counters["cpu_ratio_to_ffmpeg"] = ffmpegCpu > 0 ? ourCpu / ffmpegCpu : 0;
         state.counters["frames_per_second"] = double(frames) / seconds;
-        state.counters["ffmpeg_frames_per_second"] = ffmpegVideo.frames / (seconds + 2);
+        state.counters["ffmpeg_frames_per_second"] = ffmpegTrack.frames / (seconds + 2);
         state.counters["fresh_frames_per_second"] = ourFresh;
         state.counters["ffmpeg_fresh_frames_per_second"] = ffmpegFresh;
         state.counters["cpu_per_fresh_frame_ratio_to_ffmpeg"] =
             ffmpegCpu > 0 && ourFresh > 0 && ffmpegFresh > 0 ? (ourCpu / ourFresh) / (ffmpegCpu / ffmpegFresh) : 0;
         state.counters["video_mbit_per_second"] = ourVideo.megabitsPerSecond;
-        state.counters["ffmpeg_video_mbit_per_second"] = ffmpegVideo.megabitsPerSecond;
+        state.counters["ffmpeg_video_mbit_per_second"] = ffmpegTrack.megabitsPerSecond;
         state.counters["frames_dropped_by_writer"] = double(writer.videoFramesDropped);
         state.counters["capture_missed_intervals"] = double(capture.missedIntervals);
     }
