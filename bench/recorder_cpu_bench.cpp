@@ -23,7 +23,8 @@
 // the encoding work), the same average bit rate and key-frame interval, AAC
 // at 128 kbit/s, libx264's own thread count in both.
 //
-// ffmpeg's screen and its sound run as two processes, their CPU summed. In
+// ffmpeg's screen and its sound run as two processes, their CPU summed (and
+// printed apart: ffmpeg_screen_cpu_percent, ffmpeg_sound_cpu_percent). In
 // one process ffmpeg reads its three inputs in turn, each from a queue of 8
 // packets: while it waits for the next sound packet the screen's queue fills
 // and x11grab stops, then catches up with pictures of the same screen in a
@@ -355,12 +356,12 @@ void Recording1080p60(benchmark::State& state) {
         ffmpegVideo.waitForStarted();
         ffmpegAudio.waitForStarted();
         spin(1);
-        const auto ffmpegCpuSeconds = [&] {
-            return processCpuSeconds(ffmpegVideo.processId()) + processCpuSeconds(ffmpegAudio.processId());
-        };
-        const double ffmpegBefore = ffmpegCpuSeconds();
+        const double ffmpegVideoBefore = processCpuSeconds(ffmpegVideo.processId());
+        const double ffmpegAudioBefore = processCpuSeconds(ffmpegAudio.processId());
         spin(seconds);
-        const double ffmpegCpu = ffmpegCpuSeconds() - ffmpegBefore;
+        const double ffmpegVideoCpu = processCpuSeconds(ffmpegVideo.processId()) - ffmpegVideoBefore;
+        const double ffmpegAudioCpu = processCpuSeconds(ffmpegAudio.processId()) - ffmpegAudioBefore;
+        const double ffmpegCpu = ffmpegVideoCpu + ffmpegAudioCpu;
         ffmpegVideo.waitForFinished(60000);
         ffmpegAudio.waitForFinished(60000);
         const VideoTrack ffmpegTrack = describeVideo(ffmpegMovie);
@@ -391,6 +392,8 @@ void Recording1080p60(benchmark::State& state) {
         const double ffmpegFresh = ffmpegTrack.frames / (seconds + 2) * ffmpegTrack.freshShare;
         state.counters["kestrova_cpu_percent"] = 100 * ourCpu / seconds;
         state.counters["ffmpeg_cpu_percent"] = 100 * ffmpegCpu / seconds;
+        state.counters["ffmpeg_screen_cpu_percent"] = 100 * ffmpegVideoCpu / seconds;
+        state.counters["ffmpeg_sound_cpu_percent"] = 100 * ffmpegAudioCpu / seconds;
         state.counters["cpu_ratio_to_ffmpeg"] = ffmpegCpu > 0 ? ourCpu / ffmpegCpu : 0;
         state.counters["frames_per_second"] = double(frames) / seconds;
         state.counters["ffmpeg_frames_per_second"] = ffmpegTrack.frames / (seconds + 2);
