@@ -43,6 +43,27 @@
 // name of the thread that opened the encoder (a pool's "Thread (pooled)"),
 // which libx264's own threads inherit. Neither side is charged for the X
 // server's copies (ffmpeg has it copy the whole screen at every frame).
+//
+// Figures, Recording1080p60 over 10 s, load average of the 8-core machine
+// beside them (the ratio counts; the percentages grow with the load):
+//
+//   ffmpeg in one process (11-15 fresh frames a second), load 1-12:
+//     ours 38.8-42.6 %, ffmpeg 34-49 %, ours over ffmpeg 0.87, 0.92, 0.93,
+//     1.10, 1.23
+//   ffmpeg's screen and sound apart (59.0-59.5 fresh frames a second):
+//     load 7.0-9.5: ours 47.2, 47.4, 54.4 %; ffmpeg 77.4, 69.9, 79.8 %
+//       (screen 69.6, 62.6, 70.7; sound 7.8, 7.3, 9.1); ours over ffmpeg
+//       0.61, 0.68, 0.68; no frame dropped by our writer
+//     load 9-11: ours 38.1-45.1 %, ffmpeg 68.4-80.0 %, ours over ffmpeg
+//       0.48-0.65
+//
+// Where ours goes: about two thirds is libx264 (its threads 23-32 %, and its
+// calling side in kestrova-writer about 2.5 %, which copies each picture in
+// and estimates its cost for the rate control), the AAC of the two tracks
+// about 3 %, the colour conversion of the changed box about 1 %, the grabs
+// 2-3 %, the two sound sources 2-4.5 %, the main thread 1.2-2 %. libx264's
+// threads cost the same with 2 frame threads, 2 slices or its own choice of
+// 3 frame threads here (22.9-23.2 % each).
 
 #include "capture/device_manager.h"
 #include "capture/screen_capture_manager.h"
