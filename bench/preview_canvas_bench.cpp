@@ -74,6 +74,22 @@
 // What remains is pictures that took longer than the look-ahead at this
 // load (three ticks at the most, as far as the player decodes ahead).
 //
+// Which ticks go without a picture (the benchmark prints each: its index
+// from the start of playing, what the render queue held, whether the player
+// had decoded the next frame, how late the tick came), load 4-7: the first
+// ticks of playing (nothing drawn ahead yet; once 200 ms of them while the
+// player still looked for its first frame: playing now starts once the
+// still picture shows it, as a user's would), and single ticks later on
+// with two pictures drawn and waiting, none of them for that tick: the
+// look-ahead had grown from one tick to two and skipped the tick between.
+// A growing look-ahead now asks for the ticks it skips too, and within one
+// run of playing it no longer shrinks (which asked for a time twice).
+//   before, load 4-7: 10-23 / 4-14 ticks without a new picture of 610-621,
+//     main thread p99 4.5-5.9 / 2.7-4.5 ms.
+//   after, load 8-11: 2-4 / 1-2 of 605-621, all of them within the first
+//     ten ticks; main thread median 1.9 / 1.3-1.5 ms, p99 4.5-5.4 /
+//     3.7-5.2 ms.
+//
 // Each annotation kind's share of a picture (BM_AnnotationKindPaint,
 // processor time per picture, load 13-19; before the kept layers, load
 // 19-28, in brackets): none 1.2 (1.4) ms, masks 1.3 (3.7), camera 2.1
@@ -87,6 +103,8 @@
 #include "editor/window/editor_view.h"
 #include "editor/window/preview_canvas.h"
 #include "editor/window/preview_frame.h"
+#include "editor/window/preview_render_queue.h"
+#include "platform/core/clock.h"
 #include "platform/media/media_player.h"
 #include "platform/media/movie_writer.h"
 #include "project/annotation.h"
@@ -106,6 +124,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -192,6 +211,19 @@ const Recording& recording(QSize size) {
     return *r;
 }
 
+// A playback tick that came without a new picture: its index from the
+// start of playing, the wall and main-thread time since the tick before,
+// what the canvas's render queue held, and whether the player had decoded
+// a frame newer than the one it shows for the tick after it.
+struct EmptyTick {
+    int index;
+    double sinceLastMs;
+    double mainMs;
+    size_t heldAhead;
+    int drawing;
+    bool nextFrameDecoded;
+};
+
 double percentile(std::vector<double> values, double fraction) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -234,23 +266,36 @@ void measurePlayback(benchmark::State& state, const std::filesystem::path& movie
         PreviewCanvas canvas(view);
         canvas.resize(kCanvas);
         canvas.show();
-        spinUntil([&] { return canvas.isUpToDate(); });
+        // Played once the still picture shows the recording's first frame,
+        // as it does before anyone presses play.
+        const auto& player = view.player();
+        spinUntil([&] { return player->currentFrame().isValid() && canvas.isUpToDate(); });
 
         std::vector<double> tickMs;
+        std::vector<EmptyTick> empty;
         int ticks = 0;
         int pictures = 0;
         int dropped = 0;
         int picturesAtLastTick = 0;
         double lastCpu = threadCpuSeconds();
-        const auto& player = view.player();
-        const int observer = player->addPeriodicTimeObserver(EditorViewModel::tickInterval, [&](double) {
+        double lastWall = platform::monotonicSeconds();
+        const auto* queue = canvas.findChild<PreviewRenderQueue*>();
+        const int observer = player->addPeriodicTimeObserver(EditorViewModel::tickInterval, [&](double time) {
             const double cpu = threadCpuSeconds();
+            const double wall = platform::monotonicSeconds();
             if (ticks++ > 0) {
                 tickMs.push_back(1000 * (cpu - lastCpu));
-                if (pictures == picturesAtLastTick) ++dropped;
+                if (pictures == picturesAtLastTick) {
+                    ++dropped;
+                    const std::optional<platform::VideoFrame> next =
+                        player->frameAt(time + EditorViewModel::tickInterval);
+                    empty.push_back({ticks - 1, 1000 * (wall - lastWall), 1000 * (cpu - lastCpu), queue->heldAhead(),
+                                     queue->drawing(), next && next->time() > player->currentFrame().time()});
+                }
             }
             picturesAtLastTick = pictures;
             lastCpu = cpu;
+            lastWall = wall;
         });
         QObject::connect(&canvas, &PreviewCanvas::pictureChanged, [&] { ++pictures; });
         state.ResumeTiming();
@@ -267,6 +312,12 @@ void measurePlayback(benchmark::State& state, const std::filesystem::path& movie
         state.counters["ticks"] = ticks;
         state.counters["pictures"] = pictures;
         state.counters["dropped_ticks"] = dropped;
+        for (const EmptyTick& tick : empty) {
+            std::fprintf(stderr, "empty tick %d: %.1f ms after the one before (main thread %.1f ms), "
+                         "%zu pictures held ahead, %d drawing, next frame %s\n",
+                         tick.index, tick.sinceLastMs, tick.mainMs, tick.heldAhead, tick.drawing,
+                         tick.nextFrameDecoded ? "decoded" : "not decoded yet");
+        }
         state.ResumeTiming();
     }
 }

@@ -37,9 +37,6 @@ namespace {
 
 // From this zoom on the player magnifies preserving pixels.
 constexpr double kPixelPreservingZoom = 1.001;
-// A playing canvas asks for the picture of a tick this many ticks ahead at
-// the most: the player decodes four frames ahead of its clock.
-constexpr int kMostTicksAhead = 3;
 // What a tick's own handling takes before a picture asked for then starts.
 constexpr double kTickHandling = 0.002;
 // A playhead that moves further than this between two builds jumped.
@@ -122,17 +119,9 @@ void PreviewCanvas::changed() {
     rebuild_->schedule();
 }
 
-std::optional<double> PreviewCanvas::aheadTime() const {
+bool PreviewCanvas::playsOn() const {
     const std::shared_ptr<platform::MediaPlayer>& player = view_.player();
-    if (!model_.isPlaying() || !player || player->rate() <= 0) return std::nullopt;
-    // Drawn by the tick it is due at; no further than the player decodes
-    // ahead of its clock.
-    const double latency = renderQueue_->recentLatency() + kTickHandling;
-    const int ticks = std::clamp(int(std::ceil(latency / EditorViewModel::tickInterval)), 1, kMostTicksAhead);
-    const double time = model_.currentTime() + ticks * EditorViewModel::tickInterval * player->rate();
-    // A shorter look-ahead never asks for a time before the one asked last:
-    // the pictures never step back.
-    return builtAhead_ ? std::max(time, *builtAhead_) : time;
+    return model_.isPlaying() && player && player->rate() > 0;
 }
 
 void PreviewCanvas::build() {
@@ -143,55 +132,77 @@ void PreviewCanvas::build() {
     const bool jumped = !builtTime_ || now < *builtTime_ || now > *builtTime_ + kLongestTick;
     builtRevision_ = model_.revision();
     builtTime_ = now;
-    if (jumped) builtAhead_.reset();
-    const std::optional<double> aheadAt = aheadTime();
+    const bool playing = playsOn();
     // Playing, only a tick or a change asks for a picture: a camera's or a
     // player's new frame shows in the next tick's.
-    if (aheadAt && !ticked && !edited) return;
-    builtAhead_ = aheadAt;
-    const std::optional<PlaybackMoment> ahead = aheadAt ? std::optional(model_.momentAt(*aheadAt)) : std::nullopt;
+    if (playing && !ticked && !edited) return;
+    if (!playing || jumped || edited) lookAhead_.restart();
+    const std::vector<double> aheadTimes =
+        playing ? lookAhead_.timesAt(now, view_.player()->rate(), renderQueue_->recentLatency() + kTickHandling)
+                : std::vector<double>();
 
     const double zoom = model_.currentZoom();
     CustomPlayerView{view_.player(), zoom, zoom > kPixelPreservingZoom}.update(playerLayer_, this);
     const QSizeF canvas(size());
     pictures_.setPackageFolder(view_.currentProjectFolderURL());
-    std::optional<PreviewFrame> made = makeFrame(canvas, ahead);
-    // Playing, the player has no picture for the time ahead while it seeks:
+    std::vector<PreviewFrame> ahead;
+    for (const double time : aheadTimes) {
+        std::optional<PreviewFrame> made = makeFrame(canvas, model_.momentAt(time));
+        if (!made) break;
+        ahead.push_back(std::move(*made));
+    }
+    // Playing, the player has no picture for the times ahead while it seeks:
     // the last picture stays until the first tick after the seek.
-    const bool seeking = !made;
-    if (seeking) made = makeFrame(canvas, std::nullopt);
-    PreviewFrame frame = std::move(*made);
-    frame.state.annotationLayers = annotationLayers_;
-    cameraViews_->update(frame.state, model_.isPlaying());
-    frame.cameraFrames = cameraViews_->currentFrames();
-    const ExportSettings& settings = *frame.state.settings;
-    layout_ = kestrova::videoLayout(settings, frame.state.sourceSize, canvas);
+    const bool seeking = ahead.size() < aheadTimes.size();
+    if (playing && !seeking && ahead.empty()) {
+        if (ticked) renderQueue_->showDue(now);
+        return;
+    }
+    std::optional<PreviewFrame> still;
+    if (!playing || seeking) still = makeFrame(canvas, std::nullopt);
+    // The editing aids follow the latest state asked for.
+    const PreviewFrame& latest = still ? *still : ahead.back();
+    cameraViews_->update(latest.state, model_.isPlaying());
+    const auto cameraFrames = cameraViews_->currentFrames();
+    const auto complete = [&](PreviewFrame& frame) {
+        frame.state.annotationLayers = annotationLayers_;
+        frame.cameraFrames = cameraFrames;
+    };
+    const ExportSettings& settings = *latest.state.settings;
+    layout_ = kestrova::videoLayout(settings, latest.state.sourceSize, canvas);
     videoCornerRadius_ = kestrova::videoCornerRadius(settings);
 
     loadingIndicator_->setGeometry(rect());
-    loadingIndicator_->setVisible(frame.loading);
+    loadingIndicator_->setVisible(latest.loading);
     if (dualVideoPreview_) {
         const bool dual = settings.dualVideoSettings && settings.deviceFrameType == DeviceFrameType::none;
         dualVideoPreview_->setGeometry(layout_.videoRect.toAlignedRect());
-        dualVideoPreview_->setVisible(dual && !frame.loading);
+        dualVideoPreview_->setVisible(dual && !latest.loading);
         dualVideoPreview_->update();
     }
     focusPointEditor_->capture(model_.selectedSegment(), layout_,
-                               {frame.state.zoom, frame.state.centerX, frame.state.centerY});
-    regionsFrame_ = frame.loading ? std::nullopt : std::optional<ExportFrameState>(frame.state);
+                               {latest.state.zoom, latest.state.centerX, latest.state.centerY});
+    regionsFrame_ = latest.loading ? std::nullopt : std::optional<ExportFrameState>(latest.state);
     regionsOutdated_ = true;
     // The editing aids follow at once; the picture when it is drawn.
     update();
     if (!isVisible() || canvas.isEmpty()) return;
-    if (!ahead) {
-        renderQueue_->submit(std::move(frame));
+    if (!playing) {
+        complete(*still);
+        renderQueue_->submit(std::move(*still));
         return;
     }
     // What was drawn ahead for the playhead before a jump is not shown.
     if (jumped || seeking) renderQueue_->dropAhead();
-    if (seeking) return;
+    if (seeking) {
+        lookAhead_.restart();
+        return;
+    }
     if (ticked) renderQueue_->showDue(now);
-    renderQueue_->submitAhead(std::move(frame), ahead->time);
+    for (size_t i = 0; i < ahead.size(); ++i) {
+        complete(ahead[i]);
+        renderQueue_->submitAhead(std::move(ahead[i]), aheadTimes[i]);
+    }
 }
 
 std::optional<PreviewFrame> PreviewCanvas::frameOf(QSizeF canvas, const std::optional<Annotation>& live,

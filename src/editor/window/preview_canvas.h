@@ -3,6 +3,7 @@
 #include "editor/model/playback_moment.h"
 #include "editor/window/canvas_interaction.h"
 #include "editor/window/player_layer_container_view.h"
+#include "editor/window/preview_look_ahead.h"
 #include "rendering/annotation_images.h"
 #include "rendering/exact/export_frame_geometry.h"
 #include "rendering/exact/export_frame_state.h"
@@ -107,10 +108,8 @@ private:
     // the pictures drawn ahead are dropped, and the next build draws anew.
     void changed();
     void build();
-    // While playing, the time whose picture the canvas asks for: as far
-    // ahead of the playhead as a picture takes to draw lately. None while
-    // still.
-    std::optional<double> aheadTime() const;
+    // The model plays and its player's clock runs.
+    bool playsOn() const;
     void followPlayers();
     void follow(QPointer<platform::MediaPlayer>& followed, QMetaObject::Connection& connection,
                 platform::MediaPlayer* player);
@@ -152,13 +151,13 @@ private:
     QPointer<platform::MediaPlayer> companionPlayer_;
     QMetaObject::Connection mainFrames_;
     QMetaObject::Connection companionFrames_;
-    // What the last build saw: the model's revision and playhead, the time
-    // it asked a picture for ahead of the playhead, and whether the canvas
-    // changed since.
+    // What the last build saw: the model's revision and playhead, and
+    // whether the canvas changed since.
     uint64_t builtRevision_ = 0;
     std::optional<double> builtTime_;
-    std::optional<double> builtAhead_;
     bool changed_ = true;
+    // The times playing asks pictures for.
+    PreviewLookAhead lookAhead_;
 };
 
 }  // namespace kestrova

@@ -53,6 +53,10 @@ public:
     double recentLatency() const;
     // A picture is being drawn or waits to be.
     bool isBusy() const { return drawing_ > 0 || waiting_.has_value(); }
+    // The pictures drawn ahead that wait for their time, and those being
+    // drawn.
+    size_t heldAhead() const { return ahead_.size(); }
+    int drawing() const { return drawing_; }
 
 signals:
     // The picture shown now, on the main thread.
