@@ -63,7 +63,11 @@
 // about 3 %, the colour conversion of the changed box about 1 %, the grabs
 // 2-3 %, the two sound sources 2-4.5 %, the main thread 1.2-2 %. libx264's
 // threads cost the same with 2 frame threads, 2 slices or its own choice of
-// 3 frame threads here (22.9-23.2 % each).
+// 3 frame threads here (22.9-23.2 % each). Most of libx264's work is on the
+// whole picture whatever changed: told which macroblocks did not change (its
+// mb_info, which FFmpeg 5.1's libx264 encoder cannot pass on), libx264 alone
+// encoding this picture at 60 frames a second on two cores went from 28-32 %
+// to 25-28 % of a core.
 
 #include "capture/device_manager.h"
 #include "capture/screen_capture_manager.h"
