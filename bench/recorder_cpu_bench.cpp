@@ -66,8 +66,9 @@
 // 3 frame threads here (22.9-23.2 % each). Most of libx264's work is on the
 // whole picture whatever changed: told which macroblocks did not change (its
 // mb_info, which FFmpeg 5.1's libx264 encoder cannot pass on), libx264 alone
-// encoding this picture at 60 frames a second on two cores went from 28-32 %
-// to 25-28 % of a core.
+// encoding this picture at 60 frames a second on two cores, at this bit rate
+// with its own thread count, stayed at 31-33 % of a core (one thread: 32 % to
+// 28 %; a constant quantiser: 28 % to 25 %).
 
 #include "capture/device_manager.h"
 #include "capture/screen_capture_manager.h"
