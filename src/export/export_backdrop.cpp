@@ -57,6 +57,10 @@ std::shared_ptr<const platform::VideoFrame> ExportBackdrop::encoderPicture(const
             converted_.splice(converted_.begin(), converted_, it);
             return converted_.front().frame;
         }
+        // One conversion at a time: each holds a copy of the whole picture
+        // and its conversion, and a zoom in motion soon asks for another.
+        // Requests meanwhile are not counted.
+        if (converting_) return nullptr;
         // Another worker converts it after the request that reached the
         // count; the later ones go without.
         const int requests = ++requests_[key];
@@ -67,6 +71,7 @@ std::shared_ptr<const platform::VideoFrame> ExportBackdrop::encoderPicture(const
             requests_.erase(key);
             return nullptr;
         }
+        converting_ = true;
     }
     std::shared_ptr<const platform::VideoFrame> frame;
     try {
@@ -78,8 +83,14 @@ std::shared_ptr<const platform::VideoFrame> ExportBackdrop::encoderPicture(const
         platform::VideoConverter converter(size.width(), size.height(), platform::PixelFormat::yuv420p);
         frame = std::make_shared<const platform::VideoFrame>(converter.convert(platform::frameOfImage(sharpened)));
     } catch (const std::bad_alloc&) {
+    } catch (...) {
+        std::lock_guard lock(mutex_);
+        converting_ = false;
+        requests_.erase(key);
+        throw;
     }
     std::lock_guard lock(mutex_);
+    converting_ = false;
     requests_.erase(key);
     if (!frame) return nullptr;
     converted_.push_front({key, frame});

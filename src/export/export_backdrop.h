@@ -32,8 +32,8 @@ public:
     // motion sharpens nearly every frame differently, and a frame converted
     // whole costs about as much as this conversion: so a sharpening is
     // converted only once frames have asked for it a few times, and none
-    // comes back before. The last few sharpenings are kept. None too when
-    // memory runs out.
+    // comes back before; nor while another is being converted. The last few
+    // sharpenings are kept. None too when memory runs out.
     std::shared_ptr<const platform::VideoFrame> encoderPicture(const ExportFrameView& view, QSize size,
                                                                double magnification);
 
@@ -51,6 +51,7 @@ private:
     bool pictureHasShadow_ = false;
     std::list<Converted> converted_;      // most recent first
     std::map<QByteArray, int> requests_;  // of conversions not made (yet)
+    bool converting_ = false;             // a conversion is being made
 };
 
 }  // namespace kestrova
