@@ -38,14 +38,15 @@ EncoderThreads exportEncoderThreads(double width, double height) {
     // Measured on libx264 superfast: each frame thread more keeps about 14
     // bytes a pixel (2088x1174: 12 threads 225 MB above 4; 4174x2348: 4
     // threads 380 MB above 1, 4 sliced threads 0).
-    constexpr double kEncoderThreadsBytes = 192.0 * 1024 * 1024;
+    constexpr double kEncoderThreadsBytes = 200.0 * 1024 * 1024;
     constexpr double kBytesPerPixelAndThread = 14;
     constexpr int kFewest = 4;
     constexpr int kMost = 8;
+    constexpr int kLookaheadThreads = 2;
     const double pixels = std::max(width * height, 1.0);
     const int fit = int(kEncoderThreadsBytes / (kBytesPerPixelAndThread * pixels));
-    if (fit < kFewest) return {kMost, true};
-    return {std::min(fit, kMost), false};
+    if (fit < kFewest) return {kMost, true, 0};
+    return {std::min(fit, kMost), false, kLookaheadThreads};
 }
 
 int exportWorkers(double width, double height, int processors) {
@@ -79,6 +80,7 @@ platform::MovieWriterSettings exportWriterSettings(const ExportSettings& setting
     const EncoderThreads threads = exportEncoderThreads(outputSize.width(), outputSize.height());
     writer.encoderThreads = threads.count;
     writer.slicedEncoderThreads = threads.sliced;
+    writer.encoderLookaheadThreads = threads.lookahead;
     writer.crashSafe = false;
     writer.dropWhenBusy = false;
     writer.videoQueueCapacity = 2;

@@ -29,6 +29,7 @@ int keyFrameInterval(int frameRate, bool zoomed);
 struct EncoderThreads {
     int count = 0;
     bool sliced = false;  // slices of every frame rather than frames of their own
+    int lookahead = 0;    // threads choosing frame types ahead; 0: the encoder's choice
 };
 
 // Encoder threads for an export of `width` x `height`. Frame threads, as many
@@ -36,7 +37,9 @@ struct EncoderThreads {
 // its own, about 14 bytes a pixel with libx264), at most 8 and at least 4:
 // fewer leave a large export waiting on the encoder. Where not even 4 fit
 // (4K), 8 threads share each frame in slices: the same quality in the memory
-// of one thread (export_bench --threading-table).
+// of one thread (export_bench --threading-table). Frame threads get two
+// threads choosing frame types ahead of them: libx264's one was busy for two
+// thirds of a 1080p60 export, a queue every frame waits in.
 EncoderThreads exportEncoderThreads(double width, double height);
 
 // Frame-drawing workers for an export of `width` x `height` on `processors`

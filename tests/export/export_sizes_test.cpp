@@ -97,27 +97,31 @@ TEST(ExportEncoding, BitRateAndKeyFrameInterval) {
     EXPECT_EQ(keyFrameInterval(10, true), 20);
 }
 
-// Frame threads while the encoder's memory holds at least four of them;
-// beyond, eight threads that share each frame.
+// Frame threads while the encoder's memory holds at least four of them, with
+// two threads choosing frame types ahead; beyond, eight threads that share
+// each frame (and choose with it).
 TEST(ExportEncoding, EncoderThreadsShareFramesOnceTheirOwnFramesWouldNotFit) {
     struct Case {
         double width;
         double height;
         int threads;
         bool sliced;
+        int lookahead;
     };
     const Case cases[] = {
-        {640, 360, 8, false},
-        {2088, 1174, 5, false},
-        {2400, 1350, 4, false},
-        {2560, 1440, 8, true},
-        {4174, 2348, 8, true},
-        {0, 0, 8, false},
+        {640, 360, 8, false, 2},
+        {2088, 1174, 6, false, 2},
+        {2400, 1350, 4, false, 2},
+        {2560, 1440, 4, false, 2},
+        {2880, 1620, 8, true, 0},
+        {4174, 2348, 8, true, 0},
+        {0, 0, 8, false, 2},
     };
     for (const Case& c : cases) {
         const EncoderThreads threads = exportEncoderThreads(c.width, c.height);
         EXPECT_EQ(threads.count, c.threads) << c.width << "x" << c.height;
         EXPECT_EQ(threads.sliced, c.sliced) << c.width << "x" << c.height;
+        EXPECT_EQ(threads.lookahead, c.lookahead) << c.width << "x" << c.height;
     }
 }
 

@@ -66,7 +66,9 @@ ffmpeg::CodecContext openVideoEncoder(const MovieWriterSettings& s, bool globalH
     av_dict_set(&options, "preset", s.preset.toUtf8().constData(), 0);
     if (!s.profile.isEmpty()) av_dict_set(&options, "profile", s.profile.toUtf8().constData(), 0);
     if (s.codec == VideoCodec::h264) {
-        av_dict_set(&options, "x264-params", "open-gop=0", 0);
+        std::string params = "open-gop=0";
+        if (s.encoderLookaheadThreads > 0) params += ":lookahead-threads=" + std::to_string(s.encoderLookaheadThreads);
+        av_dict_set(&options, "x264-params", params.c_str(), 0);
     } else {
         const std::string params = "open-gop=0:log-level=error:keyint=" + std::to_string(keyInterval) +
                                    (s.frameReordering ? "" : ":bframes=0");

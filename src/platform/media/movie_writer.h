@@ -34,6 +34,10 @@ struct MovieWriterSettings {
     // The encoder's threads share each frame, a slice each, instead of
     // encoding frames of their own: no more memory than one thread's.
     bool slicedEncoderThreads = false;
+    // libx264's threads that choose frame types ahead of the encoding
+    // threads, each looking at a band of every frame; 0: its own choice (one
+    // up to eleven frame threads).
+    int encoderLookaheadThreads = 0;
     VideoTransform transform;          // display matrix of the video track
 
     int audioSampleRate = 48000;

@@ -84,6 +84,20 @@ TEST_F(MovieWriterTest, EncoderThreadsShareEachFrameInSlicesWhenAskedTo) {
     }
 }
 
+// libx264 writes the options it encoded with into the movie.
+TEST_F(MovieWriterTest, EncoderLookaheadThreadsReachTheEncoder) {
+    for (const int lookahead : {0, 2}) {
+        MovieWriterSettings settings = smallSettings(lookahead == 0 ? "lookahead0.mp4" : "lookahead2.mp4");
+        settings.encoderThreads = 4;
+        settings.encoderLookaheadThreads = lookahead;
+        MovieWriter writer(settings);
+        writeMovie(writer, 0, 10, 0);
+        std::ifstream movie(settings.path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(movie)), std::istreambuf_iterator<char>());
+        EXPECT_NE(bytes.find(lookahead == 0 ? "lookahead_threads=1 " : "lookahead_threads=2 "), std::string::npos) << lookahead;
+    }
+}
+
 TEST_F(MovieWriterTest, WritesAPlainMp4ThatFfprobeReadsWithTheRightTracks) {
     // Capture times are far from zero; the movie must still start at zero.
     MovieWriter writer(smallSettings("movie.mp4"));
