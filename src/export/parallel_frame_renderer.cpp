@@ -3,6 +3,7 @@
 #include "export/export_frame_sink.h"
 #include "platform/core/log.h"
 #include "platform/core/stage_times.h"
+#include "platform/core/thread_priority.h"
 
 #include <QLocale>
 #include <QThread>
@@ -11,6 +12,15 @@
 #include <algorithm>
 
 namespace kestrova {
+
+namespace {
+
+// The encoder sets an export's pace and the workers need only keep a frame or
+// two ahead of it: on the renderer's own threads they let the encoder's
+// threads have the processors first.
+constexpr int kWorkerNice = 5;
+
+}  // namespace
 
 ParallelFrameRenderer::Options ParallelFrameRenderer::Options::resolved() const {
     Options options = *this;
@@ -59,6 +69,7 @@ bool ParallelFrameRenderer::submit(ExportFramePlan plan) {
 }
 
 void ParallelFrameRenderer::draw(ExportFramePlan plan) {
+    if (ownPool_) platform::lowerCurrentThreadPriority(kWorkerNice);
     std::unique_ptr<ExportFrameRenderer> renderer;
     {
         std::lock_guard lock(mutex_);

@@ -7,8 +7,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <random>
+#include <set>
 #include <thread>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace kestrova {
 namespace {
@@ -98,6 +104,46 @@ TEST(ParallelFrameRenderer, DrawsOnSeveralWorkersAndWritesInOrder) {
     EXPECT_LE(run.mostAtOnce.load(), 4);
     ASSERT_EQ(progress.size(), 60u);
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+}
+
+// The nice value of the thread it runs on.
+int currentThreadNice() { return getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))); }
+
+class NiceRecordingRenderer : public ExportFrameRenderer {
+public:
+    explicit NiceRecordingRenderer(std::set<int>& seen, std::mutex& mutex) : seen_(seen), mutex_(mutex) {}
+    std::optional<platform::VideoFrame> render(const ExportFramePlan& plan) override {
+        std::lock_guard lock(mutex_);
+        seen_.insert(currentThreadNice());
+        return frameFor(plan.index);
+    }
+
+private:
+    std::set<int>& seen_;
+    std::mutex& mutex_;
+};
+
+// Its own workers yield the processors to the encoder; the threads of a pool
+// it is lent are left as they are.
+TEST(ParallelFrameRenderer, OwnWorkersRunBelowTheEncodersPriorityLentOnesDoNot) {
+    const int ours = currentThreadNice();
+    for (const bool lent : {false, true}) {
+        std::set<int> seen;
+        std::mutex mutex;
+        RecordingSink sink;
+        QThreadPool pool;
+        ParallelFrameRenderer renderer([&] { return std::make_unique<NiceRecordingRenderer>(seen, mutex); }, sink,
+                                       {lent ? &pool : nullptr, 3, 0});
+        for (int i = 0; i < 12; ++i) ASSERT_TRUE(renderer.submit(planAt(i)));
+        renderer.finish();
+        ASSERT_EQ(sink.frames.size(), 12u);
+        if (lent) {
+            EXPECT_EQ(seen, std::set<int>{ours});
+        } else {
+            ASSERT_FALSE(seen.empty());
+            EXPECT_GT(*seen.begin(), ours);
+        }
+    }
 }
 
 TEST(ParallelFrameRenderer, AFailedSinkStopsTheExport) {

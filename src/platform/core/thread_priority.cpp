@@ -6,17 +6,11 @@
 
 namespace kestrova::platform {
 
-namespace {
-
-constexpr int kBackgroundNice = 10;
-
-}  // namespace
-
-void lowerCurrentThreadPriority() {
+void lowerCurrentThreadPriority(int nice) {
     // On Linux the nice value belongs to each thread, and new threads take
     // their creator's.
     const auto thread = static_cast<id_t>(syscall(SYS_gettid));
-    if (getpriority(PRIO_PROCESS, thread) < kBackgroundNice) setpriority(PRIO_PROCESS, thread, kBackgroundNice);
+    if (getpriority(PRIO_PROCESS, thread) < nice) setpriority(PRIO_PROCESS, thread, nice);
 }
 
 }  // namespace kestrova::platform
