@@ -212,9 +212,9 @@ const Recording& recording(QSize size) {
 }
 
 // A playback tick that came without a new picture: its index from the
-// start of playing, the wall and main-thread time since the tick before,
-// what the canvas's render queue held, and whether the player had decoded
-// a frame newer than the one it shows for the tick after it.
+// start of playing, and at the tick after it (when the miss shows) the wall
+// and main-thread time since it, what the canvas's render queue held, and
+// whether the player had decoded a frame newer than the one it shows.
 struct EmptyTick {
     int index;
     double sinceLastMs;
@@ -285,11 +285,15 @@ void measurePlayback(benchmark::State& state, const std::filesystem::path& movie
             const double wall = platform::monotonicSeconds();
             if (ticks++ > 0) {
                 tickMs.push_back(1000 * (cpu - lastCpu));
-                if (pictures == picturesAtLastTick) {
+                // A tick's picture shows once the canvas has handled the
+                // tick, so the pictures since the tick before are that
+                // tick's; the press of play (tick 0) shows the still
+                // picture already shown.
+                if (ticks > 2 && pictures == picturesAtLastTick) {
                     ++dropped;
                     const std::optional<platform::VideoFrame> next =
                         player->frameAt(time + EditorViewModel::tickInterval);
-                    empty.push_back({ticks - 1, 1000 * (wall - lastWall), 1000 * (cpu - lastCpu), queue->heldAhead(),
+                    empty.push_back({ticks - 2, 1000 * (wall - lastWall), 1000 * (cpu - lastCpu), queue->heldAhead(),
                                      queue->drawing(), next && next->time() > player->currentFrame().time()});
                 }
             }

@@ -103,7 +103,8 @@ public:
 #define KESTROVA_VIEW_PROPERTY(Type, name, Name)                                \
     const Type& name() const { return view_.name; }                             \
     void set##Name(Type value) { publish(view_.name, std::move(value)); }
-// The playhead's moment: what a tick of playing changes.
+// The playhead's moment: what a tick of playing changes, and whether it
+// plays (a moment's picture is the same playing or still).
 #define KESTROVA_MOMENT_PROPERTY(Type, name, Name)                              \
     const Type& name() const { return view_.name; }                             \
     void set##Name(Type value) { publishMoment(view_.name, std::move(value)); }
@@ -146,7 +147,7 @@ public:
     KESTROVA_VIEW_PROPERTY(std::optional<std::filesystem::path>, mainVideoURL, MainVideoURL)
     KESTROVA_MOMENT_PROPERTY(double, currentTime, CurrentTime)
     KESTROVA_VIEW_PROPERTY(double, duration, Duration)
-    KESTROVA_VIEW_PROPERTY(bool, isPlaying, IsPlaying)
+    KESTROVA_MOMENT_PROPERTY(bool, isPlaying, IsPlaying)
     KESTROVA_VIEW_PROPERTY(bool, isPreviewingTrimSegment, IsPreviewingTrimSegment)
     KESTROVA_MOMENT_PROPERTY(double, currentZoom, CurrentZoom)
     KESTROVA_MOMENT_PROPERTY(double, currentCenterX, CurrentCenterX)
@@ -165,7 +166,7 @@ public:
 
     // Counts the changes of everything but the playhead's moment: a picture
     // drawn ahead of the playhead for the revision it shows stays right
-    // while the revision does.
+    // while the revision does, also across a press of play.
     uint64_t revision() const { return revision_; }
 
     // Set by the window before loading: the editor opened a recording

@@ -163,11 +163,6 @@ void PreviewCanvas::build() {
     // The editing aids follow the latest state asked for.
     const PreviewFrame& latest = still ? *still : ahead.back();
     cameraViews_->update(latest.state, model_.isPlaying());
-    const auto cameraFrames = cameraViews_->currentFrames();
-    const auto complete = [&](PreviewFrame& frame) {
-        frame.state.annotationLayers = annotationLayers_;
-        frame.cameraFrames = cameraFrames;
-    };
     const ExportSettings& settings = *latest.state.settings;
     layout_ = kestrova::videoLayout(settings, latest.state.sourceSize, canvas);
     videoCornerRadius_ = kestrova::videoCornerRadius(settings);
@@ -188,7 +183,8 @@ void PreviewCanvas::build() {
     update();
     if (!isVisible() || canvas.isEmpty()) return;
     if (!playing) {
-        complete(*still);
+        still->state.annotationLayers = annotationLayers_;
+        still->cameraFrames = cameraViews_->currentFrames();
         renderQueue_->submit(std::move(*still));
         return;
     }
@@ -199,10 +195,42 @@ void PreviewCanvas::build() {
         return;
     }
     if (ticked) renderQueue_->showDue(now);
-    for (size_t i = 0; i < ahead.size(); ++i) {
-        complete(ahead[i]);
-        renderQueue_->submitAhead(std::move(ahead[i]), aheadTimes[i]);
+    for (size_t i = 0; i < ahead.size(); ++i) submitAhead(std::move(ahead[i]), aheadTimes[i]);
+}
+
+void PreviewCanvas::submitAhead(PreviewFrame frame, double time) {
+    frame.state.annotationLayers = annotationLayers_;
+    frame.cameraFrames = cameraViews_->currentFrames();
+    renderQueue_->submitAhead(std::move(frame), time);
+}
+
+void PreviewCanvas::drawFirstTicksAhead() {
+    const std::shared_ptr<platform::MediaPlayer>& player = view_.player();
+    if (!player || playsOn() || !isVisible() || picture_.isNull() || rebuild_->isScheduled() ||
+        cameraMotion_->movingID()) {
+        return;
     }
+    // The first pictures of playing come slowest (the decoders start too):
+    // as many ticks as playing ever asks ahead, each once per still state
+    // (the look-ahead starts anew at each still build), as the player
+    // decodes their frames.
+    const double now = model_.currentTime();
+    const std::optional<double> asked = lookAhead_.lastAsked();
+    const std::vector<double> times =
+        lookAhead_.timesAt(now, 1, PreviewLookAhead::mostTicks * EditorViewModel::tickInterval);
+    const QSizeF canvas(size());
+    std::optional<double> drawn = asked;
+    for (const double time : times) {
+        // A frame not decoded yet would show the one before it.
+        if (!player->hasDecodedThrough(time)) break;
+        std::optional<PreviewFrame> frame = makeFrame(canvas, model_.momentAt(time));
+        if (!frame) break;
+        submitAhead(std::move(*frame), time);
+        drawn = time;
+    }
+    // The ticks after those drawn are asked for once their frames are
+    // decoded, or by playing.
+    lookAhead_.restartAfter(drawn);
 }
 
 std::optional<PreviewFrame> PreviewCanvas::frameOf(QSizeF canvas, const std::optional<Annotation>& live,
@@ -245,23 +273,30 @@ void PreviewCanvas::updateRegions() {
 }
 
 void PreviewCanvas::followPlayers() {
-    follow(mainPlayer_, mainFrames_, view_.player().get());
+    if (follow(mainPlayer_, mainFrames_, view_.player().get())) {
+        disconnect(mainDecodedAhead_);
+        mainDecodedAhead_ = mainPlayer_ ? connect(mainPlayer_, &platform::MediaPlayer::decodedAheadWhileStill, this,
+                                                  &PreviewCanvas::drawFirstTicksAhead)
+                                        : QMetaObject::Connection();
+    }
     follow(companionPlayer_, companionFrames_, model_.iosVideoPlayer().get());
 }
 
-void PreviewCanvas::follow(QPointer<platform::MediaPlayer>& followed, QMetaObject::Connection& connection,
+bool PreviewCanvas::follow(QPointer<platform::MediaPlayer>& followed, QMetaObject::Connection& connection,
                            platform::MediaPlayer* player) {
-    if (followed == player) return;
+    if (followed == player) return false;
     disconnect(connection);
     followed = player;
     connection = player ? connect(player, &platform::MediaPlayer::frameChanged, rebuild_, &CoalescedCall::schedule)
                         : QMetaObject::Connection();
+    return true;
 }
 
 void PreviewCanvas::showPicture(const QImage& picture) {
     picture_ = picture;
     update();
     emit pictureChanged();
+    drawFirstTicksAhead();
 }
 
 void PreviewCanvas::paintEvent(QPaintEvent*) {

@@ -111,9 +111,15 @@ private:
     // The model plays and its player's clock runs.
     bool playsOn() const;
     void followPlayers();
-    void follow(QPointer<platform::MediaPlayer>& followed, QMetaObject::Connection& connection,
+    // Follows `player`'s frames; false when it already did.
+    bool follow(QPointer<platform::MediaPlayer>& followed, QMetaObject::Connection& connection,
                 platform::MediaPlayer* player);
     void showPicture(const QImage& picture);
+    // Asks `frame`'s picture for `time` of the playing clock.
+    void submitAhead(PreviewFrame frame, double time);
+    // Still and done drawing, draws the pictures of the first ticks of
+    // playing on from the playhead, so that they show from the first tick.
+    void drawFirstTicksAhead();
     // Gives the interaction the regions of the last build, unless it has them.
     void updateRegions();
     // The frame of the model's state at `ahead` of playing on, or now, with
@@ -151,6 +157,7 @@ private:
     QPointer<platform::MediaPlayer> companionPlayer_;
     QMetaObject::Connection mainFrames_;
     QMetaObject::Connection companionFrames_;
+    QMetaObject::Connection mainDecodedAhead_;
     // What the last build saw: the model's revision and playhead, and
     // whether the canvas changed since.
     uint64_t builtRevision_ = 0;

@@ -31,4 +31,9 @@ void PreviewLookAhead::restart() {
     ticks_ = 1;
 }
 
+void PreviewLookAhead::restartAfter(std::optional<double> time) {
+    restart();
+    lastAsked_ = time;
+}
+
 }  // namespace kestrova

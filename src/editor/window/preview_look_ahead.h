@@ -24,6 +24,11 @@ public:
     // Asks from the next tick's own time on: what was asked is gone (the
     // clock jumped or stopped, the picture changed).
     void restart();
+    // Starts anew, the ticks up to `time` asked for already (none: from the
+    // next tick's own time on).
+    void restartAfter(std::optional<double> time);
+    // The time asked for last since the start.
+    std::optional<double> lastAsked() const { return lastAsked_; }
 
 private:
     std::optional<double> lastAsked_;

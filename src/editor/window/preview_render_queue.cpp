@@ -36,6 +36,8 @@ PreviewRenderQueue::~PreviewRenderQueue() = default;
 
 void PreviewRenderQueue::submit(PreviewFrame frame) {
     dropAhead();
+    // The clock stopped: what is drawn ahead next waits for it to run again.
+    clock_.reset();
     enqueue({std::move(frame), std::nullopt, platform::monotonicSeconds()});
 }
 
@@ -54,6 +56,8 @@ void PreviewRenderQueue::enqueue(Job job) {
             return;
         }
     }
+    // A picture to show once drawn is not pushed out by one drawn ahead.
+    if (waiting_ && !waiting_->time && job.time) return;
     waiting_ = std::move(job);
 }
 

@@ -36,10 +36,11 @@ public:
 
     static int defaultThreads();
 
-    // A picture shown once drawn; the ones asked for ahead are dropped.
+    // A picture shown once drawn; the ones asked for ahead are dropped, and
+    // the clock stands until showDue reads it again.
     void submit(PreviewFrame frame);
-    // The picture of `time` of a playing clock, shown by showDue once the
-    // clock reads it (or at once, drawn late).
+    // The picture of `time` of a playing clock (or of one about to play),
+    // shown by showDue once the clock reads it (or at once, drawn late).
     void submitAhead(PreviewFrame frame, double time);
     // The clock reads `time`: shows the picture drawn ahead for it, if
     // drawn. One picture a tick: the earliest one that is due and not more

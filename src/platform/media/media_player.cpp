@@ -90,7 +90,9 @@ void MediaPlayer::loaded(MovieInfo info) {
     if (options_.video && !info_->videoTracks.empty()) {
         const auto queuedWhileStill = [self] {
             runOnMain([self] {
-                if (self && !self->seeking_) self->presentDueFrame(self->currentTime());
+                if (!self || self->seeking_) return;
+                self->presentDueFrame(self->currentTime());
+                if (self) emit self->decodedAheadWhileStill();
             });
         };
         videoFeed_ = std::make_unique<PlayerVideoFeed>(path_, options_.frames, clock_, options_.framesAhead,
@@ -221,6 +223,11 @@ std::optional<VideoFrame> MediaPlayer::frameAt(double time) const {
         if (std::optional<VideoFrame> queued = videoFeed_->peekDue(seekGeneration_, time)) return queued;
     }
     return currentFrame_;
+}
+
+bool MediaPlayer::hasDecodedThrough(double time) const {
+    if (seeking_ || !currentFrame_.isValid()) return false;
+    return !videoFeed_ || videoFeed_->hasDecodedThrough(seekGeneration_, time);
 }
 
 int MediaPlayer::addPeriodicTimeObserver(double interval, std::function<void(double)> observer) {

@@ -102,6 +102,9 @@ public:
     // `time`, else the current frame; none before the first picture and
     // while a seek is under way.
     std::optional<VideoFrame> frameAt(double time) const;
+    // frameAt(`time`) is the picture playing on shows then: every frame up
+    // to `time` is decoded. False while a seek is under way.
+    bool hasDecodedThrough(double time) const;
 
     PlaybackStats stats() const;
 
@@ -110,6 +113,9 @@ signals:
     void rateChanged(double rate);
     // The current frame is another picture; paint it.
     void frameChanged();
+    // A frame was decoded ahead of a clock standing still: frameAt and
+    // hasDecodedThrough reach further.
+    void decodedAheadWhileStill();
     // Playing reached the end of the file (the player paused there).
     void reachedEnd();
 

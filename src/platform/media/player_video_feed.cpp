@@ -88,6 +88,12 @@ bool PlayerVideoFeed::hasFramesUpTo(uint64_t generation, double time) const {
     return !ended_ && newestTime_ + kSameTime < time;
 }
 
+bool PlayerVideoFeed::hasDecodedThrough(uint64_t generation, double time) const {
+    std::lock_guard guard(mutex_);
+    if (generation != generation_ || seekRequest_) return false;
+    return ended_ || failed_ || newestTime_ + kSameTime >= time;
+}
+
 PlaybackStats PlayerVideoFeed::stats() const {
     std::lock_guard guard(mutex_);
     return stats_;

@@ -66,6 +66,9 @@ public:
     // still to be decoded (none is, once a later frame was); false once
     // decoding failed.
     bool hasFramesUpTo(uint64_t generation, double time) const;
+    // Every frame of `generation` stamped at most `time` is decoded (the
+    // movie ends before it, or a frame at or after it is decoded).
+    bool hasDecodedThrough(uint64_t generation, double time) const;
 
     PlaybackStats stats() const;
 

@@ -6,6 +6,8 @@
 #include "editor/window/canvas_caption.h"
 #include "editor/window/focus_point_editor.h"
 #include "editor/window/preview_canvas.h"
+#include "editor/window/preview_look_ahead.h"
+#include "editor/window/preview_render_queue.h"
 #include "editor_view_fixture.h"
 #include "export/exact_frame_renderer.h"
 #include "export/export_frame_plan.h"
@@ -189,6 +191,67 @@ TEST_F(PreviewCanvasTest, PlayingShowsEachPictureAtItsTickAndAChangeAJumpOrAPaus
         }
     }
     EXPECT_LT(pictures[beforeJump].frame, 60) << "after the jump back";
+}
+
+// Still, the canvas draws the pictures of the first ticks of playing from
+// the playhead, so that they show from the first tick: the press of play
+// keeps them, a jump or an edit while still draws them anew, and none shows
+// before playing (the still picture shows the playhead's own frame).
+TEST_F(PreviewCanvasTest, StillItDrawsTheFirstTicksOfPlayingWhichThePressOfPlayKeeps) {
+    testing::GeneratedMovie movie;
+    movie.width = 160;
+    movie.height = 90;
+    movie.frameRate = 60;
+    movie.frames = 120;
+    EditorView& view = open(recording("FirstTicks.mp4", movie));
+    ASSERT_TRUE(loaded());
+    EditorViewModel& model = view.viewModel();
+    model.setBackgroundType(BackgroundType::color);
+    model.setCustomBackgroundColor(QColor(0, 0, 200));
+    model.setBackgroundPadding(10);
+    PreviewCanvas& shown = canvasOn(view, {320, 180});
+    const auto* queue = shown.findChild<PreviewRenderQueue*>();
+    ASSERT_TRUE(queue);
+    const auto drawnAheadAt = [&](double time) {
+        return showsTime(time) && waitUntil([&] { return shown.isUpToDate() && queue->heldAhead() > 0; });
+    };
+    ASSERT_TRUE(drawnAheadAt(0));
+
+    const size_t held = queue->heldAhead();
+    EXPECT_LE(held, size_t(PreviewLookAhead::mostTicks)) << "each tick drawn once";
+    model.play();
+    EXPECT_EQ(queue->heldAhead(), held) << "the press of play keeps the pictures drawn ahead";
+    ASSERT_TRUE(waitUntil([&] { return model.currentTime() > 0.5; }));
+    model.pause();
+
+    // A jump back and an edit while still.
+    model.seek(0.2);
+    model.setCustomBackgroundColor(QColor(0, 200, 0));
+    ASSERT_TRUE(drawnAheadAt(0.2));
+    EXPECT_EQ(frameIndexShownAt(shown.picture(), {160, 90}), 12) << "still, the playhead's own frame shows";
+
+    struct Picture {
+        double playhead;
+        int frame;
+        QColor background;
+    };
+    std::vector<Picture> pictures;
+    QObject::connect(&shown, &PreviewCanvas::pictureChanged, [&] {
+        const QImage& picture = shown.picture();
+        pictures.push_back({model.currentTime(), frameIndexShownAt(picture, {160, 90}), picture.pixelColor(2, 2)});
+    });
+    model.play();
+    ASSERT_TRUE(waitUntil([&] { return pictures.size() >= 3; }));
+    model.pause();
+    testing::saveScreenshot(&shown, "preview_canvas_first_ticks");
+
+    for (size_t i = 0; i < 3; ++i) {
+        const Picture& p = pictures[i];
+        const int due = int(std::floor((p.playhead + 0.5 / 60) * 60 + 1e-6));
+        EXPECT_GT(p.frame, i == 0 ? 12 : pictures[i - 1].frame) << "picture " << i;
+        EXPECT_LE(p.frame, due) << "picture " << i << " at " << p.playhead;
+        EXPECT_TRUE(p.background.green() > 150 && p.background.blue() < 50) << "picture " << i;
+    }
 }
 
 TEST_F(PreviewCanvasTest, FocusPointClicksMoveTheSelectedZoomSegmentsCentreInOneUndoStep) {
