@@ -89,6 +89,13 @@
 //   after, load 8-11: 2-4 / 1-2 of 605-621, all of them within the first
 //     ten ticks; main thread median 1.9 / 1.3-1.5 ms, p99 4.5-5.4 /
 //     3.7-5.2 ms.
+// The first ticks: still, the canvas now draws the pictures of the first
+// three ticks of playing from the playhead as the player decodes their
+// frames, and the press of play keeps them. (The first tick counted is the
+// one after the press: the press itself shows the still picture.)
+//   after, load 2-5, three runs: 0 / 0 ticks without a new picture of
+//     613-619 / 607-621; main thread median 1.9-2.1 / 1.3-1.5 ms, p99
+//     4.6-5.8 / 4.2-6.3 ms, 0-1 ticks over 8 ms.
 //
 // Each annotation kind's share of a picture (BM_AnnotationKindPaint,
 // processor time per picture, load 13-19; before the kept layers, load
