@@ -54,7 +54,9 @@ class SyncedCameraViews;
 // state of a tick to come instead (the cursor, the click and the zoom of
 // that time, the player's frame decoded for it), so that a picture that
 // takes longer than a tick to draw still shows at its tick; a change drops
-// what was drawn ahead. The size of the widget
+// what was drawn ahead. Still, once its picture shows, it draws the first
+// ticks of playing on from the playhead the same way, so that playing shows
+// a new picture from its first tick. The size of the widget
 // is the canvas size W × H, in points; the picture has the window's pixel
 // density.
 class PreviewCanvas : public QWidget {
