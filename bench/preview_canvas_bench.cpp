@@ -96,6 +96,10 @@
 //   after, load 2-5, three runs: 0 / 0 ticks without a new picture of
 //     613-619 / 607-621; main thread median 1.9-2.1 / 1.3-1.5 ms, p99
 //     4.6-5.8 / 4.2-6.3 ms, 0-1 ticks over 8 ms.
+//   The unannotated playback, load 2-4: 1080p 0 ticks without a new
+//   picture with either pointer; 4K 0-1 of 590-611 (before: 4-8 of
+//   588-609), the one a first tick whose frame the player had not decoded
+//   yet; main thread p99 at 4K 6.6-10.7 ms (before 6.8-10.0 ms).
 //
 // Each annotation kind's share of a picture (BM_AnnotationKindPaint,
 // processor time per picture, load 13-19; before the kept layers, load
