@@ -173,18 +173,26 @@ TEST_F(ExportFlowTest, AnExportRunsUnderItsOverlayAloneAndEndsInTheSuccessAlert)
 class PaintCounter : public QObject {
 public:
     void watch(QWidget* widget) { widget->installEventFilter(this); }
+    void stop() { counting_ = false; }
     int paints = 0;
+    QStringList painted;  // the class of each widget painted
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (counting_ && event->type() == QEvent::Paint) {
+            ++paints;
+            painted.append(QString::fromLatin1(watched->metaObject()->className()));
+        }
         return false;
     }
+
+private:
+    bool counting_ = true;
 };
 
 // The progress moves on the overlay's bar and percentage, and the spinner
 // turns, while the window beneath is shown as a still: once it has settled,
-// nothing under the overlay is painted again for them.
+// nothing under the overlay is painted again for them until the export ends.
 TEST_F(ExportFlowTest, WhileExportingOnlyTheOverlayRepaints) {
     testing::GeneratedMovie movie;
     movie.frames = 300;
@@ -198,21 +206,32 @@ TEST_F(ExportFlowTest, WhileExportingOnlyTheOverlayRepaints) {
     PaintCounter overlayPaints;
     PaintCounter beneathPaints;
     bool watching = false;
+    int overlayPaintsBeforeWatching = 0;
     std::vector<int> barValues;
     std::vector<QString> percentages;
     QObject::connect(view.findChild<EditorExportTask*>(), &EditorExportTask::progressChanged, &view, [&] {
         ExportProgressOverlay* overlay = view.exportProgressOverlay();
         if (!overlay) return;
+        if (barValues.empty()) {
+            overlayPaints.watch(overlay);
+            // Once the export ends the window beneath shows again.
+            QObject::connect(overlay, &QObject::destroyed, &view, [&] { beneathPaints.stop(); });
+        }
         barValues.push_back(overlay->findChild<QProgressBar*>()->value());
         for (QLabel* label : overlay->findChildren<QLabel*>()) {
             if (label->text().endsWith('%')) percentages.push_back(label->text());
         }
-        // Once the window beneath has its last picture, only the overlay's
-        // repaints are to come.
-        if (watching || barValues.size() < 3 || !view.findChild<PreviewCanvas*>()->isUpToDate()) return;
+        // Once the overlay shows its still of the window beneath (its first
+        // paint takes it, and progress can come before that paint) and that
+        // window has its last picture, only the overlay's repaints are to
+        // come.
+        if (watching || barValues.size() < 3 || overlayPaints.paints == 0 ||
+            !view.findChild<PreviewCanvas*>()->isUpToDate()) {
+            return;
+        }
         testing::saveScreenshot(view.window(), "export_progress_over_a_still_of_the_editor");
         watching = true;
-        overlayPaints.watch(overlay);
+        overlayPaintsBeforeWatching = overlayPaints.paints;
         for (QWidget* widget : view.findChildren<QWidget*>()) {
             if (widget != overlay && !overlay->isAncestorOf(widget)) beneathPaints.watch(widget);
         }
@@ -227,8 +246,10 @@ TEST_F(ExportFlowTest, WhileExportingOnlyTheOverlayRepaints) {
     EXPECT_EQ(barValues.back(), 1000);
     EXPECT_EQ(percentages.back(), "100%");
     ASSERT_TRUE(watching);
-    EXPECT_GT(overlayPaints.paints, 0) << "the overlay repainted for the progress and the spinner";
-    EXPECT_EQ(beneathPaints.paints, 0) << "the window beneath was painted again";
+    EXPECT_GT(overlayPaints.paints, overlayPaintsBeforeWatching)
+        << "the overlay repainted for the progress and the spinner";
+    EXPECT_EQ(beneathPaints.paints, 0) << "the window beneath was painted again: "
+                                       << beneathPaints.painted.join(' ').toStdString();
 }
 
 TEST_F(ExportFlowTest, AFailedExportIsReportedAndKeepsThePreviousFile) {
