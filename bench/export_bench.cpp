@@ -219,6 +219,29 @@
 // the source's conversion to BGRA (swscale, bound by its stores), its
 // smooth drawing into the frame and the sharpening are now the largest.
 //
+// Where the 1080p60 export waits (per-thread processor time, the writer's
+// time in the encoder): the writer spent 6.9 of 8.0 s inside the encoder and
+// 0.3-0.6 s waiting for frames, so the encoder sets the pace, and its frame
+// threads were busy only 40-55 % of the time. libx264's one lookahead thread
+// was busy 4.6 s of a 6.8 s export; with two it is 2.4 + 2.3 s. On 6 cores
+// of their own (the other load kept on the other two), Export1080p60At60fps
+// 0.80 / 0.76 / 0.80x with 5 frame threads and one lookahead thread, 0.85 /
+// 0.80 / 0.79x with two, 0.89 / 0.88 / 0.80x with 7 and two, 0.79 / 0.80 /
+// 0.83x with 8 and two; 6 frame threads and two lookahead threads were
+// chosen, as what the 600 MB bound allows (peak 564-569 MB). The workers
+// running 5 nice steps below the encoder, five paired runs under a load of
+// 3-11: 9.18 -> 7.18, 8.88 -> 8.72, 9.03 -> 8.32, 8.69 -> 7.98, 8.40 -> 8.29
+// s. Final figures on the idle 8-core machine (load 3-8 from the runs
+// themselves): Export1080p60 1.09, 1.16, 1.13x (3.66, 3.21, 3.20 s);
+// Export1080p60At60fps 0.87, 0.89, 0.90x (6.29, 5.60, 5.71 s; 0.74-0.92x
+// before); WorkersInQtsGlobalPool 3.42, 3.62, 3.15 s beside those three;
+// Export4K 0.60, 0.63, 0.65x (10.1, 9.4, 9.1 s); ExportMemory1080pAnd4K 41
+// / 567 / 64 MB at 1080p and 41 / 1142 / 54 MB at 4K. At the same 38.3
+// Mbit/s, ffmpeg's 1080p60 movie of the twice-enlarged crop comes out at 62
+// MB and ours at 99.5 MB: its smooth frames need fewer bits than the rate
+// allows, ours (a 1.26x zoom, sharpened, over a padded background) use them
+// all, which is the fifth more libx264 time on ours noted above.
+//
 // The last line printed is the headline:
 //   export_vs_ffmpeg=<ratio> realtime=<factor>
 

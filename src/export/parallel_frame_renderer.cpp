@@ -17,7 +17,8 @@ namespace {
 
 // The encoder sets an export's pace and the workers need only keep a frame or
 // two ahead of it: on the renderer's own threads they let the encoder's
-// threads have the processors first.
+// threads have the processors first (and so do the threads of Qt's global
+// pool they start, which draw parts of their pictures, until those expire).
 constexpr int kWorkerNice = 5;
 
 }  // namespace
