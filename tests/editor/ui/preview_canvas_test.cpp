@@ -58,6 +58,24 @@ protected:
         return video;
     }
 
+    // A 160x90 movie of `frames` frames at 60 fps, each flat picture
+    // carrying its frame's index, opened on a blue background padded around
+    // it; its canvas shown at 320x180.
+    PreviewCanvas& canvasOfIndexedFrames(const std::string& name, int frames) {
+        testing::GeneratedMovie movie;
+        movie.width = 160;
+        movie.height = 90;
+        movie.frameRate = 60;
+        movie.frames = frames;
+        EditorView& opened = open(recording(name, movie));
+        EXPECT_TRUE(loaded());
+        EditorViewModel& model = opened.viewModel();
+        model.setBackgroundType(BackgroundType::color);
+        model.setCustomBackgroundColor(QColor(0, 0, 200));
+        model.setBackgroundPadding(10);
+        return canvasOn(opened, {320, 180});
+    }
+
     std::unique_ptr<PreviewCanvas> canvas;
 };
 
@@ -125,38 +143,41 @@ int frameIndexShownAt(const QImage& picture, QPoint point) {
     return int(std::lround(c.red() / 8.0)) + 32 * int(std::lround(c.green() / 8.0));
 }
 
+// The pictures a canvas of indexed frames shows, each with the playhead
+// then, the frame it shows and its background's colour.
+struct ShownPictures {
+    struct Picture {
+        double playhead;
+        int frame;
+        QColor background;
+    };
+
+    ShownPictures(PreviewCanvas& shown, const EditorViewModel& model) {
+        QObject::connect(&shown, &PreviewCanvas::pictureChanged, [this, &shown, &model] {
+            const QImage& picture = shown.picture();
+            list.push_back({model.currentTime(), frameIndexShownAt(picture, {160, 90}), picture.pixelColor(2, 2)});
+        });
+    }
+    // The frame a picture's playhead makes due.
+    static int dueFrame(const Picture& p) { return int(std::floor((p.playhead + 0.5 / 60) * 60 + 1e-6)); }
+    static bool isGreen(QColor c) { return c.green() > 150 && c.blue() < 50; }
+
+    std::vector<Picture> list;
+};
+
 // Playing, the canvas draws the pictures of ticks to come: none shows
 // before its tick (the video's frame is never ahead of the playhead), they
 // come in order, a change while playing shows in every picture from then on,
 // a jump back shows no picture drawn for before it, and a pause shows the
 // player's paused frame.
 TEST_F(PreviewCanvasTest, PlayingShowsEachPictureAtItsTickAndAChangeAJumpOrAPauseAtOnce) {
-    testing::GeneratedMovie movie;
-    movie.width = 160;
-    movie.height = 90;
-    movie.frameRate = 60;
-    movie.frames = 180;
-    EditorView& view = open(recording("Playing.mp4", movie));
-    ASSERT_TRUE(loaded());
-    EditorViewModel& model = view.viewModel();
-    model.setBackgroundType(BackgroundType::color);
-    model.setCustomBackgroundColor(QColor(0, 0, 200));
-    model.setBackgroundPadding(10);
-    PreviewCanvas& shown = canvasOn(view, {320, 180});
+    PreviewCanvas& shown = canvasOfIndexedFrames("Playing.mp4", 180);
+    EditorViewModel& model = view->viewModel();
     ASSERT_TRUE(showsTime(0));
 
-    struct Picture {
-        double playhead;
-        int frame;
-        QColor background;
-    };
-    std::vector<Picture> pictures;
-    QObject::connect(&shown, &PreviewCanvas::pictureChanged, [&] {
-        const QImage& picture = shown.picture();
-        pictures.push_back({model.currentTime(), frameIndexShownAt(picture, {160, 90}), picture.pixelColor(2, 2)});
-    });
-    const auto isGreen = [](QColor c) { return c.green() > 150 && c.blue() < 50; };
-    const auto showsChange = [&] { return !pictures.empty() && isGreen(pictures.back().background); };
+    ShownPictures recorded(shown, model);
+    std::vector<ShownPictures::Picture>& pictures = recorded.list;
+    const auto showsChange = [&] { return !pictures.empty() && ShownPictures::isGreen(pictures.back().background); };
 
     model.play();
     ASSERT_TRUE(waitUntil([&] { return model.currentTime() > 0.8; }));
@@ -174,20 +195,19 @@ TEST_F(PreviewCanvasTest, PlayingShowsEachPictureAtItsTickAndAChangeAJumpOrAPaus
     // to one decoded as it paused).
     EXPECT_TRUE(waitUntil([&] {
         return shown.isUpToDate() && frameIndexShownAt(shown.picture(), {160, 90}) ==
-                                         testing::frameIndexOf(view.player()->currentFrame());
+                                         testing::frameIndexOf(view->player()->currentFrame());
     }));
     testing::saveScreenshot(&shown, "preview_canvas_playing");
 
     ASSERT_GT(beforeChange, 10u);
     for (size_t i = 0; i < pictures.size(); ++i) {
-        const Picture& p = pictures[i];
-        const int due = int(std::floor((p.playhead + 0.5 / 60) * 60 + 1e-6));
-        EXPECT_LE(p.frame, due) << "picture " << i << " at " << p.playhead;
+        const ShownPictures::Picture& p = pictures[i];
+        EXPECT_LE(p.frame, ShownPictures::dueFrame(p)) << "picture " << i << " at " << p.playhead;
         if (i > 0 && i != beforeJump && i < beforePause) {
             EXPECT_GE(p.frame, pictures[i - 1].frame) << "picture " << i;
         }
         if (i >= beforeChange) {
-            EXPECT_TRUE(isGreen(p.background)) << "picture " << i;
+            EXPECT_TRUE(ShownPictures::isGreen(p.background)) << "picture " << i;
         }
     }
     EXPECT_LT(pictures[beforeJump].frame, 60) << "after the jump back";
@@ -198,18 +218,8 @@ TEST_F(PreviewCanvasTest, PlayingShowsEachPictureAtItsTickAndAChangeAJumpOrAPaus
 // keeps them, a jump or an edit while still draws them anew, and none shows
 // before playing (the still picture shows the playhead's own frame).
 TEST_F(PreviewCanvasTest, StillItDrawsTheFirstTicksOfPlayingWhichThePressOfPlayKeeps) {
-    testing::GeneratedMovie movie;
-    movie.width = 160;
-    movie.height = 90;
-    movie.frameRate = 60;
-    movie.frames = 120;
-    EditorView& view = open(recording("FirstTicks.mp4", movie));
-    ASSERT_TRUE(loaded());
-    EditorViewModel& model = view.viewModel();
-    model.setBackgroundType(BackgroundType::color);
-    model.setCustomBackgroundColor(QColor(0, 0, 200));
-    model.setBackgroundPadding(10);
-    PreviewCanvas& shown = canvasOn(view, {320, 180});
+    PreviewCanvas& shown = canvasOfIndexedFrames("FirstTicks.mp4", 120);
+    EditorViewModel& model = view->viewModel();
     const auto* queue = shown.findChild<PreviewRenderQueue*>();
     ASSERT_TRUE(queue);
     const auto drawnAheadAt = [&](double time) {
@@ -230,27 +240,18 @@ TEST_F(PreviewCanvasTest, StillItDrawsTheFirstTicksOfPlayingWhichThePressOfPlayK
     ASSERT_TRUE(drawnAheadAt(0.2));
     EXPECT_EQ(frameIndexShownAt(shown.picture(), {160, 90}), 12) << "still, the playhead's own frame shows";
 
-    struct Picture {
-        double playhead;
-        int frame;
-        QColor background;
-    };
-    std::vector<Picture> pictures;
-    QObject::connect(&shown, &PreviewCanvas::pictureChanged, [&] {
-        const QImage& picture = shown.picture();
-        pictures.push_back({model.currentTime(), frameIndexShownAt(picture, {160, 90}), picture.pixelColor(2, 2)});
-    });
+    ShownPictures recorded(shown, model);
+    const std::vector<ShownPictures::Picture>& pictures = recorded.list;
     model.play();
     ASSERT_TRUE(waitUntil([&] { return pictures.size() >= 3; }));
     model.pause();
     testing::saveScreenshot(&shown, "preview_canvas_first_ticks");
 
     for (size_t i = 0; i < 3; ++i) {
-        const Picture& p = pictures[i];
-        const int due = int(std::floor((p.playhead + 0.5 / 60) * 60 + 1e-6));
+        const ShownPictures::Picture& p = pictures[i];
         EXPECT_GT(p.frame, i == 0 ? 12 : pictures[i - 1].frame) << "picture " << i;
-        EXPECT_LE(p.frame, due) << "picture " << i << " at " << p.playhead;
-        EXPECT_TRUE(p.background.green() > 150 && p.background.blue() < 50) << "picture " << i;
+        EXPECT_LE(p.frame, ShownPictures::dueFrame(p)) << "picture " << i << " at " << p.playhead;
+        EXPECT_TRUE(ShownPictures::isGreen(p.background)) << "picture " << i;
     }
 }
 
