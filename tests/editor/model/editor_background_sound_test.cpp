@@ -165,9 +165,11 @@ public:
     }
 
 private:
-    platform::AudioCapture capture_;
     std::mutex mutex_;
     std::vector<platform::AudioBuffer> buffers_;
+    // Last, so that it is gone, its thread no longer handing on buffers,
+    // before what it hands them to.
+    platform::AudioCapture capture_;
 };
 
 TEST_F(EditorBackgroundSoundTest, SoundIsHeardLoopingAtItsVolumeAndStopsWithThePlayer) {

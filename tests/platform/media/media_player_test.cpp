@@ -258,9 +258,11 @@ public:
     }
 
 private:
-    AudioCapture capture_;
     std::mutex mutex_;
     std::vector<AudioBuffer> buffers_;
+    // Last, so that it is gone, its thread no longer handing on buffers,
+    // before what it hands them to.
+    AudioCapture capture_;
 };
 
 TEST_F(MediaPlayerTest, SoundIsHeardInStepWithTheClockAtItsVolume) {
