@@ -242,7 +242,24 @@
 // allows, ours (a 1.26x zoom, sharpened, over a padded background) use them
 // all, which is the fifth more libx264 time on ours noted above.
 //
-// The last line printed is the headline:
+// What bounds the 60 fps and 4K exports: libx264 alone, encoding our
+// exported frames (decoded into memory beforehand, ffmpeg at the export's
+// settings, idle machine). 600 frames of Export1080p60At60fps take 2.5-2.7 s
+// with any of 6, 8 or 10 frame threads and 2 or 4 lookahead threads (about
+// 13.5 s of processor time, 5 processors busy), so 5.0-5.4 s for the whole
+// export: ffmpeg's whole job takes 5.5-6.0 s, and our 6.4-6.6 s add the
+// drawing's 12 ms of processor time a frame on the 3 processors left and a
+// first frame 0.33 s after the start (the backdrop alone 0.09 s). The same
+// 600 frames of ffmpeg's crop: 2.4-2.6 s. ffmpeg's wall time is bound by
+// its one-threaded filter chain rather than its encoder: cropping at our
+// zoom's 1.26x instead of 2x, 5.87 -> 6.05 s, though its movie grows from
+// 62 to 89 MB and its processor time by a fifth. The 300 frames of Export4K
+// take libx264 9.7 s with the 8 sliced threads the export uses (ours 10.3 s
+// in all), 6.5 s with 4 frame threads, at 955 MB for the encoder alone
+// (570 MB sliced; 3 frame threads: 8.1 s, 867 MB; sync-lookahead=0 takes
+// 120 MB off and all of the gain).
+//
+// The last line printed, when Export1080p60 ran, is the headline:
 //   export_vs_ffmpeg=<ratio> realtime=<factor>
 
 #include "generated_recording.h"
@@ -275,6 +292,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -353,7 +371,7 @@ struct Headline {
     double ratio = 0;
     double realtime = 0;
 };
-Headline headline;
+std::optional<Headline> headline;
 
 void reportBeside(benchmark::State& state, const std::string& name, const Source& source,
                   const ExportSettings& settings, bool isHeadline) {
@@ -372,7 +390,7 @@ void reportBeside(benchmark::State& state, const std::string& name, const Source
     state.counters["realtime"] = source.seconds / ours.seconds;
     state.SetLabel(QStringLiteral("output %1x%2").arg(ours.outputSize.width()).arg(ours.outputSize.height())
                        .toStdString());
-    if (isHeadline) headline = {theirs.seconds / ours.seconds, source.seconds / ours.seconds};
+    if (isHeadline) headline = Headline{theirs.seconds / ours.seconds, source.seconds / ours.seconds};
 }
 
 void Export1080p60(benchmark::State& state) {
@@ -770,6 +788,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (const std::string& line : stageLines) std::printf("%s\n", line.c_str());
-    std::printf("export_vs_ffmpeg=%.2f realtime=%.2f\n", headline.ratio, headline.realtime);
+    if (headline) std::printf("export_vs_ffmpeg=%.2f realtime=%.2f\n", headline->ratio, headline->realtime);
     return 0;
 }
