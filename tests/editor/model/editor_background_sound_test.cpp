@@ -1,14 +1,12 @@
 #include "editor/model/editor_test_support.h"
-#include "platform/audio/audio_capture.h"
-#include "platform/audio/audio_sources.h"
 #include "platform/core/clock.h"
 #include "platform/audio/microphone_tone_player.h"
 #include "support/generated_media.h"
+#include "support/sink_monitor.h"
 
 #include <QTemporaryDir>
 
 #include <cmath>
-#include <mutex>
 
 namespace kestrova {
 namespace {
@@ -143,35 +141,6 @@ TEST_F(EditorBackgroundSoundTest, PositiveRateChangeKeepsTheSoundWhereItIs) {
     EXPECT_FALSE(model_.backgroundSoundPlayer());
 }
 
-// What the null sink's monitor hears, in windows of 100 ms.
-class MonitorLevels {
-public:
-    MonitorLevels() : capture_(platform::defaultSinkMonitorName()) {
-        capture_.start([this](platform::AudioBuffer buffer) {
-            std::lock_guard guard(mutex_);
-            buffers_.push_back(std::move(buffer));
-        });
-    }
-    double peak(double from, double to) {
-        std::lock_guard guard(mutex_);
-        double peak = 0;
-        for (const platform::AudioBuffer& buffer : buffers_) {
-            for (size_t i = 0; i < buffer.frameCount(); ++i) {
-                const double time = buffer.time + double(i) / buffer.sampleRate;
-                if (time >= from && time < to) peak = std::max(peak, double(std::abs(buffer.samples[2 * i])));
-            }
-        }
-        return peak;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<platform::AudioBuffer> buffers_;
-    // Last, so that it is gone, its thread no longer handing on buffers,
-    // before what it hands them to.
-    platform::AudioCapture capture_;
-};
-
 TEST_F(EditorBackgroundSoundTest, SoundIsHeardLoopingAtItsVolumeAndStopsWithThePlayer) {
     if (!testing::audioSessionAvailable()) GTEST_SKIP() << "needs the audio server of scripts/test-session";
     // A silent recording of three seconds and a tone of 0.6 s at 0.6, played at half volume.
@@ -183,7 +152,7 @@ TEST_F(EditorBackgroundSoundTest, SoundIsHeardLoopingAtItsVolumeAndStopsWithTheP
     model_.setupPlayer(player, player->duration());
     model_.setCustomBackgroundSoundURL(file("tone.wav"));
     model_.setBackgroundSoundVolume(0.5);
-    MonitorLevels monitor;
+    testing::SinkMonitor monitor;
     testing::spinEventLoop(150ms);
 
     model_.play();

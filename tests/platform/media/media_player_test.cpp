@@ -1,12 +1,11 @@
-#include "platform/audio/audio_capture.h"
 #include "platform/audio/audio_playback.h"
-#include "platform/audio/audio_sources.h"
 #include "platform/core/clock.h"
 #include "platform/media/media_player.h"
 #include "platform/media/playback_clock.h"
 #include "platform/media/player_video_feed.h"
 #include "platform/audio/microphone_tone_player.h"
 #include "support/generated_media.h"
+#include "support/sink_monitor.h"
 #include "support/test_environment.h"
 
 #include <QTemporaryDir>
@@ -15,7 +14,6 @@
 #include <atomic>
 #include <cmath>
 #include <fstream>
-#include <mutex>
 #include <optional>
 
 namespace kestrova::platform {
@@ -225,49 +223,9 @@ TEST_F(MediaPlayerTest, UnreadableFileFailsAndAnswersSeeks) {
     EXPECT_EQ(player.rate(), 0);
 }
 
-// The sound as the null sink's monitor hears it.
-class MonitorRecording {
-public:
-    MonitorRecording() : capture_(defaultSinkMonitorName()) {
-        capture_.start([this](AudioBuffer buffer) {
-            std::lock_guard guard(mutex_);
-            buffers_.push_back(std::move(buffer));
-        });
-    }
-    // Monotonic time of the first sample louder than `level` after `from`; none when silent.
-    std::optional<double> onset(double from, double level) {
-        std::lock_guard guard(mutex_);
-        for (const AudioBuffer& buffer : buffers_) {
-            for (size_t i = 0; i < buffer.frameCount(); ++i) {
-                const double time = buffer.time + double(i) / buffer.sampleRate;
-                if (time >= from && std::abs(buffer.samples[i * 2]) > level) return time;
-            }
-        }
-        return std::nullopt;
-    }
-    double peak(double from, double to) {
-        std::lock_guard guard(mutex_);
-        double peak = 0;
-        for (const AudioBuffer& buffer : buffers_) {
-            for (size_t i = 0; i < buffer.frameCount(); ++i) {
-                const double time = buffer.time + double(i) / buffer.sampleRate;
-                if (time >= from && time < to) peak = std::max(peak, double(std::abs(buffer.samples[i * 2])));
-            }
-        }
-        return peak;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<AudioBuffer> buffers_;
-    // Last, so that it is gone, its thread no longer handing on buffers,
-    // before what it hands them to.
-    AudioCapture capture_;
-};
-
 TEST_F(MediaPlayerTest, SoundIsHeardInStepWithTheClockAtItsVolume) {
     if (!testing::audioSessionAvailable()) GTEST_SKIP() << "needs the audio server of scripts/test-session";
-    MonitorRecording monitor;
+    testing::SinkMonitor monitor;
     auto player = readyPlayer(std::make_unique<AudioPlayback>());
     testing::spinEventLoop(200ms);
 
