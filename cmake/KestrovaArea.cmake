@@ -29,7 +29,7 @@
 #   names an area that no file includes.
 #
 # Tests (tests/CMakeLists.txt) and benchmarks are declared the same way, with
-# the areas their files include:
+# the areas their files include (and the test support headers they include):
 #
 #   kestrova_tests(rendering_tests DIR rendering LINKS platform_media rendering [SESSION])
 #
@@ -179,7 +179,17 @@ endfunction()
 # (the tests' folder).
 function(kestrova_program name)
   cmake_parse_arguments(PROGRAM "" "" "SOURCES;LINKS;INCLUDES" ${ARGN})
-  _kestrova_check_includes(${name} PROGRAM "" "${PROGRAM_SOURCES}" "${PROGRAM_LINKS}")
+  # The test support headers it includes include areas for it.
+  set(scanned ${PROGRAM_SOURCES})
+  _kestrova_quoted_includes(includes ${PROGRAM_SOURCES})
+  foreach(include IN LISTS includes)
+    foreach(dir IN LISTS PROGRAM_INCLUDES)
+      if(include MATCHES "^support/" AND EXISTS ${dir}/${include} AND NOT ${dir}/${include} IN_LIST scanned)
+        list(APPEND scanned ${dir}/${include})
+      endif()
+    endforeach()
+  endforeach()
+  _kestrova_check_includes(${name} PROGRAM "" "${scanned}" "${PROGRAM_LINKS}")
   add_executable(${name} ${PROGRAM_SOURCES})
   target_include_directories(${name} PRIVATE ${PROGRAM_INCLUDES})
   target_link_libraries(${name} PRIVATE ${PROGRAM_LINKS})
