@@ -76,6 +76,17 @@
 // at 21-25). On several threads: 53.1 s and 14.1 s unzoomed at a load of
 // 24-29, 75 s of processor time as before (the machine was too busy for a
 // steadier figure).
+// On the idle machine the GIF's threads spent a quarter of their time in the
+// kernel: 1.5 million page faults, 13.7 of 57 s of processor time. The
+// quantiser's buffers for a frame (its pixels as floats, 39 MB at 2088x1174,
+// and its maps) each took a C library heap of its own on its thread, which
+// went back to the system when freed and was faulted in again for the next
+// frame. With each quantising thread keeping its freed large blocks for its
+// next frame (quantiser_blocks.h), three runs each, alternating: 9.38, 8.59,
+// 9.13 s (65.6, 60.5, 64.7 s of processor time) before, 7.30, 7.49, 7.80 s
+// (48.4, 50.2, 51.4 s) after; 848 thousand page faults. All the export's
+// threads in one heap (MALLOC_ARENA_MAX=1, for the whole process) took it to
+// 5.1 s and 216 thousand: the drawing's frame-sized pictures churn the same way.
 //
 // ExportMemory1080pAnd4K: the resident size before, at the peak and after the
 // Export1080p60 and Export4K exports, each in a child process.

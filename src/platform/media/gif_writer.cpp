@@ -2,6 +2,7 @@
 
 #include "platform/media/gif_lzw_encoder.h"
 #include "platform/media/media_error.h"
+#include "platform/media/quantiser_blocks.h"
 
 #include <QRect>
 #include <QThread>
@@ -89,7 +90,7 @@ EncodedFrame unchangedFrame() {
 // frame the palette always has a transparent colour (one of the 256 is kept
 // for it), so that the pixels that end up as on screen can show through.
 EncodedFrame quantised(const ChangedRegion& region) {
-    liq_attr* attributes = liq_attr_create();
+    liq_attr* attributes = liq_attr_create_with_allocator(allocateQuantiserBlock, freeQuantiserBlock);
     if (!attributes) throw MediaError("Out of memory for a GIF frame");
     liq_set_max_colors(attributes, region.isFirst ? 256 : 255);
     liq_set_speed(attributes, kQuantiserSpeed);
