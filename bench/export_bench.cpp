@@ -81,12 +81,14 @@
 // quantiser's buffers for a frame (its pixels as floats, 39 MB at 2088x1174,
 // and its maps) each took a C library heap of its own on its thread, which
 // went back to the system when freed and was faulted in again for the next
-// frame. With each quantising thread keeping its freed large blocks for its
-// next frame (quantiser_blocks.h), three runs each, alternating: 9.38, 8.59,
-// 9.13 s (65.6, 60.5, 64.7 s of processor time) before, 7.30, 7.49, 7.80 s
-// (48.4, 50.2, 51.4 s) after; 848 thousand page faults. All the export's
-// threads in one heap (MALLOC_ARENA_MAX=1, for the whole process) took it to
-// 5.1 s and 216 thousand: the drawing's frame-sized pictures churn the same way.
+// frame. With the large blocks it frees kept for the next frames
+// (quantiser_blocks.h), three runs each, alternating: 8.91, 8.95, 8.78 s
+// (62.9, 62.5, 62.7 s of processor time, peak 1332, 1340, 1307 MB) before,
+// 7.43, 6.68, 7.18 s (49.1, 44.2, 47.7 s, peak 1328, 1376, 1242 MB) after;
+// 871 thousand page faults. Kept on each thread instead, the same speed at a
+// peak of 1.6 GB. All the export's threads in one heap (MALLOC_ARENA_MAX=1,
+// for the whole process) took it to 5.1 s and 216 thousand: the drawing's
+// frame-sized pictures churn the same way.
 //
 // ExportMemory1080pAnd4K: the resident size before, at the peak and after the
 // Export1080p60 and Export4K exports, each in a child process.

@@ -304,6 +304,7 @@ struct GifWriter::State {
         for (Pending& frame : pending) {
             if (frame.block.valid()) frame.block.wait();
         }
+        releaseQuantiserBlocks();
         if (file) std::fclose(file);
     }
 
