@@ -275,7 +275,7 @@
 // half hour (idle machine; our frames as a y4m file in memory, read by
 // ffmpeg). Export1080p60At60fps, 1200 frames: libx264 alone 4.8-5.6 s with 6
 // frame threads, 5.0 s with 8, 5.2 s with 12 (25-28 s of processor time);
-// ffmpeg's whole job 5.0-5.9 s, ours 5.7-6.5 s. ffmpeg's own smoothed crop
+// ffmpeg's whole job 5.0-5.9 s, ours 5.7-6.7 s. ffmpeg's own smoothed crop
 // takes libx264 4.1-4.3 s with 8 or 12 threads (22 s): the fifth more on
 // ours is the zoom's panning and the sharpened detail, at the same bit rate.
 // Export4K, 300 frames: libx264 alone 9.4-9.8 s with the export's 8 sliced
@@ -288,10 +288,10 @@
 // sprite, the ripple's stroke) across Qt's global pool unless the painting
 // thread is one of that pool's, so the exporter's own threads hand part of
 // their painting to it. With that pool hidden from the painting threads (an
-// experiment: Qt then paints on the calling thread), three alternating runs
-// each: Export1080p60 3.41, 3.44, 3.74 s against 3.85, 3.55, 3.61 s, and
-// Export1080p60At60fps 6.17, 6.47, 6.07 s against 6.77, 6.06, 6.62 s, 1-2 s
-// less processor time at 60 fps; within the noise, as WorkersInQtsGlobalPool
+// experiment: Qt then paints on the calling thread), six alternating runs
+// each of Export1080p60: 3.88 s against 3.97 s on average, 3 % less
+// processor time; Export1080p60At60fps, three each: 6.17, 6.47, 6.07 s
+// against 6.77, 6.06, 6.62 s. Within the noise, as WorkersInQtsGlobalPool
 // (where Qt paints inline) is beside the shipped path.
 //
 // The last line printed, when Export1080p60 ran, is the headline:
