@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kestrova {
 namespace {
@@ -55,39 +57,80 @@ TEST(DeviceFont, ASizeSpansTheSamePixelsWhateverTheDeviceDpi) {
     EXPECT_NEAR(inkHeight(dense, "H", 60), 0.72 * 60, 5);
 }
 
+// The columns of `image` that hold ink: from the first to the last, or an
+// empty range (first > last) when it has none.
+std::pair<int, int> inkColumns(const QImage& image) {
+    int first = image.width();
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(row[x]) == 0) continue;
+            first = std::min(first, x);
+            last = std::max(last, x);
+        }
+    }
+    return {first, last};
+}
+
 // Numbers laid with fixed digits keep their width as they count, in every
-// face of the machine: its own equal figures where it has them, else each
-// digit in a cell of the widest one. Where a "1" stands before a "0", the
-// "0" lands where it does after an "8".
-TEST(DeviceFont, FixedDigitsKeepANumbersWidthInEveryFace) {
+// face of the machine, upright and italic: its own equal figures where it
+// has them, else each digit in a cell of the widest one. And they keep their
+// digits in place: what follows a digit stands where it stood whichever digit
+// the number counts through. Italic and script digits draw ink past their
+// cell, so what is compared is the ink right of all the ink the digit before
+// it can reach.
+TEST(DeviceFont, FixedDigitsKeepANumbersWidthAndPlacesInEveryFace) {
     QImage device(400, 100, QImage::Format_ARGB32_Premultiplied);
     const auto fixed = [&](const QString& text, const QFont& font) {
         return TextLines(text, font, device, 1, TextLines::noWidthLimit, TextLines::Digits::fixedWidth);
     };
-    const auto painted = [&](const TextLines& text) {
+    const auto painted = [&](const QString& text, const QFont& font) {
         QImage image = device;
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        text.paint(painter, QPointF(10, 10), Qt::black);
+        fixed(text, font).paint(painter, QPointF(20, 10), Qt::black);
         return image;
     };
     const QStringList families = QFontDatabase::families();
     ASSERT_FALSE(families.isEmpty());
     for (const QString& family : families) {
-        SCOPED_TRACE(family.toStdString());
-        QFont font = deviceFont(40, device, QFont::Bold);
-        font.setFamily(family);
-        const double width = fixed(QStringLiteral("1111"), font).size().width();
-        EXPECT_NEAR(fixed(QStringLiteral("8888"), font).size().width(), width, 0.01);
-        EXPECT_NEAR(fixed(QStringLiteral("0470"), font).size().width(), width, 0.01);
-        // "x1" and "x8": the same width, the "x" in the same place.
-        EXPECT_NEAR(fixed(QStringLiteral("x1"), font).size().width(), fixed(QStringLiteral("x8"), font).size().width(),
-                    0.01);
-        const QImage ten = painted(fixed(QStringLiteral("10"), font));
-        const QImage eighty = painted(fixed(QStringLiteral("80"), font));
-        const int secondCell = 10 + int(std::ceil(width / 4)) + 1;
-        EXPECT_EQ(ten.copy(secondCell, 0, ten.width() - secondCell, ten.height()),
-                  eighty.copy(secondCell, 0, eighty.width() - secondCell, eighty.height()));
+        for (const bool italic : {false, true}) {
+            SCOPED_TRACE(family.toStdString() + (italic ? " italic" : ""));
+            QFont font = deviceFont(40, device, QFont::Bold);
+            font.setFamily(family);
+            font.setItalic(italic);
+            const double width = fixed(QStringLiteral("1111"), font).size().width();
+            EXPECT_NEAR(fixed(QStringLiteral("8888"), font).size().width(), width, 0.01);
+            EXPECT_NEAR(fixed(QStringLiteral("0470"), font).size().width(), width, 0.01);
+            // "x1" and "x8": the same width, the "x" in the same place.
+            EXPECT_NEAR(fixed(QStringLiteral("x1"), font).size().width(),
+                        fixed(QStringLiteral("x8"), font).size().width(), 0.01);
+
+            // The narrowest and the widest of the face's own digits ("1" and
+            // "8" where all are equal), before a "0" and before ":05".
+            const QFontMetricsF metrics(font, &device);
+            QChar narrowest = u'1';
+            QChar widest = u'8';
+            for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
+                const double advance = metrics.horizontalAdvance(QChar(digit));
+                if (advance < metrics.horizontalAdvance(narrowest)) narrowest = digit;
+                if (advance > metrics.horizontalAdvance(widest)) widest = digit;
+            }
+            const int reach =
+                std::max(inkColumns(painted(narrowest, font)).second, inkColumns(painted(widest, font)).second);
+            const auto pastReach = [&](const QImage& image) {
+                return image.copy(reach + 1, 0, image.width() - reach - 1, image.height());
+            };
+            for (const QString& rest : {QStringLiteral("0"), QStringLiteral(":05")}) {
+                const QImage afterNarrowest = pastReach(painted(narrowest + rest, font));
+                const auto [first, last] = inkColumns(afterNarrowest);
+                EXPECT_LT(first, last) << "the ink of \"" << rest.toStdString() << "\" reaches past the digit before it";
+                EXPECT_EQ(afterNarrowest, pastReach(painted(widest + rest, font)))
+                    << "\"" << rest.toStdString() << "\" after \"" << QString(narrowest).toStdString() << "\" and \""
+                    << QString(widest).toStdString() << "\"";
+            }
+        }
     }
 }
 
