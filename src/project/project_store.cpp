@@ -1,6 +1,7 @@
 #include "project/project_store.h"
 
 #include "platform/core/package_name.h"
+#include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "platform/image/image_file.h"
 #include "project/editor_project.h"
@@ -54,28 +55,6 @@ ProjectSummary summaryOf(const EditorProject& project, const fs::path& folder) {
                           project.updatedAt, folder / project.mainVideoFile.toStdString()};
 }
 
-// The readable packages in `root`, newest update first; none when the folder
-// cannot be listed. Reads every project.json, so it runs off the main thread.
-std::vector<ProjectSummary> projectsIn(const fs::path& root) {
-    std::vector<ProjectSummary> summaries;
-    try {
-        for (const fs::directory_entry& entry : fs::directory_iterator(root)) {
-            if (entry.path().filename().string().starts_with('.')) continue;
-            if (!entry.is_directory()) continue;
-            try {
-                summaries.push_back(summaryOf(EditorProject::read(entry.path()), entry.path()));
-            } catch (const std::exception&) {
-                // Not a readable package: left out of the list.
-            }
-        }
-    } catch (const std::exception&) {
-        return {};
-    }
-    std::stable_sort(summaries.begin(), summaries.end(),
-                     [](const ProjectSummary& a, const ProjectSummary& b) { return a.updatedAt > b.updatedAt; });
-    return summaries;
-}
-
 // Why a save failed, in plain words: never the raw text of a file system
 // error, whose paths and codes mean little to a user.
 QString saveFailureText(const std::exception& error, const fs::path& package) {
@@ -98,11 +77,31 @@ QString saveFailureText(const std::exception& error, const fs::path& package) {
     return QStringLiteral("The project could not be saved in “%1” (%2).").arg(where, detail);
 }
 
+// Why a deletion failed, in plain words.
+QString deletionFailureText(const QString& name, std::error_code reason) {
+    if (reason == std::errc::no_such_file_or_directory) {
+        return QStringLiteral("“%1” could not be deleted because its folder no longer exists.").arg(name);
+    }
+    if (reason == std::errc::read_only_file_system) {
+        return QStringLiteral("“%1” could not be deleted because the disk it is on is read-only.").arg(name);
+    }
+    if (reason == std::errc::permission_denied) {
+        return QStringLiteral("“%1” could not be deleted because Kestrova may not change the folder it is in.")
+            .arg(name);
+    }
+    if (reason == std::errc::operation_not_permitted) {
+        return QStringLiteral("“%1” could not be deleted because it is locked against changes.").arg(name);
+    }
+    if (reason == std::errc::device_or_resource_busy) {
+        return QStringLiteral("“%1” could not be deleted because it is in use.").arg(name);
+    }
+    return QStringLiteral("“%1” could not be deleted (%2).").arg(name, QString::fromStdString(reason.message()));
+}
+
 // What a save hands back to the main thread.
 struct WrittenPackage {
     QString error;
     std::optional<ProjectSummary> summary;
-    std::vector<ProjectSummary> projects;  // the list once it was written
 };
 
 // `package` is the folder the editor's project was opened from, if any.
@@ -160,7 +159,13 @@ SaveSnapshot makeSaveSnapshot(const QUuid& id, const QDateTime& createdAt, const
 
 }  // namespace
 
-ProjectStore::ProjectStore() : files_(QStringLiteral("com.tavimar.project.files")) {}
+ProjectDeletionError::ProjectDeletionError(const QString& projectName, std::error_code reason)
+    : std::runtime_error(deletionFailureText(projectName, reason).toStdString()), reason_(reason) {}
+
+ProjectStore::ProjectStore(ProjectSummaryReader readSummary)
+    : listing_(std::make_unique<ProjectListing>(std::move(readSummary))),
+      listings_(QStringLiteral("com.tavimar.project.listing")),
+      files_(QStringLiteral("com.tavimar.project.files")) {}
 
 ProjectStore::~ProjectStore() = default;
 
@@ -217,13 +222,54 @@ QFuture<void> ProjectStore::refreshProjects() {
     } catch (const std::exception&) {
         // Cannot be made: published as an empty list.
     }
-    return files_.submit([root] { return root ? projectsIn(*root) : std::vector<ProjectSummary>(); })
-        .then(this, [this](std::vector<ProjectSummary> listed) { publish(std::move(listed)); });
+    const quint64 number = listingsStarted_++;
+    return listings_
+        .submit([root, listing = listing_.get()] {
+            try {
+                return root ? listing->list(*root) : ProjectListingResult();
+            } catch (const std::exception&) {
+                return ProjectListingResult();
+            }
+        })
+        .then(this, [this, number](ProjectListingResult listed) {
+            removeDeletionLeftovers(std::move(listed.deletionLeftovers));
+            // Begun before a save or a deletion changed the folder: the
+            // listing that change started follows.
+            if (number < firstCurrentListing_) return;
+            publish(std::move(listed.projects));
+        });
 }
 
 void ProjectStore::publish(std::vector<ProjectSummary> projects) {
     projects_ = std::move(projects);
     emit projectsChanged();
+}
+
+void ProjectStore::publishLocalChange(const std::function<void(std::vector<ProjectSummary>&)>& change) {
+    std::vector<ProjectSummary> projects = projects_;
+    change(projects);
+    sortByLatestUpdate(projects);
+    firstCurrentListing_ = listingsStarted_;
+    publish(std::move(projects));
+}
+
+void ProjectStore::removeDeletionLeftovers(std::vector<fs::path> leftovers) {
+    if (leftovers.empty()) return;
+    files_.async([leftovers = std::move(leftovers)] {
+        for (const fs::path& leftover : leftovers) {
+            std::error_code ignored;  // tried again at the next listing
+            fs::remove_all(leftover, ignored);
+        }
+    });
+}
+
+QString ProjectStore::projectName(const fs::path& folder) const {
+    for (const ProjectSummary& project : projects_) {
+        if (standardized(project.folderURL) == folder) return project.name;
+    }
+    const QLatin1String extension(".kestrova");
+    const QString name = QString::fromStdString(folder.filename().string());
+    return name.endsWith(extension) ? name.chopped(extension.size()) : name;
 }
 
 QFuture<ProjectSaveResult> ProjectStore::saveProject(const std::optional<fs::path>& existing, const QString& name,
@@ -257,29 +303,51 @@ QFuture<ProjectSaveResult> ProjectStore::saveProject(const std::optional<fs::pat
     SaveSnapshot snapshot = makeSaveSnapshot(id, createdAt, saveTime, projectName, mainVideoURL, existing, editor);
 
     QFuture<WrittenPackage> written =
-        files_.submit([existing, target, root, snapshot = std::move(snapshot)]() -> WrittenPackage {
+        files_.submit([existing, target, snapshot = std::move(snapshot)]() -> WrittenPackage {
             try {
                 writeProjectPackage(existing, target, snapshot);
-                return {{}, summaryOf(EditorProject::read(target), target), projectsIn(root)};
+                return {{}, summaryOf(EditorProject::read(target), target)};
             } catch (const std::exception& error) {
-                return {saveFailureText(error, target), std::nullopt, {}};
+                return {saveFailureText(error, target), std::nullopt};
             }
         });
-    return written.then(this, [this](WrittenPackage written) {
+    return written.then(this, [this, existing](WrittenPackage written) {
         if (!written.summary) return ProjectSaveResult{std::nullopt, written.error};
-        publish(std::move(written.projects));
+        const ProjectSummary& saved = *written.summary;
+        publishLocalChange([&](std::vector<ProjectSummary>& projects) {
+            std::erase_if(projects, [&](const ProjectSummary& project) {
+                return project.folderURL == saved.folderURL || project.folderURL == existing;
+            });
+            projects.insert(projects.begin(), saved);  // the latest of equal updates
+        });
+        refreshProjects();
         return ProjectSaveResult{written.summary, {}};
     });
 }
 
 QFuture<void> ProjectStore::deleteProject(const fs::path& folder) {
     ProjectFolderAuthorization::shared().resolveAuthorizedFolder();
-    if (!entryExists(folder)) {
-        throw fs::filesystem_error("The project no longer exists", folder,
-                                   std::make_error_code(std::errc::no_such_file_or_directory));
-    }
-    fs::remove_all(folder);
-    return refreshProjects();
+    const fs::path package = standardized(folder);
+    const QString name = projectName(package);
+    std::error_code error = std::make_error_code(std::errc::no_such_file_or_directory);
+    const fs::path setAside = package.parent_path() / deletionLeftoverName();
+    if (entryExists(package)) fs::rename(package, setAside, error);
+    if (error) throw ProjectDeletionError(name, error);
+
+    publishLocalChange([&](std::vector<ProjectSummary>& projects) {
+        std::erase_if(projects, [&](const ProjectSummary& project) { return standardized(project.folderURL) == package; });
+    });
+    return files_
+        .submit([setAside, name] {
+            std::error_code removal;
+            fs::remove_all(setAside, removal);
+            if (removal) {
+                platform::logLine(QStringLiteral("Warning: Part of the deleted project “%1” could not be removed yet: %2")
+                                      .arg(name, QString::fromStdString(removal.message())));
+            }
+        })
+        .then(this, [this] { return refreshProjects(); })
+        .unwrap();
 }
 
 }  // namespace kestrova

@@ -108,6 +108,8 @@ TEST_F(StatusMenuTest, RecentProjectsListTheFiveLatestUpdatesAndOpenThem) {
     EXPECT_TRUE(openedEditors.empty());
 
     // Created in the opposite order to their updates: the update date orders.
+    // An entry whose status cannot be read (a link that loops) is left out.
+    fs::create_symlink("Loop.kestrova", home.projects / "Loop.kestrova");
     std::vector<fs::path> folders;
     for (int i = 1; i <= 6; ++i) {
         folders.push_back(writeSavedProject(home.projects, QStringLiteral("Project %1").arg(i), utc(20 - i), utc(i)));

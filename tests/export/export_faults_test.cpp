@@ -3,6 +3,7 @@
 #include "export/gif_exporter.h"
 #include "export/video_exporter.h"
 #include "export_fixtures.h"
+#include "support/file_system_refusals.h"
 #include "platform/media/media_error.h"
 
 #include <QImage>
@@ -14,7 +15,6 @@
 
 #include <csignal>
 #include <fstream>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,45 +23,12 @@ namespace kestrova {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::MountedFolder;
 
 std::string contentsOf(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-// A small disk of its own (tmpfs) mounted on a folder for the object's
-// lifetime, possibly read-only. Mounting takes the right to do so (root);
-// without it mounted() is false.
-class MountedFolder {
-public:
-    MountedFolder(const fs::path& at, const std::string& size, bool readOnly = false) : at_(at) {
-        fs::create_directories(at);
-        const unsigned long flags = readOnly ? MS_RDONLY : 0;
-        mounted_ = ::mount("tmpfs", at.c_str(), "tmpfs", flags, ("size=" + size).c_str()) == 0;
-    }
-    ~MountedFolder() {
-        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
-    }
-    MountedFolder(const MountedFolder&) = delete;
-    MountedFolder& operator=(const MountedFolder&) = delete;
-
-    bool mounted() const { return mounted_; }
-
-    // Fills the disk up to its last byte.
-    void fill() const {
-        std::ofstream filler(at_ / "filler", std::ios::binary);
-        const std::string block(4096, 'x');
-        while (filler.write(block.data(), std::streamsize(block.size()))) {
-        }
-        filler.clear();
-        while (filler.put('x') && filler.flush()) {
-        }
-    }
-
-private:
-    fs::path at_;
-    bool mounted_ = false;
-};
 
 // Exports with the temporary folder at `temporary`.
 class ExportFaultsTest : public ::testing::Test {

@@ -4,14 +4,18 @@
 #include "project/editor_state.h"
 #include "project_fixtures.h"
 #include "records/app_preferences.h"
+#include "support/file_system_refusals.h"
 #include "support/test_environment.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <set>
 
 #include <sys/stat.h>
@@ -32,8 +36,57 @@ std::set<std::string> packageEntries(const fs::path& folder) {
     return entries;
 }
 
+// Reads rows with the application's reader and notes every package read. The
+// reads of one package can be held back until released.
+class NotingSummaryReader {
+public:
+    ProjectSummaryReader reader() {
+        return [this](const fs::path& folder) {
+            std::unique_lock lock(mutex_);
+            reads_.push_back(folder);
+            if (held_ == folder) {
+                holding_ = true;
+                changed_.notify_all();
+                changed_.wait(lock, [&] { return held_ != folder; });
+                holding_ = false;
+            }
+            lock.unlock();
+            return readProjectSummary(folder);
+        };
+    }
+
+    void hold(const fs::path& folder) {
+        std::lock_guard lock(mutex_);
+        held_ = folder;
+    }
+    // Waits until a read of the held package has begun; false after 20 s.
+    bool waitUntilHolding() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return holding_; });
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        held_.reset();
+        changed_.notify_all();
+    }
+
+    std::vector<fs::path> takeReads() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(reads_, {});
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<fs::path> held_;
+    bool holding_ = false;
+    std::vector<fs::path> reads_;
+};
+
 class ProjectStoreTest : public ::testing::Test {
 protected:
+    void TearDown() override { reads.release(); }
+
     void SetUp() override {
         testing::usePrivateHome();
         root = fs::path(dir.path().toStdString()) / "Projects";
@@ -59,6 +112,12 @@ protected:
     }
     void refresh() { wait(store.refreshProjects()); }
 
+    std::vector<QString> listedNames() const {
+        std::vector<QString> names;
+        for (const ProjectSummary& project : store.projects()) names.push_back(project.name);
+        return names;
+    }
+
     fs::path savedFolder(const ProjectSaveResult& result) {
         EXPECT_TRUE(result.summary) << result.error.toStdString();
         return result.summary ? result.summary->folderURL : fs::path();
@@ -68,7 +127,8 @@ protected:
     fs::path root;
     fs::path recordings;
     fs::path video;
-    ProjectStore store;
+    NotingSummaryReader reads;
+    ProjectStore store{reads.reader()};
 };
 
 TEST_F(ProjectStoreTest, SavesEveryPartAndReopensEqual) {
@@ -310,16 +370,190 @@ TEST_F(ProjectStoreTest, RefreshPublishesAnEmptyListWhenTheRootIsAFile) {
     EXPECT_EQ(changes, 1);
 }
 
+// Entries whose status cannot be read are left out, and only they: the
+// listing, and the list after a save, hold every other project.
+TEST_F(ProjectStoreTest, EntriesThatCannotBeExaminedAreLeftOutAndTheOthersListed) {
+    savedFolder(save(std::nullopt, "First", video, EditorState{}));
+    fs::create_symlink("Loop.kestrova", root / "Loop.kestrova");
+    fs::create_symlink("Gone.kestrova/inside", root / "Dangling.kestrova");
+    // A link into a folder the user may not search (root may: the folder
+    // then holds no package).
+    const fs::path locked = recordings / "Locked";
+    fs::create_directories(locked / "Inner.kestrova");
+    fs::create_symlink(locked / "Inner.kestrova", root / "Inner.kestrova");
+    fs::permissions(locked, fs::perms::none);
+
+    refresh();
+    EXPECT_EQ(listedNames(), std::vector<QString>{"First"});
+    savedFolder(save(std::nullopt, "Second", video, EditorState{}));
+    EXPECT_EQ(listedNames(), (std::vector<QString>{"Second", "First"}));
+    refresh();
+    // Saved within one second: either may come first.
+    std::vector<QString> names = listedNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<QString>{"First", "Second"}));
+    fs::permissions(locked, fs::perms::owner_all);
+}
+
+// A valid document of at least `bytes` bytes for the project `name`: its
+// markers make it large.
+void writeLargeProject(const fs::path& folder, const QString& name, size_t bytes) {
+    EditorState editor;
+    editor.markers = {TimelineMarker{QUuid::createUuid(), 5, "Chapter"}};
+    const QDateTime date = QDateTime::fromString("2025-01-01T00:00:00Z", Qt::ISODate);
+    std::string text = EditorProject::editStateFromEditor(QUuid::createUuid(), name, date, date, "main.mp4",
+                                                          std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                                          editor, {})
+                           .encode();
+    const std::string opening = "\"markers\" : [";
+    const size_t first = text.find('{', text.find(opening));
+    const size_t last = text.find('}', first);
+    const std::string marker = text.substr(first, last + 1 - first);
+    std::string markers = marker;
+    markers.reserve(bytes + marker.size());
+    while (markers.size() < bytes) markers += "," + marker;
+    text.replace(first, last + 1 - first, markers);
+    writeFile(folder / "project.json", text);
+}
+
+// A listing reads what a row shows of a document, streamed, and reads it
+// again only once it changed; a save waits for no listing and reads no
+// other project's document.
+TEST_F(ProjectStoreTest, ASaveNeverWaitsForAnotherProjectsDocument) {
+    const fs::path big = root / "Big.kestrova";
+    writeLargeProject(big, "Big", 60u << 20);
+
+    // A listing held inside the large document: a save finishes all the
+    // same and shows in the list at once.
+    reads.hold(big);
+    QFuture<void> listing = store.refreshProjects();
+    ASSERT_TRUE(reads.waitUntilHolding());
+    const fs::path demo = savedFolder(save(std::nullopt, "Demo", video, EditorState{}));
+    EXPECT_FALSE(listing.isFinished());
+    EXPECT_EQ(listedNames(), std::vector<QString>{"Demo"});
+    reads.release();
+    wait(listing);
+    refresh();
+    EXPECT_EQ(listedNames(), (std::vector<QString>{"Demo", "Big"}));
+
+    // Saving again, under a new name too, and listing again read the saved
+    // package's document only.
+    reads.takeReads();
+    savedFolder(save(demo, "Demo", video, EditorState{}));
+    const fs::path renamed = savedFolder(save(demo, "Renamed", video, EditorState{}));
+    refresh();
+    EXPECT_EQ(listedNames(), (std::vector<QString>{"Renamed", "Big"}));
+    const std::vector<fs::path> read = reads.takeReads();
+    EXPECT_EQ(std::count(read.begin(), read.end(), big), 0);
+    EXPECT_GE(std::count(read.begin(), read.end(), renamed), 1);
+
+    // A changed document is read again.
+    fs::last_write_time(big / "project.json", fs::file_time_type::clock::now());
+    refresh();
+    EXPECT_EQ(reads.takeReads(), std::vector<fs::path>{big});
+}
+
 TEST_F(ProjectStoreTest, DeletingRemovesThePackageOrChangesNothing) {
     const fs::path folder = savedFolder(save(std::nullopt, "Demo", video, EditorState{}));
     wait(store.deleteProject(folder));
     EXPECT_FALSE(fs::exists(folder));
+    EXPECT_TRUE(fs::is_empty(root));
     EXPECT_TRUE(store.projects().empty());
 
     const fs::path kept = savedFolder(save(std::nullopt, "Kept", video, EditorState{}));
-    EXPECT_THROW(store.deleteProject(folder), fs::filesystem_error);
+    try {
+        store.deleteProject(folder);
+        ADD_FAILURE() << "a missing package was deleted";
+    } catch (const ProjectDeletionError& error) {
+        EXPECT_STREQ(error.what(), "“Demo” could not be deleted because its folder no longer exists.");
+    }
     ASSERT_EQ(store.projects().size(), 1u);
     EXPECT_EQ(store.projects()[0].folderURL, kept);
+}
+
+// The file system refuses to let the package go (a locked package, a
+// read-only disk): the deletion says so in a sentence naming the project, and
+// the package stays whole and listed.
+TEST_F(ProjectStoreTest, ADeletionTheFileSystemRefusesLeavesThePackageWholeAndSaysWhy) {
+    const fs::path diskRoot = root.parent_path() / "Disk";
+    testing::MountedFolder disk(diskRoot, "16m");
+    std::unique_ptr<testing::ImmutableEntry> locked;
+    struct Refusal {
+        const char* what;
+        fs::path root;
+        // Makes the file system refuse; the sentence to expect, none when
+        // this machine cannot refuse so.
+        std::function<std::optional<std::string>(const fs::path& package)> refuse;
+    };
+    const Refusal refusals[] = {
+        {"a locked package", root,
+         [&](const fs::path& package) -> std::optional<std::string> {
+             locked = std::make_unique<testing::ImmutableEntry>(package);
+             if (!locked->applied()) return std::nullopt;
+             return "“Demo” could not be deleted because it is locked against changes.";
+         }},
+        {"a read-only disk", diskRoot,
+         [&](const fs::path& package) -> std::optional<std::string> {
+             if (disk.setReadOnly(true)) return "“Demo” could not be deleted because the disk it is on is read-only.";
+             if (geteuid() == 0) return std::nullopt;
+             fs::permissions(package.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+             return "“Demo” could not be deleted because Kestrova may not change the folder it is in.";
+         }},
+    };
+    int refused = 0;
+    for (const Refusal& refusal : refusals) {
+        AppPreferences::shared().setDefaultProjectSaveLocation(QString::fromStdString(refusal.root.string()));
+        const fs::path folder = savedFolder(save(std::nullopt, "Demo", video, testing::fullEditorState()));
+        const auto entries = packageEntries(folder);
+        const std::optional<std::string> sentence = refusal.refuse(folder);
+        if (sentence) {
+            ++refused;
+            try {
+                store.deleteProject(folder);
+                ADD_FAILURE() << refusal.what << ": the deletion was not refused";
+            } catch (const ProjectDeletionError& error) {
+                EXPECT_EQ(error.what(), *sentence) << refusal.what;
+            }
+        }
+        locked.reset();
+        disk.setReadOnly(false);
+        fs::permissions(refusal.root, fs::perms::owner_all, fs::perm_options::add);
+        EXPECT_EQ(packageEntries(folder), entries) << refusal.what;
+        refresh();
+        EXPECT_EQ(listedNames(), std::vector<QString>{"Demo"}) << refusal.what;
+    }
+    if (refused < 2) GTEST_SKIP() << "this machine cannot make the file system refuse every deletion tried";
+}
+
+// One file that cannot go: the package has left the list and freed its name
+// all the same, and what remains goes at a later listing once it can.
+TEST_F(ProjectStoreTest, WhatADeletionCannotRemoveLeavesTheListAndGoesLater) {
+    const fs::path folder = savedFolder(save(std::nullopt, "Demo", video, testing::fullEditorState()));
+    testing::ImmutableEntry stuck(folder / "assets" / "custom_background.png");
+    if (!stuck.applied()) {
+        if (geteuid() == 0) GTEST_SKIP() << "this file system has no immutable flag";
+        fs::permissions(folder / "assets", fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    const auto leftovers = [&] {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(root)) found.push_back(entry.path());
+        return found;
+    };
+
+    wait(store.deleteProject(folder));
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_TRUE(store.projects().empty());
+    const std::vector<fs::path> left = leftovers();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(left[0].filename().string().starts_with('.')) << left[0];
+    EXPECT_TRUE(fs::exists(left[0] / "assets" / "custom_background.png"));
+    EXPECT_EQ(savedFolder(save(std::nullopt, "Demo", video, EditorState{})), folder);
+
+    stuck.lift();
+    fs::permissions(left[0] / "assets", fs::perms::owner_all, fs::perm_options::add);
+    refresh();
+    EXPECT_TRUE(testing::waitUntil([&] { return leftovers() == std::vector<fs::path>{folder}; }));
+    EXPECT_EQ(listedNames(), std::vector<QString>{"Demo"});
 }
 
 TEST(ProjectFolderNaming, SanitisesNamesAndFindsAFreeFolder) {

@@ -5,6 +5,7 @@
 #include "recorder_ui/project_library_window_manager.h"
 #include "recorder_ui/project_row.h"
 #include "shell_test_home.h"
+#include "support/file_system_refusals.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -13,6 +14,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace kestrova {
 namespace {
@@ -88,6 +91,35 @@ TEST_F(ProjectLibraryTest, DeleteRemovesThePackageAndItsRowAndOpenStartsAnEditor
     view.rows().front()->revealAction()->trigger();
     ASSERT_EQ(fileManager.opened.size(), 1);
     EXPECT_EQ(fileManager.opened.front(), QUrl::fromLocalFile(QString::fromStdString(home.projects.string())));
+}
+
+// The file system refuses the deletion: the alert says why in a plain
+// sentence naming the project, and the package and its row stay.
+TEST_F(ProjectLibraryTest, ARefusedDeleteSaysWhyAndKeepsTheProject) {
+    const fs::path package = writeSavedProject(home.projects, "Locked", utc(1), utc(2));
+    testing::ImmutableEntry locked(package);
+    QString expected = QStringLiteral("“Locked” could not be deleted because it is locked against changes.");
+    if (!locked.applied()) {
+        if (geteuid() == 0) GTEST_SKIP() << "this file system has no immutable flag";
+        fs::permissions(home.projects, fs::perms::owner_read | fs::perms::owner_exec);
+        expected = QStringLiteral("“Locked” could not be deleted because Kestrova may not change the folder it is in.");
+    }
+    ProjectLibraryView view(store);
+    view.resize(720, 520);
+    view.show();
+    ASSERT_TRUE(waitUntil([&] { return rowNames(view) == QStringList{"Locked"}; }));
+
+    view.rows().front()->deleteAction()->trigger();
+    ASSERT_TRUE(view.errorMessage());
+    EXPECT_EQ(*view.errorMessage(), expected);
+    ASSERT_NE(view.errorAlert(), nullptr);
+    testing::saveScreenshot(view.errorAlert(), "project_library_delete_refused");
+    view.errorAlert()->accept();
+    locked.lift();
+    fs::permissions(home.projects, fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_TRUE(fs::exists(package / "project.json"));
+    EXPECT_TRUE(fs::exists(package / "main.mp4"));
+    EXPECT_EQ(rowNames(view), QStringList{"Locked"});
 }
 
 TEST_F(ProjectLibraryTest, FailedActionsShowTheErrorAlertAndOpenNoEditor) {

@@ -2,28 +2,11 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace kestrova::platform {
-
-namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-}  // namespace
 
 QString fileReadErrorMessage(FileReadError error, const std::filesystem::path& file) {
     const QString name = QString::fromStdString(file.string());
@@ -40,41 +23,64 @@ QString fileReadErrorMessage(FileReadError error, const std::filesystem::path& f
 FileReadException::FileReadException(FileReadError error, const std::filesystem::path& file)
     : std::runtime_error(fileReadErrorMessage(error, file).toStdString()), error_(error) {}
 
-std::string readRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes) {
+namespace {
+
+// Why an open file is not read: none for a regular file within the limit.
+std::optional<FileReadError> refusalOf(const struct stat& status, std::uintmax_t maxBytes) {
+    if (S_ISDIR(status.st_mode)) return FileReadError::folder;
+    if (!S_ISREG(status.st_mode)) return FileReadError::notRegularFile;
+    if (std::uintmax_t(status.st_size) > maxBytes) return FileReadError::tooLarge;
+    return std::nullopt;
+}
+
+}  // namespace
+
+RegularFile::RegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes)
+    : file_(file), maxBytes_(maxBytes) {
     // Without O_NONBLOCK, opening a pipe would wait for a writer.
-    const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0) {
+    fd_ = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0) {
         const int error = errno;
         const bool missing = error == ENOENT || error == ENOTDIR;
         throw FileReadException(missing ? FileReadError::missing : FileReadError::unreadable, file);
     }
     struct stat status {};
-    if (::fstat(fd.get(), &status) != 0) throw FileReadException(FileReadError::unreadable, file);
-    if (S_ISDIR(status.st_mode)) throw FileReadException(FileReadError::folder, file);
-    if (!S_ISREG(status.st_mode)) throw FileReadException(FileReadError::notRegularFile, file);
-    if (std::uintmax_t(status.st_size) > maxBytes) throw FileReadException(FileReadError::tooLarge, file);
+    const std::optional<FileReadError> refusal =
+        ::fstat(fd_, &status) != 0 ? FileReadError::unreadable : refusalOf(status, maxBytes);
+    if (refusal) {
+        ::close(fd_);
+        throw FileReadException(*refusal, file);
+    }
+    size_ = std::uintmax_t(status.st_size);
+}
 
-    std::string content(size_t(status.st_size), '\0');
+RegularFile::~RegularFile() { ::close(fd_); }
+
+size_t RegularFile::read(char* buffer, size_t capacity) {
+    for (;;) {
+        const ssize_t got = ::read(fd_, buffer, capacity);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw FileReadException(FileReadError::unreadable, file_);
+        consumed_ += std::uintmax_t(got);
+        // What a file gained since it was measured (or a file that reports
+        // no size) counts against the same limit.
+        if (consumed_ > maxBytes_) throw FileReadException(FileReadError::tooLarge, file_);
+        return size_t(got);
+    }
+}
+
+std::string readRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes) {
+    RegularFile in(file, maxBytes);
+    std::string content(size_t(in.size()), '\0');
     size_t filled = 0;
     while (filled < content.size()) {
-        const ssize_t got = ::read(fd.get(), content.data() + filled, content.size() - filled);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw FileReadException(FileReadError::unreadable, file);
+        const size_t got = in.read(content.data() + filled, content.size() - filled);
         if (got == 0) break;
-        filled += size_t(got);
+        filled += got;
     }
     content.resize(filled);
-    // What a file gained since it was measured (or a file that reports no
-    // size) counts against the same limit.
     char more[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), more, sizeof more);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw FileReadException(FileReadError::unreadable, file);
-        if (got == 0) break;
-        if (content.size() + size_t(got) > maxBytes) throw FileReadException(FileReadError::tooLarge, file);
-        content.append(more, size_t(got));
-    }
+    while (const size_t got = in.read(more, sizeof more)) content.append(more, got);
     return content;
 }
 

@@ -24,6 +24,32 @@ private:
     FileReadError error_;
 };
 
+// A regular file (links followed) of at most a given size, open for reading
+// through one descriptor. A pipe, a device or a folder is refused at once,
+// before anything is read from it. Throws FileReadException.
+class RegularFile {
+public:
+    RegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes);
+    ~RegularFile();
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+
+    // The size the file had when it was opened.
+    std::uintmax_t size() const { return size_; }
+
+    // Reads up to `capacity` bytes into `buffer`: the count read, 0 at the
+    // end. Reading past the limit (a file that grows while it is read) throws
+    // FileReadException(tooLarge) instead.
+    size_t read(char* buffer, size_t capacity);
+
+private:
+    std::filesystem::path file_;
+    std::uintmax_t maxBytes_;
+    std::uintmax_t size_ = 0;
+    std::uintmax_t consumed_ = 0;
+    int fd_ = -1;
+};
+
 // The whole content of `file` when it is a regular file (links followed) of
 // at most `maxBytes` bytes. A pipe, a device or a folder is refused at once,
 // before anything is read from it, and a file longer than the limit (also
