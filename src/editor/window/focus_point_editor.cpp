@@ -38,10 +38,11 @@ void FocusPointEditor::capture(const std::optional<EditSegment>& selected, const
     raise();
 }
 
-QPointF FocusPointEditor::markerCenter(QSizeF canvasSize) const {
+QPointF FocusPointEditor::markerCenter() const {
     if (!segment_) return {};
-    return {canvasSize.width() / 2 + (segment_->centerX - 0.5) * videoRect_.width(),
-            canvasSize.height() / 2 + (segment_->centerY - 0.5) * videoRect_.height()};
+    const QPointF unzoomed(videoRect_.x() + segment_->centerX * videoRect_.width(),
+                           videoRect_.y() + segment_->centerY * videoRect_.height());
+    return zoomedCanvasPoint(unzoomed, layout_, shown_.zoom, shown_.centerX, shown_.centerY);
 }
 
 void FocusPointEditor::paintMarks(QPainter& painter, QSizeF canvasSize) const {
@@ -52,7 +53,7 @@ void FocusPointEditor::paintMarks(QPainter& painter, QSizeF canvasSize) const {
     painter.setBrush(Qt::NoBrush);
     const double radius = markerDiameter / 2;
     // The stroke lies inside the ring's 30-point frame.
-    painter.drawEllipse(markerCenter(canvasSize), radius - markerLineWidth / 2, radius - markerLineWidth / 2);
+    painter.drawEllipse(markerCenter(), radius - markerLineWidth / 2, radius - markerLineWidth / 2);
     painter.restore();
 
     const CanvasCaption hint(kHint);

@@ -15,7 +15,8 @@ namespace kestrova {
 class EditorViewModel;
 
 // The editing aid of a selected zoom segment on the preview canvas: a green
-// ring on the segment's stored focus point, the caption "Click to set focus
+// ring on the segment's stored focus point as the picture shows it (carried
+// with the video by the zoom of the moment), the caption "Click to set focus
 // point" at the top of the canvas, and a hit area over exactly the video
 // rectangle R, where a click (or a drag, on release) moves the focus point to
 // the point of the video under the pointer as the canvas shows it (zoomed or
@@ -48,9 +49,9 @@ public:
 
     // The ring and the caption over the canvas's picture of `canvasSize`.
     void paintMarks(QPainter& painter, QSizeF canvasSize) const;
-    // Where the ring is centred: the canvas's centre moved by the segment's
-    // centre from the middle of R.
-    QPointF markerCenter(QSizeF canvasSize) const;
+    // Where the ring is centred: on the segment's focus point where the
+    // canvas shows it, zoomed with the video.
+    QPointF markerCenter() const;
 
     // Moves `segment`'s focus point to `location` (points from R's top-left
     // corner, not held to R): registers the undo step, then, when the

@@ -96,18 +96,23 @@ ZoomedVideoPlacement zoomedVideoPlacement(const QRectF& videoRect, const QRectF&
              z * cropShift.y() + (0.5 - uy) * videoRect.height() * z}};
 }
 
+QPointF zoomedCanvasPoint(QPointF unzoomed, const ExportVideoLayout& layout, double zoom, double centerX,
+                          double centerY) {
+    const QRectF& window = layout.videoRect;
+    const double z = effectiveZoom(zoom);
+    const QPointF middle = window.center();
+    return {middle.x() + z * (unzoomed.x() - middle.x()) + z * (0.5 - effectiveZoomCenter(centerX)) * window.width(),
+            middle.y() + z * (unzoomed.y() - middle.y()) + z * (0.5 - effectiveZoomCenter(centerY)) * window.height()};
+}
+
 QPointF canvasPointForSourcePoint(QPointF point, QSizeF frameSize, const ExportVideoLayout& layout, double zoom,
                                   double centerX, double centerY) {
-    const QRectF& window = layout.videoRect;
     const QRectF& content = layout.contentRect;
     const double frameWidth = frameSize.width() > 1 ? frameSize.width() : 1;
     const double frameHeight = frameSize.height() > 1 ? frameSize.height() : 1;
     const QPointF unzoomed(content.left() + point.x() * content.width() / frameWidth,
                            content.top() + point.y() * content.height() / frameHeight);
-    const double z = effectiveZoom(zoom);
-    const QPointF middle = window.center();
-    return {middle.x() + z * (unzoomed.x() - middle.x()) + z * (0.5 - effectiveZoomCenter(centerX)) * window.width(),
-            middle.y() + z * (unzoomed.y() - middle.y()) + z * (0.5 - effectiveZoomCenter(centerY)) * window.height()};
+    return zoomedCanvasPoint(unzoomed, layout, zoom, centerX, centerY);
 }
 
 }  // namespace kestrova

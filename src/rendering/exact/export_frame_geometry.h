@@ -78,10 +78,16 @@ double effectiveZoomCenter(double center);
 ZoomedVideoPlacement zoomedVideoPlacement(const QRectF& videoRect, const QRectF& contentRect, double zoom,
                                           double centerX, double centerY);
 
+// Where the zoomed video of `layout` shows the canvas point `unzoomed` of the
+// video as it lies unzoomed: scaled about the window's centre and moved with
+// the same effective zoom and centre as zoomedVideoPlacement, so that it
+// stays on its pixel of the video.
+QPointF zoomedCanvasPoint(QPointF unzoomed, const ExportVideoLayout& layout, double zoom, double centerX,
+                          double centerY);
+
 // A point of the recorded frame (pixels of a `frameSize` frame, y down) in the
 // canvas of `layout`: on the content rectangle, then moved with the zoomed
-// video (the same effective zoom and centre), so that it stays on its pixel
-// of the video. A frame side of 1 or less counts as 1 pixel.
+// video (zoomedCanvasPoint). A frame side of 1 or less counts as 1 pixel.
 QPointF canvasPointForSourcePoint(QPointF point, QSizeF frameSize, const ExportVideoLayout& layout, double zoom,
                                   double centerX, double centerY);
 

@@ -9,6 +9,7 @@
 #include "editor/window/draw_box_draggable_overlay.h"
 #include "editor/window/focus_point_editor.h"
 #include "editor/window/preview_frame.h"
+#include "platform/style/system_colors.h"
 #include "rendering/exact/export_frame_view.h"
 
 #include <QTest>
@@ -187,6 +188,51 @@ TEST_F(CanvasShownEditingTest, AClickOnTheZoomedPictureSetsTheFocusWhereItLands)
     EXPECT_NEAR(model->segments()[0].centerX, expectedX, 0.003);
     EXPECT_NEAR(model->segments()[0].centerY, expectedY, 0.003);
     EXPECT_GT(std::abs(model->segments()[0].centerX - 0.75), 0.1) << "not where it would lie unzoomed";
+}
+
+// While zoomed, the ring is drawn on the focus point where the zoomed
+// picture shows it: a click on the ring leaves the focus where it is.
+TEST_F(CanvasShownEditingTest, TheFocusRingLiesOnTheFocusPointOfTheZoomedPicture) {
+    openWith({}, 4);
+    // Near a corner, the zoom's centre is held inside the video, so the
+    // point does not lie in the middle of the picture.
+    EditSegment zoom = testing::segment(SegmentType::zoom, 0, 4);
+    zoom.zoomLevel = 2;
+    zoom.centerX = 0.15;
+    zoom.centerY = 0.8;
+    model->setSegments({zoom});
+    model->setSelectedSegment(zoom);
+    ASSERT_TRUE(showAt(2));
+    ASSERT_GT(model->currentZoom(), 1.5) << "the segment's zoom is shown";
+    FocusPointEditor* editor = canvas->focusPointEditor();
+    ASSERT_TRUE(editor->isVisible());
+
+    const QPointF ring = editor->markerCenter();
+    const ExportVideoLayout& layout = canvas->videoLayout();
+    const QRectF& video = layout.videoRect;
+    const QPointF unzoomed(video.left() + 0.15 * video.width(), video.top() + 0.8 * video.height());
+    EXPECT_GT(QLineF(ring, unzoomed).length(), 50) << "not where the point lies unzoomed";
+    // Where the picture shows that point of the recording.
+    const QRectF picture = zoomedVideoPlacement(video, layout.contentRect, model->currentZoom(),
+                                                model->currentCenterX(), model->currentCenterY())
+                               .rect(video);
+    const QRectF window((video.x() - layout.contentRect.x()) / layout.contentRect.width(),
+                        (video.y() - layout.contentRect.y()) / layout.contentRect.height(),
+                        video.width() / layout.contentRect.width(), video.height() / layout.contentRect.height());
+    EXPECT_NEAR(ring.x(), picture.x() + (window.x() + 0.15 * window.width()) * picture.width(), 1e-6);
+    EXPECT_NEAR(ring.y(), picture.y() + (window.y() + 0.8 * window.height()) * picture.height(), 1e-6);
+
+    // The canvas draws it there: green on its stroke, the picture inside it.
+    const QImage drawn = canvas->grab().toImage();
+    const double stroke = FocusPointEditor::markerDiameter / 2 - FocusPointEditor::markerLineWidth / 2;
+    const QColor onRing = drawn.pixelColor(((ring + QPointF(stroke, 0)) * drawn.devicePixelRatio()).toPoint()).toHsv();
+    EXPECT_NEAR(onRing.hueF(), platform::SystemColors(canvas->palette()).green().hueF(), 0.05);
+    EXPECT_GT(onRing.saturationF(), 0.4);
+    testing::saveScreenshot(canvas.get(), "canvas_focus_ring_zoomed");
+
+    QTest::mouseClick(editor, Qt::LeftButton, {}, (ring - QPointF(editor->pos())).toPoint());
+    EXPECT_NEAR(model->segments()[0].centerX, 0.15, 0.003);
+    EXPECT_NEAR(model->segments()[0].centerY, 0.8, 0.003);
 }
 
 // A selected focus box is resized from its visible corner, outside it as

@@ -272,7 +272,7 @@ TEST_F(PreviewCanvasTest, FocusPointClicksMoveTheSelectedZoomSegmentsCentreInOne
     FocusPointEditor* editor = shown.focusPointEditor();
     ASSERT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->geometry(), QRect(0, 0, 800, 450));
-    EXPECT_EQ(editor->markerCenter({800, 450}), QPointF(400, 225));
+    EXPECT_EQ(editor->markerCenter(), QPointF(400, 225));
 
     const int steps = undo->count();
     QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(200, 225));
@@ -289,7 +289,7 @@ TEST_F(PreviewCanvasTest, FocusPointClicksMoveTheSelectedZoomSegmentsCentreInOne
     EXPECT_EQ(model.segments().front().centerX, 1);
     // The ring jumps to the stored point once the canvas is built again.
     ASSERT_TRUE(waitUntil([&] { return shown.isUpToDate(); }));
-    EXPECT_EQ(editor->markerCenter({800, 450}), QPointF(800, 450));
+    EXPECT_EQ(editor->markerCenter(), QPointF(800, 450));
 
     undo->undo();
     EXPECT_EQ(model.segments().front().centerX, 0.5);
