@@ -41,7 +41,7 @@ void PreviewArea::relayout() {
     const int left = (width() - canvasWidth) / 2;
     const int canvasHeight = int(std::lround(canvasSize_.height()));
     canvas_->setGeometry(left, 0, canvasWidth, canvasHeight);
-    controlsRow_->setGeometry(left, canvasHeight, canvasWidth, int(std::lround(reservedHeight_)));
+    controlsRow_->setGeometry(0, canvasHeight, width(), int(std::lround(reservedHeight_)));
     emit canvasSizeChanged(canvasSize_);
 }
 

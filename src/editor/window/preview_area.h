@@ -11,8 +11,10 @@ class PlayerControlsRow;
 
 // The preview area: the canvas at the top, as large as its aspect ratio
 // allows above the room kept for the player controls row, centred across;
-// the row directly below it, as wide as the canvas. Whatever is left lies
-// below the row. Every layout reports the canvas size.
+// the row directly below it, across the whole area, so that its time,
+// scrubber and buttons keep a readable width however narrow a tall canvas
+// is. Whatever is left lies below the row. Every layout reports the canvas
+// size.
 class PreviewArea : public QWidget {
     Q_OBJECT
 public:

@@ -96,6 +96,36 @@ TEST_F(PlayerControlsTest, ElevenChildrenWithTheirSymbolsAndHelpTexts) {
     testing::saveScreenshot(bar, "player_controls_bar");
 }
 
+// Under a tall canvas the controls keep their readable width: the whole
+// time read-out, a scrubber to drag and every button.
+TEST_F(PlayerControlsTest, APortraitCanvasLeavesTheControlsTheirWidth) {
+    EditorViewModel& model = openTwelveSeconds();
+    model.setCanvasAspectRatio(CaptureAspectRatio::ratio9x16);
+    model.seek(2.5);
+    auto* bar = view->findChild<PlayerControlsBar*>();
+    auto* canvas = view->findChild<QWidget*>("previewCanvas");
+    ASSERT_TRUE(waitUntil([&] {
+        return std::abs(double(canvas->width()) / canvas->height() - 9.0 / 16.0) < 0.01 &&
+               child<QLabel>("elapsedTime")->text() == "0:02.5";
+    }));
+    ASSERT_LT(canvas->width(), bar->minimumSizeHint().width()) << "the canvas is narrower than the controls";
+
+    for (const char* name : {"elapsedTime", "totalTime"}) {
+        const QLabel* time = child<QLabel>(name);
+        EXPECT_GE(time->width(), time->fontMetrics().horizontalAdvance(time->text())) << name;
+    }
+    EXPECT_GE(child<PlaybackScrubber>("playbackScrubber")->width(), 100);
+    for (const char* name : {"goToStartButton", "rewindButton", "playPauseButton", "fastForwardButton",
+                             "goToEndButton", "fullscreenPreviewButton"}) {
+        const QToolButton* button = child(name);
+        EXPECT_TRUE(button->isVisible()) << name;
+        EXPECT_GE(button->width(), button->sizeHint().width()) << name;
+        EXPECT_TRUE(bar->rect().contains(button->geometry())) << name;
+    }
+    EXPECT_TRUE(view->rect().contains(QRect(bar->mapTo(view, QPoint()), bar->size())));
+    testing::saveScreenshot(host, "player_controls_portrait_canvas");
+}
+
 TEST_F(PlayerControlsTest, TransportButtonsAndTheScrubberSeekWithinTheKeptRange) {
     EditorViewModel& model = openTwelveSeconds();
     model.setHeadTrim(3);

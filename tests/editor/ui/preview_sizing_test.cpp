@@ -96,7 +96,8 @@ TEST(PreviewSizingTest, ThePreviewAreaPutsTheCanvasOnTopAndTheRowDirectlyBelow) 
 
     area.setAspectRatio(9.0 / 16.0);
     EXPECT_EQ(canvas->geometry(), QRect(327, 0, 306, 544));
-    EXPECT_EQ(area.controlsRow()->geometry(), QRect(327, 544, 306, 56));
+    // The row keeps the whole width under a tall canvas.
+    EXPECT_EQ(area.controlsRow()->geometry(), QRect(0, 544, 960, 56));
     // The row asks for the bar's height and its padding of 4 above and below.
     EXPECT_EQ(area.controlsRow()->measuredHeight(), 28);
 
