@@ -1,9 +1,11 @@
 #include "editor/timeline/marker_flags.h"
 
 #include "editor/model/editor_item_lookup.h"
+#include "editor/timeline/playhead_layer.h"
 #include "editor/timeline/segment_timeline.h"
 #include "editor/timeline/timeline_layout.h"
 #include "editor/timeline/timeline_selection.h"
+#include "editor/timeline/trim_handles.h"
 #include "overlays/continuous_rounded_rect.h"
 #include "overlays/drop_shadow.h"
 #include "platform/style/system_colors.h"
@@ -23,6 +25,10 @@ using platform::withOpacity;
 
 constexpr QSizeF chipPadding{8, 3};
 
+static_assert(TrimHandleGeometry::z < MarkerFlagGeometry::titleZResting &&
+                  MarkerFlagGeometry::titleZRaised < PlayheadGeometry::z,
+              "marker titles stand above the trim handles and below the playhead");
+
 std::optional<TimelineMarker> storedMarker(const SegmentTimeline& timeline, const QUuid& id) {
     return editor_items::find(timeline.bindings().markers(), id);
 }
@@ -35,12 +41,8 @@ void writeMarkerTime(const SegmentTimeline& timeline, const QUuid& id, double ti
     timeline.bindings().markers.set(std::move(markers));
 }
 
-void paintFlag(const TimelinePaintContext& context, const QRectF& line, const QRectF& chip, const QString& title,
-               bool selected, bool editing) {
+void paintTitle(const TimelinePaintContext& context, const QRectF& chip, const QString& title, bool selected) {
     QPainter& painter = context.painter;
-    painter.fillRect(line, selected ? context.colors.blue() : withOpacity(context.colors.orange(), 0.7));
-    // The title editor covers the chip while it is open.
-    if (editing) return;
     const QPainterPath capsule = continuousRoundedRectPath(chip, chip.height() / 2);
     DropShadow shadow;
     shadow.opacity = 0.2;
@@ -51,6 +53,18 @@ void paintFlag(const TimelinePaintContext& context, const QRectF& line, const QR
     painter.setFont(MarkerFlagGeometry::titleFont());
     painter.setPen(selected ? QColor(Qt::white) : context.colors.label());
     painter.drawText(chip, Qt::AlignCenter | Qt::TextSingleLine, title);
+}
+
+// What a press on either part of the flag does.
+void addFlagGestures(SegmentTimeline& timeline, const TimelineMarker& marker, TimelineItem& item) {
+    item.toolTip = marker.title;
+    item.dragDistance = MarkerFlagGeometry::dragDistance;
+    item.onTap = [&timeline, marker](QPointF) { timeline_selection::selectMarker(timeline, marker); };
+    item.onDoubleTap = [&timeline, marker](QPointF) { marker_flags::beginTitleEdit(timeline, marker); };
+    item.onDragChanged = [&timeline, marker](const TimelineDrag& drag) {
+        marker_flags::dragChanged(timeline, marker, drag.location.x());
+    };
+    item.onDragEnded = [&timeline, marker](const TimelineDrag&) { marker_flags::dragEnded(timeline, marker); };
 }
 
 }  // namespace
@@ -80,25 +94,34 @@ void addMarkerFlagItems(SegmentTimeline& timeline, TimelineItems& items) {
         const QRectF line = MarkerFlagGeometry::lineRect(x);
         const QRectF chip = MarkerFlagGeometry::chipRect(x, marker.title);
 
-        TimelineItem item;
-        item.id = QStringLiteral("marker:") + marker.id.toString(QUuid::WithoutBraces);
-        item.z = editing || dragging ? MarkerFlagGeometry::zRaised : MarkerFlagGeometry::zResting;
-        item.bounds = line.united(chip).adjusted(-3, -3, 3, 4);
-        item.paint = [line, chip, title = marker.title, selected, editing](const TimelinePaintContext& context) {
-            paintFlag(context, line, chip, title, selected, editing);
+        const bool raised = editing || dragging;
+        const QString id = marker.id.toString(QUuid::WithoutBraces);
+
+        TimelineItem flagLine;
+        flagLine.id = QStringLiteral("marker:") + id;
+        flagLine.z = raised ? MarkerFlagGeometry::zRaised : MarkerFlagGeometry::zResting;
+        flagLine.bounds = line.adjusted(-1, -1, 1, 1);
+        flagLine.paint = [line, selected](const TimelinePaintContext& context) {
+            context.painter.fillRect(line, selected ? context.colors.blue()
+                                                    : withOpacity(context.colors.orange(), 0.7));
         };
-        item.hitShape.addRect(line);
-        item.hitShape.addRect(chip);
-        item.hitShape.setFillRule(Qt::WindingFill);
-        item.toolTip = marker.title;
-        item.dragDistance = MarkerFlagGeometry::dragDistance;
-        item.onTap = [&timeline, marker](QPointF) { timeline_selection::selectMarker(timeline, marker); };
-        item.onDoubleTap = [&timeline, marker](QPointF) { marker_flags::beginTitleEdit(timeline, marker); };
-        item.onDragChanged = [&timeline, marker](const TimelineDrag& drag) {
-            marker_flags::dragChanged(timeline, marker, drag.location.x());
-        };
-        item.onDragEnded = [&timeline, marker](const TimelineDrag&) { marker_flags::dragEnded(timeline, marker); };
-        items.push_back(std::move(item));
+        flagLine.hitShape.addRect(line);
+        addFlagGestures(timeline, marker, flagLine);
+        items.push_back(std::move(flagLine));
+
+        TimelineItem title;
+        title.id = QStringLiteral("markerTitle:") + id;
+        title.z = raised ? MarkerFlagGeometry::titleZRaised : MarkerFlagGeometry::titleZResting;
+        title.bounds = chip.adjusted(-3, -3, 3, 4);
+        // The title editor covers the chip while it is open.
+        if (!editing) {
+            title.paint = [chip, text = marker.title, selected](const TimelinePaintContext& context) {
+                paintTitle(context, chip, text, selected);
+            };
+        }
+        title.hitShape.addRect(chip);
+        addFlagGestures(timeline, marker, title);
+        items.push_back(std::move(title));
     }
 }
 

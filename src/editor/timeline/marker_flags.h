@@ -13,9 +13,16 @@ struct TimelineMarker;
 // marker's time and a title chip centred at y 34, just below the ruler.
 // A click selects the marker alone and seeks to it, a drag of 5 pt or more moves
 // it within the kept range, a double click opens its title editor.
+//
+// The line stacks among the lanes; the chip stands above the trim handles
+// (z 200), so that a flag at a trim point (a marker at 0:00) is reached on
+// its chip while the handle keeps the rest of its height. Either is raised
+// above the other flags' while its marker is edited or dragged.
 struct MarkerFlagGeometry {
     static constexpr double zResting = 50;
     static constexpr double zRaised = 100;
+    static constexpr double titleZResting = 250;
+    static constexpr double titleZRaised = 260;
     static constexpr double dragDistance = 5;
     static constexpr double chipCentreY = 34;
     static constexpr double lineWidth = 2;
@@ -29,8 +36,8 @@ struct MarkerFlagGeometry {
     static QRectF chipRect(double x, const QString& title);
 };
 
-// One flag item per marker, in the order of the markers, raised while the
-// marker is edited or dragged.
+// Two items per marker, in the order of the markers: its line and its
+// title chip, each raised while the marker is edited or dragged.
 void addMarkerFlagItems(SegmentTimeline& timeline, TimelineItems& items);
 
 // What the flags do. Each writes the timeline's bindings and state; the

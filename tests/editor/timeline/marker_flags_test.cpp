@@ -69,6 +69,59 @@ TEST_F(MarkerFlagsTest, AClickOrAShortDragSelectsTheMarkerAloneAndSeeksToIt) {
     }
 }
 
+// A flag at a trim point stands over the handle there: a click on its chip
+// selects the marker, a click on the handle below the chip selects the
+// handle; so do the drags.
+TEST_F(MarkerFlagsTest, AFlagAtATrimPointAndItsHandleAreBothReachable) {
+    struct Case {
+        const char* what;
+        double time;
+        QPoint onChipOverHandle;
+        QPoint onHandle;
+        TrimHandleSelection handle;
+    };
+    // The head handle spans x 12 ... 30 at 0:00, the tail handle 970 ... 988
+    // at the end; a chip centred on its marker covers half its width.
+    const Case cases[] = {
+        {"head", 0, {24, 34}, {21, 120}, TrimHandleSelection::head},
+        {"tail", 100, {976, 34}, {979, 120}, TrimHandleSelection::tail},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        v.markers[0].time = c.time;
+        v.selectedMarkerID.reset();
+        timeline->state().selectedTrimHandle.reset();
+        seeks.clear();
+        timeline->refresh();
+
+        click(c.onChipOverHandle);
+        ASSERT_TRUE(waitUntil([&] { return !seeks.empty(); }));
+        EXPECT_EQ(v.selectedMarkerID, first().id);
+        EXPECT_EQ(seeks, std::vector<double>{c.time});
+        EXPECT_FALSE(timeline->state().selectedTrimHandle);
+        // The chip is drawn over the handle (in its padding above the title).
+        const QRectF chip = MarkerFlagGeometry::chipRect(timeline->axis().xPosition(c.time), first().title);
+        EXPECT_NEAR(picture().pixelColor(c.onChipOverHandle.x(), int(chip.top() + 2)).hueF(),
+                    platform::SystemColors(timeline->palette()).blue().hueF(), 0.02);
+        if (c.time == 0) testing::saveScreenshot(timeline.get(), "marker_flag_at_head_trim");
+
+        click(c.onHandle);
+        settle();
+        EXPECT_EQ(timeline->state().selectedTrimHandle, c.handle);
+        EXPECT_FALSE(v.selectedMarkerID);
+
+        // A drag from the chip moves the marker, not the trim.
+        const QPoint inward = c.time == 0 ? QPoint(94, 0) : QPoint(-94, 0);
+        press(c.onChipOverHandle);
+        moveTo(c.onChipOverHandle + inward / 2);
+        moveTo(c.onChipOverHandle + inward);
+        release(c.onChipOverHandle + inward);
+        EXPECT_NEAR(first().time, c.time == 0 ? timeAt(24 + 94) : timeAt(976 - 94), 1e-9);
+        EXPECT_EQ(v.headTrim, 0);
+        EXPECT_EQ(v.tailTrim, 0);
+    }
+}
+
 TEST_F(MarkerFlagsTest, ADragMovesTheMarkerLiveWithinTheKeptRangeAndReportsItOnce) {
     struct Case {
         double headTrim;
