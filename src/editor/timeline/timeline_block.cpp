@@ -55,11 +55,21 @@ void paintGrip(QPainter& painter, double centreX, double centreY, const QColor& 
     }
 }
 
+// The part of the block at `rect` that no block above it covers.
+QPainterPath uncoveredPart(const QRectF& rect, const std::vector<QRectF>& coveredBy) {
+    QPainterPath covering;
+    for (const QRectF& above : coveredBy) {
+        covering = covering.united(continuousRoundedRectPath(above, TimelineBlock::cornerRadius));
+    }
+    return continuousRoundedRectPath(rect, TimelineBlock::cornerRadius).subtracted(covering);
+}
+
 void paintContentRow(QPainter& painter, const TimelineBlockLook& look, const QRectF& rect, double width,
-                     const QColor& color, const platform::SystemColors& colors) {
+                     const QColor& color, const platform::SystemColors& colors, const std::vector<QRectF>& coveredBy) {
     const bool symbol = width >= look.symbolFrom;
     const bool label = width >= look.labelFrom;
     if (!symbol && !label) return;
+    if (!coveredBy.empty()) painter.setClipPath(uncoveredPart(rect, coveredBy), Qt::IntersectClip);
     const bool badge = label && look.autoBadge && rect.width() >= autoBadgeFrom;
     const QFont labelFont = platform::systemFont(look.labelSize, QFont::DemiBold);
     const QFont badgeFont = platform::systemFont(10, QFont::Bold);
@@ -100,7 +110,7 @@ void paintContentRow(QPainter& painter, const TimelineBlockLook& look, const QRe
 }
 
 void paintBlock(const TimelinePaintContext& context, const TimelineBlockLook& look, const QRectF& rect,
-                double width, BlockState state) {
+                double width, BlockState state, const std::vector<QRectF>& coveredBy) {
     QPainter& painter = context.painter;
     const QColor color = look.color(context.colors);
     const auto tint = [&color](double opacity) { return withOpacity(color, opacity); };
@@ -125,7 +135,9 @@ void paintBlock(const TimelinePaintContext& context, const TimelineBlockLook& lo
               rect.center().y(), grip);
 
     const QColor content = withOpacity(context.colors.label(), lerp(0.72, 1, share));
-    paintContentRow(painter, look, rect, width, content, context.colors);
+    painter.save();
+    paintContentRow(painter, look, rect, width, content, context.colors, coveredBy);
+    painter.restore();
 }
 
 // What a block's painting may touch beyond its rectangle: its shadow.
@@ -137,15 +149,16 @@ constexpr QMarginsF blockPaintMargins{8, 8, 8, 10};
 // picture while it paints at the same place in the same colours.
 class KeptBlockPicture {
 public:
-    KeptBlockPicture(const TimelineBlockLook& look, const QRectF& rect, double width, BlockState state)
-        : look_(look), rect_(rect), width_(width), state_(state) {}
+    KeptBlockPicture(const TimelineBlockLook& look, const QRectF& rect, double width, BlockState state,
+                     std::vector<QRectF> coveredBy)
+        : look_(look), rect_(rect), width_(width), state_(state), coveredBy_(std::move(coveredBy)) {}
 
     void paint(const TimelinePaintContext& context) {
         QPainter& painter = context.painter;
         const Colors colors{look_.color(context.colors), context.colors.blue(), context.colors.label()};
         // A look on its way is drawn once; kept pictures are for looks that stay.
         if (!state_.isSettled()) {
-            paintBlock(context, look_, rect_, width_, state_);
+            paintBlock(context, look_, rect_, width_, state_, coveredBy_);
             return;
         }
         if (!picture_ || painter.deviceTransform() != madeFor_ || colors != madeIn_) {
@@ -155,17 +168,19 @@ public:
             offset_ = placement.offset();
             picture_ = PictureCache::shared().picture(key(placement, colors), [&] {
                 const QRectF local(QPointF(), rect_.size());
+                std::vector<QRectF> coveredLocally;
+                for (const QRectF& above : coveredBy_) coveredLocally.push_back(above.translated(-rect_.topLeft()));
                 return placement.render(local + blockPaintMargins, QRectF(), [&](QPainter& target) {
                     target.setRenderHint(QPainter::Antialiasing);
                     paintBlock(TimelinePaintContext{target, context.colors, context.visible}, look_, local, width_,
-                               state_);
+                               state_, coveredLocally);
                 });
             });
         }
         if (picture_) {
             picture_->draw(painter, offset_);
         } else {
-            paintBlock(context, look_, rect_, width_, state_);
+            paintBlock(context, look_, rect_, width_, state_, coveredBy_);
         }
     }
 
@@ -180,17 +195,23 @@ private:
     QByteArray key(const PicturePlacement& placement, const Colors& colors) const {
         const std::string kind =
             (QStringLiteral("timeline-block ") + look_.symbol + QChar(0x1f) + look_.label).toStdString();
-        return placement.key(kind, {rect_.width(), rect_.height(), width_, state_.selection,
-                                    double(state_.hovered), double(colors.look.rgba()),
-                                    double(colors.selection.rgba()), double(colors.label.rgba()),
-                                    double(look_.symbolSize), double(look_.labelSize), look_.symbolFrom,
-                                    look_.labelFrom, look_.restingOutlineOpacity, double(look_.autoBadge)});
+        QByteArray made = placement.key(kind, {rect_.width(), rect_.height(), width_, state_.selection,
+                                               double(state_.hovered), double(colors.look.rgba()),
+                                               double(colors.selection.rgba()), double(colors.label.rgba()),
+                                               double(look_.symbolSize), double(look_.labelSize), look_.symbolFrom,
+                                               look_.labelFrom, look_.restingOutlineOpacity, double(look_.autoBadge)});
+        for (const QRectF& above : coveredBy_) {
+            made += PictureCache::key(" under", {above.x() - rect_.x(), above.y() - rect_.y(), above.width(),
+                                                 above.height()});
+        }
+        return made;
     }
 
     TimelineBlockLook look_;
     QRectF rect_;
     double width_;
     BlockState state_;
+    std::vector<QRectF> coveredBy_;
     QTransform madeFor_;
     Colors madeIn_;
     QPoint offset_;
@@ -265,6 +286,25 @@ void edgeChanged(SegmentTimeline& timeline, const TimelineBlock& block, bool lef
     }
 }
 
+// The items of `blocks`, made in their order, each block told where the
+// blocks stacked above it in its lane are drawn (a higher z, or the same z
+// and made later).
+void addLaneBlockItems(SegmentTimeline& timeline, std::vector<TimelineBlock> blocks, TimelineItems& items) {
+    std::vector<QRectF> drawn;
+    for (const TimelineBlock& block : blocks) {
+        drawn.push_back(block.drawnRect(timeline, timeline.motions().blockSelection(block.id, block.selected)));
+    }
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        for (size_t j = 0; j < blocks.size(); ++j) {
+            const bool above = blocks[j].z > blocks[i].z || (blocks[j].z == blocks[i].z && j > i);
+            if (above && blocks[j].laneY == blocks[i].laneY && drawn[j].intersects(drawn[i])) {
+                blocks[i].coveredBy.push_back(drawn[j]);
+            }
+        }
+        addTimelineBlockItems(timeline, blocks[i], items);
+    }
+}
+
 }  // namespace
 
 void paintBlockBody(QPainter& painter, const QRectF& rect, const QColor& fill, const QPen& outline,
@@ -301,7 +341,7 @@ void addTimelineBlockItems(SegmentTimeline& timeline, const TimelineBlock& block
     body.id = QStringLiteral("block:") + id;
     body.z = block.z;
     body.bounds = rect.united(drawn) + blockPaintMargins;
-    body.paint = [picture = std::make_shared<KeptBlockPicture>(block.look, drawn, width, state)](
+    body.paint = [picture = std::make_shared<KeptBlockPicture>(block.look, drawn, width, state, block.coveredBy)](
                      const TimelinePaintContext& context) { picture->paint(context); };
     body.hitShape = continuousRoundedRectPath(rect, TimelineBlock::cornerRadius);
     body.toolTip = blockToolTip;
@@ -342,6 +382,7 @@ void addSegmentBlockItems(SegmentTimeline& timeline, TimelineItems& items) {
     const SegmentTimelineBindings& b = timeline.bindings();
     const std::optional<EditSegment>& selected = b.selectedSegment();
     const VisibleSpan visible = visibleSpan(timeline);
+    std::vector<TimelineBlock> blocks;
     for (const EditSegment& segment : b.segments()) {
         if (!visible.meets(segment.startTime, segment.endTime)) continue;
         TimelineBlock block;
@@ -355,14 +396,16 @@ void addSegmentBlockItems(SegmentTimeline& timeline, TimelineItems& items) {
         block.onResize = [&b, segment](std::optional<double> start, std::optional<double> end) {
             if (b.onUpdateSegment) b.onUpdateSegment(segment, start, end);
         };
-        addTimelineBlockItems(timeline, block, items);
+        blocks.push_back(std::move(block));
     }
+    addLaneBlockItems(timeline, std::move(blocks), items);
 }
 
 void addAnnotationBlockItems(SegmentTimeline& timeline, TimelineItems& items) {
     const SegmentTimelineBindings& b = timeline.bindings();
     const std::optional<QUuid> selectedID = b.selectedAnnotationID();
     const VisibleSpan visible = visibleSpan(timeline);
+    std::vector<TimelineBlock> blocks;
     for (const Annotation& annotation : b.annotations()) {
         if (!visible.meets(annotation.startTime, annotation.endTime)) continue;
         const bool camera = annotation.type == AnnotationType::camera;
@@ -386,8 +429,9 @@ void addAnnotationBlockItems(SegmentTimeline& timeline, TimelineItems& items) {
             if (end) moved->endTime = *end;
             b.onUpdateAnnotation(*moved);
         };
-        addTimelineBlockItems(timeline, block, items);
+        blocks.push_back(std::move(block));
     }
+    addLaneBlockItems(timeline, std::move(blocks), items);
 }
 
 }  // namespace kestrova

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace kestrova {
 
@@ -31,6 +32,10 @@ struct TimelineBlock {
     bool isSegment = true;
     // Reports a new start and end (a move), a start only or an end only.
     std::function<void(std::optional<double>, std::optional<double>)> onResize;
+    // The drawn bodies of the blocks stacked above this one in its lane:
+    // its symbol and label show only where none of them lies, so that the
+    // labels of overlapping blocks never run over each other.
+    std::vector<QRectF> coveredBy;
 
     static constexpr double height = 32;
     static constexpr double selectedRise = 3;

@@ -285,6 +285,42 @@ TEST_F(SegmentTimelineTest, AnnotationBlocksSelectOnAClickAndReportTheirNewTimes
     testing::saveScreenshot(timeline.get(), "timeline_annotation_blocks");
 }
 
+// Annotations sharing the lane: a block's label shows only where no block
+// above it lies, so "Over" is never written across the label beneath it.
+TEST_F(SegmentTimelineTest, ALabelShowsOnlyWhereNoBlockAboveCoversItsBlock) {
+    const auto text = [](const char* words, double start, double end) {
+        Annotation a;
+        a.id = QUuid::createUuid();
+        a.type = AnnotationType::text;
+        a.textStyle = TextAnnotationStyle::callout;
+        a.text = QString::fromLatin1(words);
+        a.startTime = start;
+        a.endTime = end;
+        return a;
+    };
+    // The annotation lane (y 94 to 136) with a block reading `under` from
+    // 10 s to `underEnd`, beneath one reading "Over" from 10 to 40 s (x 124
+    // to 406), made after it.
+    const auto lane = [&](const char* under, double underEnd) {
+        v.annotations = {text(under, 10, underEnd), text("Over", 10, 40)};
+        timeline->refresh();
+        return picture().copy(QRect(0, 94, 1000, 42));
+    };
+    // Inside the upper block, clear of its outline; and beyond it.
+    const QRect covered(128, 9, 274, 24);
+    const QRect uncovered(410, 9, 200, 24);
+    for (const double underEnd : {40.0, 70.0}) {
+        SCOPED_TRACE(underEnd);
+        const QImage alpha = lane("Alpha label", underEnd);
+        if (underEnd == 40) testing::saveScreenshot(timeline.get(), "timeline_overlapping_annotation_labels");
+        const QImage gamma = lane("Gamma words", underEnd);
+        EXPECT_EQ(alpha.copy(covered), gamma.copy(covered)) << "the label beneath shows through";
+        if (underEnd > 40) {
+            EXPECT_NE(alpha.copy(uncovered), gamma.copy(uncovered)) << "the label shows where uncovered";
+        }
+    }
+}
+
 TEST_F(SegmentTimelineTest, ABlockEditKeepsWhatChangedInTheAnnotationSinceTheBlockWasMade) {
     Annotation arrow;
     arrow.id = QUuid::createUuid();
