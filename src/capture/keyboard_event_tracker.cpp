@@ -117,7 +117,8 @@ void KeyboardEventTracker::resumeTracking() {
 }
 
 void KeyboardEventTracker::handleKeyDown(const platform::KeyDownEvent& event) {
-    if (!isTracking_ || !startTime_ || !tapEnabled_ || event.isRepeat) return;
+    // Kestrova's own hot keys (start, stop, pause, ...) are not part of what is recorded.
+    if (!isTracking_ || !startTime_ || !tapEnabled_ || event.isRepeat || event.isOwnHotKey) return;
     const double time = event.time - *startTime_;
 
     QStringList keys;

@@ -12,8 +12,8 @@ namespace kestrova {
 
 // Records the keystrokes made while a recording runs: each key-down anywhere
 // on the desktop is named, prefixed with the glyphs of the held modifiers, and
-// kept when it is a shortcut or plain typing. Held keys repeating are not
-// recorded. Times are seconds on the monotonic clock since the start; a pause
+// kept when it is a shortcut or plain typing. Held keys repeating and
+// presses of Kestrova's own hot keys are not recorded. Times are seconds on the monotonic clock since the start; a pause
 // does not move the start. Start and stop run on the main thread; pause and
 // resume may be called from any thread.
 class KeyboardEventTracker : public QObject {

@@ -1,6 +1,10 @@
+#include "capture/hot_key_manager.h"
 #include "capture/keyboard_event_tracker.h"
+#include "capture/screen_recording_permission.h"
+#include "platform/core/notification_center.h"
 #include "platform/input/input_xtest.h"
 #include "platform/input/key_map.h"
+#include "records/app_preferences.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +116,55 @@ TEST(InputKeyboardEventTracker, RecordsTypingOnTheDisplayUntilPausedOrStopped) {
     const auto stopped = log.find("KeyboardEventTracker: Stopped tracking. Events: 5");
     ASSERT_NE(stopped, std::string::npos);
     EXPECT_EQ(log.find("Stopped tracking", stopped + 30), std::string::npos) << "stopping twice logs once";
+}
+
+TEST(InputKeyboardEventTracker, LeavesKestrovasOwnHotKeysOut) {
+    testing::ScopedXdgHome home;
+    auto& preferences = AppPreferences::shared();
+    preferences.setStartStopRecordingShortcut({15, 768, "⌘⇧R"});
+    preferences.setPauseResumeRecordingShortcut({35, 768, "⌘⇧P"});
+    preferences.setCancelRecordingShortcut({12, 6144, "⌃⌥Q"});
+    preferences.setToggleControlBarShortcut({8, 768, "⌘⇧C"});
+    testing::spinEventLoop(50ms);
+    HotKeyManager& hotKeys = HotKeyManager::shared();
+    hotKeys.start();
+    hotKeys.reloadShortcuts();
+    ASSERT_EQ(hotKeys.registeredIds(), (std::set<uint32_t>{1, 2, 3, 4}));
+    // Each hot key's command, the gate that its press has been handled.
+    int commands = 0;
+    QObject observer;
+    for (const QString& name : {commands::statusBarToggleRecording, commands::statusBarTogglePause,
+                                commands::statusBarCancelRecording, commands::statusBarToggleControlBar}) {
+        platform::NotificationCenter::shared().observe(name, &observer, [&](const QVariantMap&) { ++commands; });
+    }
+
+    testing::XTestDriver x;
+    KeyboardEventTracker tracker;
+    tracker.startTracking();
+    x.type({ks::superL, ks::shiftL}, 'p');  // pause
+    x.type({}, 'a');
+    // Start or stop, its modifiers let go while the grabbed key is still down.
+    x.keyDown(ks::superL);
+    x.keyDown(ks::shiftL);
+    x.keyDown('r');
+    x.keyUp(ks::shiftL);
+    x.keyUp(ks::superL);
+    x.keyUp('r');
+    x.type({}, 'b');
+    x.type({ks::controlL, ks::altL}, 'q');  // cancel, changed in the settings
+    x.type({ks::controlL}, 'l');
+    x.type({ks::superL, ks::shiftL}, 'c');  // show or hide the control bar
+    x.type({ks::superL}, 'c');              // the same key with other modifiers is no hot key
+    x.type({ks::shiftL}, 'q');
+    ASSERT_TRUE(testing::waitUntil([&] { return commands >= 4 && tracker.trackData().events.size() >= 5; }));
+    testing::spinEventLoop(100ms);
+    const KeyboardTrackData track = tracker.stopTracking();
+    hotKeys.stop();
+
+    EXPECT_EQ(commands, 4);
+    const std::vector<QStringList> expected = {{"A"}, {"B"}, {"⌃", "L"}, {"⌘", "C"}, {"⇧", "Q"}};
+    ASSERT_EQ(track.events.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(track.events[i].keys, expected[i]) << i;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/input/global_input_monitor.h"
 
 #include "platform/core/dispatch.h"
+#include "platform/input/hot_key_grabs.h"
 #include "platform/input/key_map.h"
 #include "platform/input/x_input_connection.h"
 
@@ -100,6 +101,7 @@ void GlobalInputMonitor::onRawKey(xcb_keycode_t keycode, uint32_t keysym, bool i
     event.isRepeat = isRepeat;
     for (const auto& [code, flag] : modifiersDown_) event.modifierFlags |= flag;
     if (event.virtualKeyCode && isModifierKey(*event.virtualKeyCode)) return;
+    event.isOwnHotKey = HotKeyGrabs::shared().isHotKey(keycode, event.modifierFlags);
     deliver(event);
 }
 

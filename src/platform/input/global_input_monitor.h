@@ -28,6 +28,8 @@ struct KeyDownEvent {
     std::optional<uint16_t> virtualKeyCode;  // see key_map.h; none for keys it does not know
     uint64_t modifierFlags = 0;              // EventModifier bits held at the press
     bool isRepeat = false;                   // the key was already down (auto-repeat)
+    bool isOwnHotKey = false;                // one of Kestrova's own hot keys (hot_key_grabs.h): no
+                                             // application receives it
     double time = monotonicSeconds();        // when the server saw the press, on the monotonic clock
 };
 

@@ -90,6 +90,17 @@ bool HotKeyGrabs::isHeldByAnotherId(uint32_t id, const std::vector<xcb_keycode_t
     return false;
 }
 
+bool HotKeyGrabs::isHotKey(xcb_keycode_t keycode, uint64_t modifierFlags) {
+    std::lock_guard lock(mutex_);
+    for (const auto& [id, grabs] : grabs_) {
+        for (const Grab& grab : grabs) {
+            // Lock and NumLock variants name no modifier flag: they match too.
+            if (grab.keycode == keycode && eventFlagsForX11Modifiers(grab.modifiers) == modifierFlags) return true;
+        }
+    }
+    return false;
+}
+
 void HotKeyGrabs::release(uint32_t id) {
     std::vector<Grab> grabs;
     {

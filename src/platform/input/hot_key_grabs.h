@@ -34,6 +34,11 @@ public:
     int grab(uint32_t id, uint16_t virtualKeyCode, uint32_t carbonModifiers);
     void release(uint32_t id);
 
+    // Whether pressing the key with X key code `keycode` while the modifiers
+    // `modifierFlags` (EventModifier bits) are held presses one of the hot
+    // keys grabbed now. Any thread.
+    bool isHotKey(xcb_keycode_t keycode, uint64_t modifierFlags);
+
     // Called on the main thread, in a later event-loop turn, with the id of
     // each hot key pressed.
     void setPressHandler(std::function<void(uint32_t id)> handler);
