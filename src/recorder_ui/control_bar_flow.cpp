@@ -1,9 +1,11 @@
 // The recording flows behind the control bar's controls and commands.
 #include "recorder_ui/control_bar_view.h"
 
+#include "capture/audio_server_status.h"
 #include "capture/permissions_onboarding_manager.h"
 #include "capture/screen_capture_manager.h"
 #include "capture/screen_recording_permission.h"
+#include "platform/audio/audio_error.h"
 #include "platform/core/log.h"
 #include "platform/core/notification_center.h"
 #include "recorder_ui/camera_preview_window_manager.h"
@@ -29,7 +31,7 @@ QString messageOf(const QFuture<void>& future) {
     try {
         QFuture<void>(future).waitForFinished();
     } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
+        return startFailureMessage(error);
     } catch (...) {
         return QStringLiteral("Unknown error");
     }
@@ -44,6 +46,15 @@ QWidget* countdownAnchorWindow() {
 
 }  // namespace
 
+QString startFailureMessage(const std::exception& error) {
+    const auto* audio = dynamic_cast<const platform::AudioException*>(&error);
+    if (!audio || audio->error() != platform::AudioError::serverUnreachable) return QString::fromUtf8(error.what());
+    // The server went away since it was last asked: the controls show that
+    // once it is asked again, and the next start leaves the sound out.
+    AudioServerStatus::shared().check();
+    return ControlBarView::noAudioServerMessage;
+}
+
 void deleteFileIfPresent(const std::filesystem::path& url) {
     std::error_code error;
     if (!std::filesystem::exists(url, error)) return;
@@ -57,6 +68,7 @@ void ControlBarView::handleAppear() {
     PermissionsOnboardingManager& permissions = PermissionsOnboardingManager::shared();
     appState_.setHasMicrophonePermission(permissions.microphoneGranted());
     appState_.setHasCameraPermission(permissions.cameraGranted());
+    AudioServerStatus::shared().check();
     QTimer::singleShot(0, this, [] { ScreenCaptureManager::shared().refreshAvailableContent(); });
 }
 
@@ -133,9 +145,14 @@ void ControlBarView::handleSourceSelected(const CaptureSource& source) {
         return;
     }
     selectSource(source);
+    // The sound sources the preview captures are the ones available now.
+    AudioServerStatus::shared().check().then(this, [this, source](bool) { startPreview(source); });
+}
+
+void ControlBarView::startPreview(const CaptureSource& source) {
     QFuture<void> started;
     try {
-        started = coordinator_.startPreview(source, appState_.settings());
+        started = coordinator_.startPreview(source, recordedSettings());
     } catch (const std::exception& error) {
         publishError(QString::fromUtf8(error.what()));
         emit sourceSelectionFinished();
@@ -188,9 +205,22 @@ void ControlBarView::requestRecording() {
         return;
     }
     startFlow_ = StartFlow::starting;
+    AudioServerStatus::shared().check().then(this, [this, source = *source](bool) { startRecording(source); });
+}
+
+RecordingSettings ControlBarView::recordedSettings() const {
+    RecordingSettings settings = appState_.settings();
+    if (areSoundSourcesUnavailable()) {
+        settings.recordSystemAudio = false;
+        settings.recordMicrophone = false;
+    }
+    return settings;
+}
+
+void ControlBarView::startRecording(const CaptureSource& source) {
     QFuture<void> started;
     try {
-        started = coordinator_.startRecording(*source, appState_.settings());
+        started = coordinator_.startRecording(source, recordedSettings());
     } catch (const std::exception& error) {
         failStart(QString::fromUtf8(error.what()));
         return;

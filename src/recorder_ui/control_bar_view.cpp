@@ -1,5 +1,6 @@
 #include "recorder_ui/control_bar_view.h"
 
+#include "capture/audio_server_status.h"
 #include "capture/capture_device_permission.h"
 #include "capture/device_error.h"
 #include "capture/device_manager.h"
@@ -42,6 +43,9 @@ QFont labelFont(int pixels, QFont::Weight weight, bool monospaced = false) {
 }
 
 int textWidth(const QString& text, const QFont& font) { return QFontMetrics(font).horizontalAdvance(text); }
+
+// What the sound controls' tooltips add while no audio server answers.
+QString unavailableSuffix() { return QStringLiteral(" (unavailable: no audio server is running)"); }
 
 ControlBarView::Services defaults(ControlBarView::Services services) {
     if (!services.coordinator) services.coordinator = &RecordingCoordinator::shared();
@@ -91,6 +95,7 @@ ControlBarView::ControlBarView(Services services, QWidget* parent)
     connect(&deviceManager_, &DeviceManager::devicesChanged, this, qOverload<>(&QWidget::update));
     connect(&deviceManager_, &DeviceManager::selectedAudioDeviceChanged, this, qOverload<>(&QWidget::update));
     connect(&deviceManager_.camera(), &CameraCapture::selectedDeviceChanged, this, qOverload<>(&QWidget::update));
+    connect(&AudioServerStatus::shared(), &AudioServerStatus::reachabilityChanged, this, qOverload<>(&QWidget::update));
 
     platform::NotificationCenter& center = platform::NotificationCenter::shared();
     center.observe(commands::statusBarToggleRecording, this, [this](const QVariantMap&) { handleToggleRecording(); });
@@ -105,6 +110,8 @@ ControlBarView::~ControlBarView() {
 }
 
 bool ControlBarView::isIdleLayout() const { return !coordinator_.isPreviewing() && !coordinator_.isRecording(); }
+
+bool ControlBarView::areSoundSourcesUnavailable() const { return !AudioServerStatus::shared().isReachable(); }
 
 QString ControlBarView::sourceTitle() const {
     if (selectedSource_) return selectedSource_->displayName();
@@ -168,9 +175,11 @@ QString ControlBarView::toolTipFor(Item item) const {
     switch (item) {
     case Item::systemAudio: {
         const bool device = appState_.selectedSource() && appState_.selectedSource()->as<CaptureSource::IosDevice>();
-        return device ? tr("Device Audio") : tr("System Audio");
+        const QString name = device ? tr("Device Audio") : tr("System Audio");
+        return areSoundSourcesUnavailable() ? name + unavailableSuffix() : name;
     }
-    case Item::microphone: return tr("Microphone");
+    case Item::microphone:
+        return areSoundSourcesUnavailable() ? tr("Microphone") + unavailableSuffix() : tr("Microphone");
     case Item::camera: return tr("Camera");
     case Item::options: return tr("Options");
     case Item::pauseResume: return coordinator_.isPaused() ? tr("Resume") : tr("Pause");
@@ -261,16 +270,20 @@ void ControlBarView::paintEvent(QPaintEvent*) {
             labelled(rect, 12, u"rectangle.dashed.badge.record", false, current.sourceTitle, medium, 13, 5);
             break;
         }
-        case Item::systemAudio: {
-            const bool on = appState_.settings().recordSystemAudio;
-            pill(rect, on ? withOpacity(green, 0.8) : withOpacity(gray, 0.5));
-            squareSymbol(rect, on ? u"speaker.wave.2.fill" : u"speaker.slash.fill", on ? Qt::white : withOpacity(Qt::white, 0.5));
-            break;
-        }
+        case Item::systemAudio:
         case Item::microphone: {
-            const bool on = appState_.settings().recordMicrophone;
-            pill(rect, on ? withOpacity(orange, 0.8) : withOpacity(gray, 0.5));
-            squareSymbol(rect, on ? u"mic.fill" : u"mic.slash.fill", on ? Qt::white : withOpacity(Qt::white, 0.5));
+            const bool system = item == Item::systemAudio;
+            if (areSoundSourcesUnavailable()) {
+                // Unavailable: fainter than off.
+                pill(rect, withOpacity(gray, 0.3));
+                squareSymbol(rect, system ? u"speaker.slash.fill" : u"mic.slash.fill", withOpacity(Qt::white, 0.3));
+                break;
+            }
+            const bool on = system ? appState_.settings().recordSystemAudio : appState_.settings().recordMicrophone;
+            pill(rect, on ? withOpacity(system ? green : orange, 0.8) : withOpacity(gray, 0.5));
+            const QStringView symbol = system ? (on ? u"speaker.wave.2.fill" : u"speaker.slash.fill")
+                                              : (on ? u"mic.fill" : u"mic.slash.fill");
+            squareSymbol(rect, symbol, on ? Qt::white : withOpacity(Qt::white, 0.5));
             break;
         }
         case Item::camera: {
@@ -337,6 +350,11 @@ void ControlBarView::activate(Item item) {
     switch (item) {
     case Item::sourceButton: showSourcePicker(); break;
     case Item::systemAudio: {
+        if (areSoundSourcesUnavailable()) {
+            // Nothing to switch: asks again whether a server runs by now.
+            AudioServerStatus::shared().check();
+            break;
+        }
         RecordingSettings settings = appState_.settings();
         settings.recordSystemAudio = !settings.recordSystemAudio;
         appState_.setSettings(settings);
@@ -376,6 +394,13 @@ QMenu* ControlBarView::makeMicrophoneMenu() {
     });
     off->setCheckable(true);
     off->setChecked(!appState_.settings().recordMicrophone);
+    if (areSoundSourcesUnavailable()) {
+        // The microphones last listed cannot be recorded: a note instead.
+        menu->addSeparator();
+        menu->addAction(tr("Unavailable: no audio server is running"))->setEnabled(false);
+        AudioServerStatus::shared().check();
+        return menu;
+    }
     if (!deviceManager_.availableAudioDevices().empty()) menu->addSeparator();
     for (const CaptureDevice& device : deviceManager_.availableAudioDevices()) {
         QAction* item = menu->addAction(device.localizedName, this, [this, device] { chooseMicrophone(device); });

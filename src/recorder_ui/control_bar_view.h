@@ -3,6 +3,7 @@
 #include "capture/capture_device.h"
 #include "recorder_ui/source_picker_sheet.h"
 #include "records/capture_source.h"
+#include "records/recording_settings.h"
 
 #include <QFuture>
 #include <QMessageBox>
@@ -71,6 +72,11 @@ public:
 
     static inline const QString recordingFailedToSaveMessage = QStringLiteral("Recording failed to save.");
     static inline const QString noCaptureSourceMessage = QStringLiteral("No capture source available");
+    // A start that met no audio server, although it answered when last asked.
+    static inline const QString noAudioServerMessage =
+        QStringLiteral("The audio server could not be reached. Start the recording again to record without "
+                       "sound (System Audio and the microphone are left out while no audio server runs), or "
+                       "start PulseAudio or PipeWire first.");
 
     explicit ControlBarView(QWidget* parent = nullptr);
     explicit ControlBarView(Services services, QWidget* parent = nullptr);
@@ -83,6 +89,9 @@ public:
     // The source button's title.
     QString sourceTitle() const;
     bool isIdleLayout() const;
+    // No audio server answers: system audio and the microphone show as
+    // unavailable and recordings leave them out, whatever the settings say.
+    bool areSoundSourcesUnavailable() const;
 
     const std::optional<CaptureSource>& selectedSource() const { return selectedSource_; }
     bool isCameraPreviewVisible() const { return isCameraPreviewVisible_; }
@@ -143,6 +152,10 @@ private:
     void finishStartFlow();
     void failStart(const QString& message);
     void requestRecording();
+    void startPreview(const CaptureSource& source);
+    void startRecording(const CaptureSource& source);
+    // The settings with the sound sources that are unavailable left out.
+    RecordingSettings recordedSettings() const;
     void resetAfterCancel();
     void openEditorForRecording(const std::filesystem::path& url);
     void chooseMicrophone(const CaptureDevice& device);
@@ -171,6 +184,9 @@ private:
 
 // Orders the control bar's window out; the recording goes on.
 void hideControlBarWindow(QWidget* controlBar);
+// The text a failed preview or start shows for `error`: its own message,
+// except that a start that met no audio server says what to do.
+QString startFailureMessage(const std::exception& error);
 // Removes a file when it exists; a failure is logged as "Failed to delete "
 // with the name and the error, and the caller carries on.
 void deleteFileIfPresent(const std::filesystem::path& url);

@@ -1,5 +1,6 @@
 #include "capture/screen_capture_manager.h"
 #include "capture/screen_recording_permission.h"
+#include "platform/audio/audio_error.h"
 #include "platform/screen/x_test_window.h"
 #include "platform/core/notification_center.h"
 #include "recorder_ui/control_bar_view.h"
@@ -98,6 +99,16 @@ TEST_F(FlowFixture, StartingWithNoSourceAndNoDisplayFailsWithAMessage) {
     ASSERT_TRUE(screenPreviewWindow());
     EXPECT_EQ(screenPreviewWindow()->windowTitle(), QStringLiteral("Screen Preview"));
     EXPECT_FALSE(bar->isStartFlowRunning());
+}
+
+TEST(ControlBarFailureText, AStartThatMeetsNoAudioServerSaysWhatToDo) {
+    const QString noServer = startFailureMessage(platform::AudioException(platform::AudioError::serverUnreachable));
+    EXPECT_EQ(noServer, ControlBarView::noAudioServerMessage);
+    EXPECT_TRUE(noServer.contains(QStringLiteral("record without sound")));
+    // Other failures keep their own text.
+    EXPECT_EQ(startFailureMessage(platform::AudioException(platform::AudioError::sourceNotFound)),
+              QStringLiteral("The audio source was not found."));
+    EXPECT_EQ(startFailureMessage(std::runtime_error("Disk full")), QStringLiteral("Disk full"));
 }
 
 TEST_F(FlowFixture, ASecondStartWhileOneRunsIsIgnored) {

@@ -1,4 +1,5 @@
 #include "capture/screen_capture_manager.h"
+#include "platform/media/movie_info.h"
 #include "recorder_ui/control_bar_view.h"
 #include "recorder_ui/countdown_window_manager.h"
 #include "recorder_ui/editor_window_manager.h"
@@ -15,6 +16,7 @@
 #include "support/x_display_child.h"
 
 #include <QCoreApplication>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QTabBar>
@@ -64,6 +66,7 @@ struct RecorderFixture {
         return services;
     }()};
     std::vector<std::filesystem::path> openedEditors;
+    bool opensEditorWindows = true;
     QWidget barWindow;
     ControlBarView* bar;
 
@@ -73,7 +76,7 @@ struct RecorderFixture {
         services.permissionsGranted = [] { return true; };
         services.openEditor = [this](const std::filesystem::path& url, bool autoZoom) {
             openedEditors.push_back(url);
-            EditorWindowManager::shared().openEditorWindow(url, std::nullopt, autoZoom);
+            if (opensEditorWindows) EditorWindowManager::shared().openEditorWindow(url, std::nullopt, autoZoom);
         };
         bar = new ControlBarView(services);
         auto* layout = new QVBoxLayout(&barWindow);
@@ -170,6 +173,61 @@ TEST(ControlBarRecording, RecordsADisplayFromTheBar) {
     ASSERT_TRUE(editor);
     EXPECT_TRUE(editor->isVisible());
     EXPECT_FALSE(f.coordinator.error()) << f.coordinator.error()->toStdString();
+}
+
+TEST(ControlBarRecording, WithoutAnAudioServerSoundIsUnavailableAndRecordingsLeaveItOut) {
+    KESTROVA_RUN_ON_X_DISPLAY();
+    // Sound asked for, and the audio server's address leading nowhere.
+    RecordingSettings asked = AppState::shared().settings();
+    asked.recordSystemAudio = true;
+    asked.recordMicrophone = true;
+    AppState::shared().setSettings(asked);
+    const QByteArray server = qgetenv("PULSE_SERVER");
+    RecorderFixture f;
+    f.opensEditorWindows = false;  // the movie is looked at here
+    qputenv("PULSE_SERVER", QByteArray("unix:") + QByteArray::fromStdString((f.home.root() / "no-server").string()));
+    f.bar->handleAppear();
+    ASSERT_TRUE(waitUntil([&] { return f.bar->areSoundSourcesUnavailable(); }));
+    EXPECT_EQ(f.bar->toolTipFor(Item::systemAudio),
+              QStringLiteral("System Audio (unavailable: no audio server is running)"));
+    EXPECT_EQ(f.bar->toolTipFor(Item::microphone), QStringLiteral("Microphone (unavailable: no audio server is running)"));
+    std::unique_ptr<QMenu> microphones(f.bar->makeMicrophoneMenu());
+    QStringList items;
+    for (const QAction* action : microphones->actions()) {
+        if (!action->isSeparator()) items << action->text() + (action->isEnabled() ? "" : " (disabled)");
+    }
+    EXPECT_EQ(items, (QStringList{"Off", "Unavailable: no audio server is running (disabled)"}));
+    saveScreenshot(&f.barWindow, QStringLiteral("control_bar_no_audio_server"));
+    // System audio has nothing to switch: the setting stays for later.
+    f.click(Item::systemAudio);
+    EXPECT_TRUE(AppState::shared().settings().recordSystemAudio);
+
+    // A display previews and records without sound.
+    ScreenCaptureManager::shared().refreshAvailableContent();
+    ASSERT_FALSE(AppState::shared().availableScreens().empty());
+    f.bar->handleSourceSelected(CaptureSource::screen(AppState::shared().availableScreens().front()));
+    ASSERT_TRUE(waitUntil([&] { return f.coordinator.isPreviewing(); }, 10s));
+    AppPreferences::shared().setRecordingCountdown(CountdownOption::none);
+    f.click(Item::startRecording);
+    ASSERT_TRUE(waitUntil([&] { return f.coordinator.isRecording(); }, 15s))
+        << f.coordinator.error().value_or(QString()).toStdString();
+    testing::spinEventLoop(1s);
+    f.click(Item::stop);
+    ASSERT_TRUE(waitUntil([&] { return !f.openedEditors.empty(); }, 60s));
+    EXPECT_FALSE(f.coordinator.error()) << f.coordinator.error()->toStdString();
+    const platform::MovieInfo movie = platform::readMovieInfo(f.openedEditors.front());
+    EXPECT_EQ(movie.videoTracks.size(), 1u);
+    EXPECT_TRUE(movie.audioTracks.empty());
+    EXPECT_TRUE(AppState::shared().settings().recordSystemAudio);
+    EXPECT_TRUE(AppState::shared().settings().recordMicrophone);
+
+    // Once a server answers, the controls show the settings again.
+    qputenv("PULSE_SERVER", server);
+    f.click(Item::systemAudio);
+    ASSERT_TRUE(waitUntil([&] { return !f.bar->areSoundSourcesUnavailable(); }));
+    EXPECT_EQ(f.bar->toolTipFor(Item::systemAudio), QStringLiteral("System Audio"));
+    EXPECT_TRUE(AppState::shared().settings().recordSystemAudio);
+    saveScreenshot(&f.barWindow, QStringLiteral("control_bar_audio_server_back"));
 }
 
 // A full-display window whose colour encodes its position: red grows to the

@@ -70,6 +70,15 @@ AudioSourceSnapshot queryAudioSources() {
     return std::move(query.snapshot);
 }
 
+bool isAudioServerReachable() {
+    try {
+        PulseConnection connection("Kestrova");
+        return true;
+    } catch (const AudioException&) {
+        return false;
+    }
+}
+
 QString defaultSinkMonitorName() {
     QString monitor = queryAudioSources().defaultSinkMonitor;
     if (monitor.isEmpty()) throw AudioException(AudioError::sourceNotFound);

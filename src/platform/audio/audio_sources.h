@@ -27,6 +27,10 @@ struct AudioSourceSnapshot {
 // AudioException (serverUnreachable) when no server answers.
 AudioSourceSnapshot queryAudioSources();
 
+// Whether the server answers at all: without one there is neither system
+// audio nor a microphone. Waits up to the connection's time-out.
+bool isAudioServerReachable();
+
 // The source that records what the default sink plays: system audio.
 // Throws AudioException (serverUnreachable, or sourceNotFound without a default sink).
 QString defaultSinkMonitorName();
