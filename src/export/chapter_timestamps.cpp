@@ -1,13 +1,11 @@
 #include "export/chapter_timestamps.h"
 
+#include "export/chapter_file_record.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
 #include "rendering/export_settings.h"
 
-#include <QFile>
-#include <QRegularExpression>
-#include <QStringDecoder>
 #include <QStringList>
 
 #include <algorithm>
@@ -19,8 +17,6 @@ namespace kestrova {
 namespace {
 
 constexpr double kTolerance = 0.0001;
-// Far more than any list of chapters; a larger file is the user's own.
-constexpr qint64 kLargestChapterFile = 1 << 20;
 // Names tried before giving up on a free one.
 constexpr int kChapterNameTries = 1000;
 
@@ -75,27 +71,11 @@ std::filesystem::path chapterFileURL(const std::filesystem::path& movie) {
     return file.replace_extension("txt");
 }
 
-bool isChapterFile(const std::filesystem::path& file) {
-    QFile in(QString::fromStdString(file.string()));
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error) || in.size() > kLargestChapterFile ||
-        !in.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    const QByteArray bytes = in.readAll();
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(bytes);
-    if (utf8.hasError() || text.isEmpty()) return false;
-    static const QRegularExpression line(QStringLiteral("^\\d+:\\d\\d(:\\d\\d)? [^\\n]*$"));
-    const QStringList lines = text.split(QChar('\n'));
-    return std::all_of(lines.begin(), lines.end(), [](const QString& l) { return line.match(l).hasMatch(); });
-}
-
-std::filesystem::path chapterFileDestination(const std::filesystem::path& movie,
+std::filesystem::path chapterFileDestination(const std::filesystem::path& movie, const ChapterFileRecord& record,
                                              const std::function<bool(const std::filesystem::path&)>& isInput) {
-    const auto usable = [&isInput](const std::filesystem::path& file) {
+    const auto usable = [&](const std::filesystem::path& file) {
         if (isInput && isInput(file)) return false;
-        return !platform::paths::entryExists(file) || isChapterFile(file);
+        return !platform::paths::entryExists(file) || record.wrote(file);
     };
     const std::filesystem::path natural = chapterFileURL(movie);
     if (usable(natural)) return natural;
@@ -114,9 +94,12 @@ void saveChapterTimestamps(const std::filesystem::path& movie, const std::vector
     const QString text = chapterTimestampText(markers, timeMap, outputDuration);
     if (text.isEmpty()) return;
     try {
-        const std::filesystem::path file = chapterFileDestination(movie, isInput);
+        const ChapterFileRecord record;
+        const std::filesystem::path file = chapterFileDestination(movie, record, isInput);
         const QByteArray bytes = text.toUtf8();
-        platform::writeFileAtomically(file, std::string_view(bytes.constData(), size_t(bytes.size())));
+        const std::string_view contents(bytes.constData(), size_t(bytes.size()));
+        platform::writeFileAtomically(file, contents);
+        record.remember(file, contents);
         platform::logLine("📝 [VideoExporter] YouTube timestamps saved to: " +
                           QString::fromStdString(file.filename().string()));
     } catch (const std::exception& error) {

@@ -10,6 +10,7 @@
 
 namespace kestrova {
 
+class ChapterFileRecord;
 struct ExportMarker;
 
 // An output time as a chapter timestamp: whole seconds (halves away from
@@ -27,21 +28,18 @@ QString chapterTimestampText(const std::vector<ExportMarker>& markers, const std
 // Beside a movie: its name with the extension "txt".
 std::filesystem::path chapterFileURL(const std::filesystem::path& movie);
 
-// Whether `file` is a chapter file as Kestrova writes them: a small UTF-8
-// text whose every line is "timestamp title".
-bool isChapterFile(const std::filesystem::path& file);
-
 // Where the chapter file of `movie` is written: the first of
 // chapterFileURL(), "NAME chapters.txt", "NAME chapters 2.txt", ... beside it
-// where nothing is or an earlier chapter file is. A user's own text is never
-// replaced, nor a file `isInput` names (the export's inputs).
-std::filesystem::path chapterFileDestination(const std::filesystem::path& movie,
+// where nothing is or a file `record` says Kestrova wrote and nobody changed
+// since. Any other file is never replaced, nor one `isInput` names (the
+// export's inputs).
+std::filesystem::path chapterFileDestination(const std::filesystem::path& movie, const ChapterFileRecord& record,
                                              const std::function<bool(const std::filesystem::path&)>& isInput = {});
 
 // Writes the chapter file of `movie` at chapterFileDestination() (atomically,
-// replacing an earlier chapter file) when any marker is kept; otherwise
-// writes nothing. A failure is logged, never thrown: the movie is exported
-// all the same.
+// replacing an earlier chapter file) when any marker is kept, and notes it in
+// the record of written chapter files; otherwise writes nothing. A failure is
+// logged, never thrown: the movie is exported all the same.
 void saveChapterTimestamps(const std::filesystem::path& movie, const std::vector<ExportMarker>& markers,
                            const std::vector<ExportTimelineClip>& timeMap, double outputDuration,
                            const std::function<bool(const std::filesystem::path&)>& isInput = {});

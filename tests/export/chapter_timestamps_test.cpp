@@ -1,5 +1,6 @@
 #include "export/chapter_timestamps.h"
 #include "rendering/export_settings.h"
+#include "support/test_environment.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -56,6 +57,7 @@ void writeText(const std::filesystem::path& file, const std::string& text) {
 }
 
 TEST(ChapterTimestampsTest, WritesTheTextFileBesideTheMovieOnlyWhenAMarkerIsKept) {
+    testing::ScopedXdgHome home;  // keeps the record of written chapter files
     QTemporaryDir dir;
     const std::filesystem::path folder = dir.path().toStdString();
     const std::filesystem::path movie = folder / "Demo.mov";
@@ -63,7 +65,7 @@ TEST(ChapterTimestampsTest, WritesTheTextFileBesideTheMovieOnlyWhenAMarkerIsKept
     EXPECT_EQ(chapterFileURL(folder / "Demo"), folder / "Demo.txt");
 
     const std::vector<ExportTimelineClip> timeMap = {{0, 90, 1.0}};
-    writeText(folder / "Demo.txt", "0:01 An earlier export's chapter\n1:00:00 ");
+    saveChapterTimestamps(movie, {{1, "An earlier export's chapter"}}, timeMap, 90);
     saveChapterTimestamps(movie, {{5, "Intro"}, {65, "Späte Szene"}}, timeMap, 90);
     EXPECT_EQ(QString::fromStdString(contentsOf(folder / "Demo.txt")), QStringLiteral("0:05 Intro\n1:05 Späte Szene"))
         << "an earlier chapter file is replaced";
@@ -76,9 +78,12 @@ TEST(ChapterTimestampsTest, WritesTheTextFileBesideTheMovieOnlyWhenAMarkerIsKept
     EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
 }
 
-// A text of the user's beside the movie is never replaced: the chapters take
-// the next free name, and so do they beside a file the export reads.
-TEST(ChapterTimestampsTest, TheUsersOwnTextKeepsItsNameAndTheChaptersTakeAFreeOne) {
+// A text beside the movie is replaced only when Kestrova wrote it and it was
+// not changed since: the user's own text keeps its name, also when its lines
+// look like chapters, and the chapters take the next free name; so do they
+// beside a file the export reads.
+TEST(ChapterTimestampsTest, OnlyAChapterFileKestrovaWroteIsReplaced) {
+    testing::ScopedXdgHome home;
     QTemporaryDir dir;
     const std::filesystem::path folder = dir.path().toStdString();
     const std::vector<ExportTimelineClip> timeMap = {{0, 90, 1.0}};
@@ -90,17 +95,15 @@ TEST(ChapterTimestampsTest, TheUsersOwnTextKeepsItsNameAndTheChaptersTakeAFreeOn
     };
     const Case cases[] = {
         {"notes", {{"A.txt", "my notes"}}, nullptr, "A chapters.txt"},
-        {"notes that start like a chapter", {{"B.txt", "0:05 Intro\nand my notes"}}, nullptr, "B chapters.txt"},
+        {"notes whose lines look like chapters", {{"B.txt", "0:05 call the bank\n1:10 pick up the parcel"}}, nullptr,
+         "B chapters.txt"},
         {"an empty text", {{"C.txt", ""}}, nullptr, "C chapters.txt"},
         {"a folder", {{"D.txt/", ""}}, nullptr, "D chapters.txt"},
-        {"free names taken too", {{"E.txt", "x"}, {"E chapters.txt", "y"}}, nullptr, "E chapters 2.txt"},
-        {"its own earlier chapters replaced", {{"F.txt", "x"}, {"F chapters.txt", "0:01 Old"}}, nullptr,
-         "F chapters.txt"},
-        {"an input of the export", {{"G.txt", "0:01 Looks like chapters"}}, "G.txt", "G chapters.txt"},
+        {"free names taken too", {{"E.txt", "x"}, {"E chapters.txt", "0:01 Old"}}, nullptr, "E chapters 2.txt"},
+        {"an input of the export", {}, "G.txt", "G chapters.txt"},
         {"nothing there", {}, nullptr, "H.txt"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> before;
         for (const auto& [name, text] : c.present) {
             if (name.ends_with('/')) {
                 std::filesystem::create_directory(folder / name.substr(0, name.size() - 1));
@@ -113,11 +116,25 @@ TEST(ChapterTimestampsTest, TheUsersOwnTextKeepsItsNameAndTheChaptersTakeAFreeOn
         saveChapterTimestamps(movie, {{5, "Intro"}}, timeMap, 90, isInput);
         EXPECT_EQ(contentsOf(folder / c.expected), "0:05 Intro") << c.what;
         for (const auto& [name, text] : c.present) {
-            if (!name.ends_with('/') && name != c.expected) {
+            if (!name.ends_with('/')) {
                 EXPECT_EQ(contentsOf(folder / name), text) << c.what << ": " << name;
             }
         }
     }
+
+    // Exported again: Kestrova's chapter files are replaced, under the free
+    // name too, while the user's texts stay.
+    saveChapterTimestamps(folder / "A.mp4", {{65, "Later"}}, timeMap, 90);
+    saveChapterTimestamps(folder / "H.mp4", {{65, "Later"}}, timeMap, 90);
+    EXPECT_EQ(contentsOf(folder / "A chapters.txt"), "1:05 Later");
+    EXPECT_EQ(contentsOf(folder / "A.txt"), "my notes");
+    EXPECT_EQ(contentsOf(folder / "H.txt"), "1:05 Later");
+
+    // A chapter file the user has since edited is theirs.
+    writeText(folder / "H.txt", "1:05 Later\nmy own line");
+    saveChapterTimestamps(folder / "H.mp4", {{5, "Intro"}}, timeMap, 90);
+    EXPECT_EQ(contentsOf(folder / "H.txt"), "1:05 Later\nmy own line");
+    EXPECT_EQ(contentsOf(folder / "H chapters.txt"), "0:05 Intro");
 }
 
 }  // namespace

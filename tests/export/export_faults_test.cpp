@@ -3,8 +3,9 @@
 #include "export/gif_exporter.h"
 #include "export/video_exporter.h"
 #include "export_fixtures.h"
-#include "support/file_system_refusals.h"
 #include "platform/media/media_error.h"
+#include "support/file_system_refusals.h"
+#include "support/test_environment.h"
 
 #include <QImage>
 #include <QRegularExpression>
@@ -56,6 +57,7 @@ protected:
 
     QTemporaryDir dir_;
     testing::ScopedTemporaryFolder temporary_{folder() / "tmp"};
+    testing::ScopedXdgHome home_;  // keeps the record of written chapter files
     fs::path source_;
 };
 

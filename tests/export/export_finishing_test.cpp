@@ -1,6 +1,7 @@
 #include "export/export_error.h"
 #include "export/video_exporter.h"
 #include "export_fixtures.h"
+#include "support/test_environment.h"
 #include "platform/media/audio_reader.h"
 
 #include <QFile>
@@ -72,6 +73,7 @@ protected:
 
     QTemporaryDir dir_;
     testing::ScopedTemporaryFolder temporary_{folder() / "tmp"};
+    testing::ScopedXdgHome home_;  // keeps the record of written chapter files
     fs::path source_;
 };
 

@@ -4,6 +4,7 @@
 #include "export/export_frame_renderers.h"
 #include "export/render_pipeline_choice.h"
 #include "export_fixtures.h"
+#include "support/test_environment.h"
 #include "planning/export_time_map.h"
 
 #include <QImage>
@@ -33,6 +34,7 @@ protected:
 
     QTemporaryDir dir_;
     testing::ScopedTemporaryFolder temporary_{folder() / "tmp"};
+    testing::ScopedXdgHome home_;  // keeps the record of written chapter files
 };
 
 // 3 s of 320 × 180 at 30 fps, frame i a solid colour that tells i, with sound.
