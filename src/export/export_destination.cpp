@@ -41,6 +41,14 @@ bool isInside(const fs::path& file, const fs::path& folder) {
     return !relative.empty() && *relative.begin() != "..";
 }
 
+// The innermost folder named "*.kestrova" that `file` lies in.
+std::optional<fs::path> packageAround(const fs::path& file) {
+    for (fs::path folder = file.parent_path(); folder.has_relative_path(); folder = folder.parent_path()) {
+        if (folder.extension() == ".kestrova") return folder;
+    }
+    return std::nullopt;
+}
+
 std::string extensionFor(VideoContainer fileType) {
     return fileType == VideoContainer::mov ? "mov" : "mp4";
 }
@@ -104,6 +112,18 @@ bool isExportInput(const fs::path& file, const std::vector<fs::path>& inputs,
 void checkDestinationIsNotInput(const fs::path& destination, const std::vector<fs::path>& inputs,
                                 const std::optional<fs::path>& packageFolder) {
     if (isExportInput(destination, inputs, packageFolder)) throw ExportException(ExportError::destinationIsInput);
+}
+
+void checkDestinationIsOutsidePackages(const fs::path& destination, const std::optional<fs::path>& packageFolder) {
+    std::error_code error;
+    const fs::path written = fs::absolute(destination, error).lexically_normal();
+    std::optional<fs::path> package = packageAround(written);
+    if (!package) {
+        const fs::path folder = fs::weakly_canonical(written.parent_path(), error);
+        if (!error) package = packageAround(folder / written.filename());
+    }
+    if (!package && packageFolder && isInside(destination, *packageFolder)) package = packageFolder;
+    if (package) throw ExportException(ExportError::destinationInsidePackage, *package);
 }
 
 void checkDestinationPlace(const fs::path& destination, uintmax_t estimatedBytes) {

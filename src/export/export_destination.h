@@ -32,6 +32,13 @@ void checkDestinationIsNotInput(const std::filesystem::path& destination,
                                 const std::vector<std::filesystem::path>& inputs,
                                 const std::optional<std::filesystem::path>& packageFolder = std::nullopt);
 
+// Throws ExportException(destinationInsidePackage) naming the package when
+// `destination` lies inside a project package: below a folder named
+// "*.kestrova" (as written or once links are followed) or below
+// `packageFolder`, the package the project was opened from.
+void checkDestinationIsOutsidePackages(const std::filesystem::path& destination,
+                                       const std::optional<std::filesystem::path>& packageFolder = std::nullopt);
+
 // Checks, before anything is drawn, that the export can be written: the
 // destination is not a folder, its folder exists, is a folder and takes new
 // files, and holds at least `estimatedBytes` free; the temporary export

@@ -41,6 +41,10 @@ QString exportErrorMessage(ExportError error, const std::filesystem::path& place
         return QStringLiteral("There is not enough space in “%1” for the export. Free some space or choose "
                               "another folder.")
             .arg(name);
+    case ExportError::destinationInsidePackage:
+        return QStringLiteral("“%1” is a Kestrova project, whose files are rewritten each time the project is saved. "
+                              "Choose a folder outside it for the export.")
+            .arg(name);
     }
     return {};
 }

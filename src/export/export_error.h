@@ -33,6 +33,9 @@ enum class ExportError {
     destinationFolderNotWritable,
     // The folder cannot hold the export, before or while it is written.
     notEnoughSpace,
+    // The destination lies inside a project package, whose files a save
+    // rewrites; the message names the package.
+    destinationInsidePackage,
 };
 
 // The error's message; `place` is the folder (or file) the messages of the

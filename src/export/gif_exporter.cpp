@@ -78,6 +78,7 @@ void GIFExporter::reportProgress(double value) const {
 void GIFExporter::exportGif() {
     const ExportSettings& settings = *settings_;
     checkDestinationIsNotInput(destinationURL_, exportInputFiles(sourceURL_, settings), settings.packageFolder);
+    checkDestinationIsOutsidePackages(destinationURL_, settings.packageFolder);
     const ExportSource source = readExportSource(sourceURL_, settings);
     outputSize_ = exportOutputSize(source.track.displaySize(), maximumZoomLevel(settings), settings);
     const ExportTimeMap& timeMap = source.timeMap;

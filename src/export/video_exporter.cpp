@@ -128,6 +128,7 @@ void VideoExporter::exportMovie() {
     const ExportSettings& settings = *settings_;
     // Before anything is read, deleted or written.
     checkDestinationIsNotInput(destinationURL_, exportInputFiles(sourceURL_, settings), settings.packageFolder);
+    checkDestinationIsOutsidePackages(destinationURL_, settings.packageFolder);
 
     const ExportSource source = readExportSource(sourceURL_, settings);
     const platform::VideoTrackInfo& track = source.track;

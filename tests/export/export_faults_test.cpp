@@ -133,9 +133,6 @@ TEST_F(ExportFaultsTest, NoFileTheProjectReadsIsReplaced) {
         }
         EXPECT_EQ(contentsOf(destination), before) << destination;
     }
-    // A new file in the package is no input.
-    VideoExporter(source_, package / "Export.mp4", settings).exportMovie();
-    EXPECT_TRUE(fs::exists(package / "Export.mp4"));
     EXPECT_TRUE(exportFolderIsEmpty());
 }
 
@@ -152,6 +149,45 @@ void runExport(bool gif, const fs::path& source, const fs::path& destination, co
         exporter.onProgress = [&](double value) { onProgress(value, [&] { exporter.cancel(); }); };
         exporter.exportMovie();
     }
+}
+
+// A save rewrites the files of a package: an export into one, however its
+// folder is named or reached, is refused before the first frame with words
+// naming the package, and nothing is written there.
+TEST_F(ExportFaultsTest, AnExportIntoAProjectPackageIsRefusedBeforeTheFirstFrame) {
+    const fs::path package = folder() / "Demo.kestrova";
+    fs::create_directories(package / "assets");
+    fs::create_symlink(package / "assets", folder() / "Shortcut");
+    const fs::path opened = folder() / "Old";  // a package opened from a folder without the extension
+    fs::create_directories(opened);
+    ExportSettings settings = drawnSettings();
+    settings.packageFolder = opened;
+    const std::pair<fs::path, fs::path> cases[] = {
+        {package / "assets" / "My export.mp4", package},
+        {package / "My export.mp4", package},
+        {folder() / "Shortcut" / "My export.mp4", fs::canonical(package)},
+        {opened / "My export.mp4", opened},
+    };
+    for (const auto& [destination, named] : cases) {
+        for (const bool gif : {false, true}) {
+            bool progressed = false;
+            try {
+                runExport(gif, source_, destination, settings,
+                          [&](double, const std::function<void()>&) { progressed = true; });
+                ADD_FAILURE() << destination << " was accepted";
+            } catch (const ExportException& error) {
+                EXPECT_EQ(error.error(), ExportError::destinationInsidePackage) << destination;
+                EXPECT_NE(std::string(error.what()).find("“" + named.string() + "”"), std::string::npos)
+                    << error.what();
+            }
+            EXPECT_FALSE(progressed) << destination;
+            EXPECT_FALSE(fs::exists(destination)) << destination;
+        }
+    }
+    EXPECT_TRUE(exportFolderIsEmpty());
+    // Beside the package is fine.
+    runExport(false, source_, folder() / "Demo export.mp4", settings, [](double, const std::function<void()>&) {});
+    EXPECT_TRUE(fs::exists(folder() / "Demo export.mp4"));
 }
 
 // Cancelled at each progress step after the last frame (the sound, the

@@ -278,23 +278,43 @@ TEST_F(ExportFlowTest, AFailedExportIsReportedAndKeepsThePreviousFile) {
     EXPECT_EQ(view.exportFailedAlert(), nullptr);
 }
 
-// A folder the export cannot write to is found before the first frame, and
-// the alert names it in plain words.
+// A folder the export cannot or must not write to (one that is missing, one
+// inside a project package) is found before the first frame, and the alert
+// names it in plain words.
 TEST_F(ExportFlowTest, AFolderThatCannotBeWrittenIsReportedBeforeAnyFrame) {
     EditorView& view = open(recording("Demo 1.mov"));
     ASSERT_TRUE(loaded());
     const fs::path missing = exports / "Gone";
+    const fs::path package = exports / "Demo.kestrova";
+    fs::create_directories(package / "assets");
+    struct Case {
+        fs::path destination;
+        QString message;
+        QString screenshot;
+    };
+    const Case cases[] = {
+        {missing / "Demo 1.mp4",
+         QStringLiteral("The folder “%1” does not exist. Choose another folder.").arg(QString::fromStdString(missing.string())),
+         "export_failed_missing_folder_alert"},
+        {package / "assets" / "My export.mp4",
+         QStringLiteral("“%1” is a Kestrova project, whose files are rewritten each time the project is saved. Choose "
+                        "a folder outside it for the export.")
+             .arg(QString::fromStdString(package.string())),
+         "export_failed_inside_a_project_alert"},
+    };
     double mostProgress = 0;
     QObject::connect(view.findChild<EditorExportTask*>(), &EditorExportTask::progressChanged, &view,
                      [&](double value) { mostProgress = std::max(mostProgress, value); });
-    exportTo(missing / "Demo 1.mp4");
-    ASSERT_TRUE(waitUntil([&] { return view.exportFailedAlert() != nullptr; }));
-    EXPECT_EQ(mostProgress, 0) << "no frame was drawn";
-    EXPECT_FALSE(view.isExporting());
-    const QString message = view.exportFailedAlert()->text();
-    EXPECT_EQ(message, QStringLiteral("The folder “%1” does not exist. Choose another folder.")
-                           .arg(QString::fromStdString(missing.string())));
-    testing::saveScreenshot(view.exportFailedAlert(), "export_failed_missing_folder_alert");
+    for (const Case& c : cases) {
+        exportTo(c.destination);
+        ASSERT_TRUE(waitUntil([&] { return view.exportFailedAlert() != nullptr; }));
+        EXPECT_EQ(mostProgress, 0) << "no frame was drawn";
+        EXPECT_FALSE(view.isExporting());
+        EXPECT_EQ(view.exportFailedAlert()->text(), c.message);
+        testing::saveScreenshot(view.exportFailedAlert(), c.screenshot);
+        EXPECT_FALSE(fs::exists(c.destination));
+        view.exportFailedAlert()->buttons().front()->click();
+    }
     EXPECT_FALSE(fs::exists(missing));
 }
 
