@@ -4,11 +4,17 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <array>
 #include <optional>
 
 namespace kestrova {
 
 namespace {
+
+// The stored modifier glyphs in the order they are shown: Ctrl, Alt, Shift, Super.
+const std::array<QString, 4> modifierOrder = {QStringLiteral("⌃"), QStringLiteral("⌥"), QStringLiteral("⇧"),
+                                              QStringLiteral("⌘")};
 
 // Keys whose stored name is the other keyboard's label for them.
 std::optional<QString> relabeledKey(uint32_t keyCode) {
@@ -30,10 +36,21 @@ QString keyLabel(const QString& keyName) {
     return keyName;
 }
 
+std::vector<QString> keyLabels(const std::vector<QString>& keyNames) {
+    std::vector<QString> labels;
+    for (const QString& modifier : modifierOrder) {
+        if (std::find(keyNames.begin(), keyNames.end(), modifier) != keyNames.end()) labels.push_back(keyLabel(modifier));
+    }
+    for (const QString& name : keyNames) {
+        if (std::find(modifierOrder.begin(), modifierOrder.end(), name) == modifierOrder.end())
+            labels.push_back(keyLabel(name));
+    }
+    return labels;
+}
+
 QString keysLabel(const std::vector<QString>& keyNames, const QString& separator) {
-    QStringList labels;
-    for (const QString& name : keyNames) labels.push_back(keyLabel(name));
-    return labels.join(separator);
+    const std::vector<QString> labels = keyLabels(keyNames);
+    return QStringList(labels.begin(), labels.end()).join(separator);
 }
 
 QString shortcutLabel(const HotKeyShortcut& shortcut) {

@@ -59,7 +59,7 @@ TEST_F(ShortcutsTest, PressedCombinationsBecomeTheShortcuts) {
     showTab();
     AppPreferences& preferences = AppPreferences::shared();
     AppShortcutRow* startStop = row(0);
-    EXPECT_EQ(startStop->fieldText(), "Super+Shift+R");
+    EXPECT_EQ(startStop->fieldText(), "Shift+Super+R");
     startCapture(startStop);
     testing::saveScreenshot(SettingsWindowManager::shared().settingsWindow(), "settings_shortcuts_capturing");
     press(startStop, {}, ks::escape);
@@ -70,12 +70,14 @@ TEST_F(ShortcutsTest, PressedCombinationsBecomeTheShortcuts) {
         HotKeyShortcut expected;
         const char* shown;
     };
-    // Stored with the glyphs, shown with Linux's key names.
+    // Stored with the glyphs, shown with Linux's key names, the modifiers
+    // always Ctrl, Alt, Shift, Super.
     const Case cases[] = {
-        {{ks::superL, ks::shiftL}, 'r', {15, 768, "⌘⇧R"}, "Super+Shift+R"},
+        {{ks::superL, ks::shiftL}, 'r', {15, 768, "⌘⇧R"}, "Shift+Super+R"},
+        {{ks::controlL, ks::altL}, 'r', {15, 6144, "⌥⌃R"}, "Ctrl+Alt+R"},
         {{ks::superL}, ks::escape, {53, 256, "⌘Escape"}, "Super+Escape"},
         {{}, 'a', {0, 0, "A"}, "A"},
-        {{ks::controlL, ks::altL, ks::shiftL, ks::superL}, 'k', {40, 6912, "⌘⇧⌥⌃K"}, "Super+Shift+Alt+Ctrl+K"},
+        {{ks::controlL, ks::altL, ks::shiftL, ks::superL}, 'k', {40, 6912, "⌘⇧⌥⌃K"}, "Ctrl+Alt+Shift+Super+K"},
         {{ks::shiftL}, ' ', {49, 512, "⇧Space"}, "Shift+Space"},
         {{ks::controlL}, ks::returnKey, {36, 4096, "⌃Return"}, "Ctrl+Enter"},
         {{ks::altL}, ks::backSpace, {51, 2048, "⌥Delete"}, "Alt+Backspace"},
@@ -86,6 +88,10 @@ TEST_F(ShortcutsTest, PressedCombinationsBecomeTheShortcuts) {
         EXPECT_FALSE(startStop->isEditing()) << c.expected.display.toStdString();
         EXPECT_EQ(preferences.startStopRecordingShortcut(), c.expected) << c.expected.display.toStdString();
         EXPECT_EQ(startStop->fieldText(), c.shown);
+        if (c.expected.carbonModifiers == 6912) {
+            testing::spinEventLoop(100ms);
+            testing::saveScreenshot(SettingsWindowManager::shared().settingsWindow(), "settings_shortcuts_modifier_order");
+        }
     }
 
     // Escape alone ends capturing and changes nothing; a lone modifier keeps capturing.
@@ -120,7 +126,7 @@ TEST_F(ShortcutsTest, ResetRestoresTheDefaultsDurably) {
     ASSERT_TRUE(testing::waitUntil([&] { return reloads == 4; }));
     EXPECT_EQ(saves, 4);
     const QStringList shown{row(0)->fieldText(), row(1)->fieldText(), row(2)->fieldText(), row(3)->fieldText()};
-    EXPECT_EQ(shown, (QStringList{"Super+Shift+R", "Super+Shift+P", "Super+Shift+Escape", "Super+Shift+C"}));
+    EXPECT_EQ(shown, (QStringList{"Shift+Super+R", "Shift+Super+P", "Shift+Super+Escape", "Shift+Super+C"}));
 
     auto& loginItem = platform::LoginItem::shared();
     AppPreferences reloaded(platform::UserDefaults::shared(), loginItem);

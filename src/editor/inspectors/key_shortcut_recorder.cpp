@@ -85,6 +85,7 @@ KeyShortcutRecorder::~KeyShortcutRecorder() { setRecording(false); }
 void KeyShortcutRecorder::setKeys(std::vector<QString> keys) {
     if (keys == keys_) return;
     keys_ = std::move(keys);
+    setAccessibleDescription(keysLabel(keys_));
     updateGeometry();
     update();
 }
@@ -151,9 +152,10 @@ QSize KeyShortcutRecorder::sizeHint() const {
     } else {
         const QFontMetrics chip(chipFont());
         const int plus = QFontMetrics(plusFont()).horizontalAdvance(QStringLiteral("+"));
-        for (size_t i = 0; i < keys_.size(); ++i) {
+        const std::vector<QString> labels = keyLabels(keys_);
+        for (size_t i = 0; i < labels.size(); ++i) {
             if (i > 0) contentWidth += plus + 2 * kChipSpacing;
-            contentWidth += chip.horizontalAdvance(keyLabel(keys_[i])) + 2 * kChipHorizontalPadding;
+            contentWidth += chip.horizontalAdvance(labels[i]) + 2 * kChipHorizontalPadding;
         }
     }
     return {contentWidth + 2 * kPadding, contentHeight + 2 * kPadding};
@@ -199,9 +201,10 @@ void KeyShortcutRecorder::paintEvent(QPaintEvent*) {
     } else {
         const QFontMetricsF chipMetrics(chipFont());
         const double chipHeight = chipMetrics.height() + 2 * kChipVerticalPadding;
-        for (size_t i = 0; i < keys_.size(); ++i) {
+        const std::vector<QString> labels = keyLabels(keys_);
+        for (size_t i = 0; i < labels.size(); ++i) {
             if (i > 0) x += kChipSpacing + textAt(x, QStringLiteral("+"), plusFont(), colors.secondaryLabel()) + kChipSpacing;
-            const QString label = keyLabel(keys_[i]);
+            const QString& label = labels[i];
             const QRectF chip(x, middle - chipHeight / 2,
                               chipMetrics.horizontalAdvance(label) + 2 * kChipHorizontalPadding, chipHeight);
             QPainterPath chipShape;

@@ -27,7 +27,8 @@ namespace kestrova {
 // recorded, not a cancel. Repeats of the captured key pass on.
 //
 // The label shows the keys as chips joined by "+", each named as a Linux
-// keyboard labels it ("Ctrl", "Super", "Backspace"), or "Click to record
+// keyboard labels it ("Ctrl", "Super", "Backspace") and the modifiers in the
+// order Ctrl, Alt, Shift, Super (records/key_labels.h), or "Click to record
 // shortcut", with a keyboard symbol at the end; while recording, a red
 // record symbol and "Press keys..." inside an accent outline.
 class KeyShortcutRecorder : public QAbstractButton {
@@ -37,7 +38,8 @@ public:
     ~KeyShortcutRecorder() override;
 
     const std::vector<QString>& keys() const { return keys_; }
-    // Shows `keys`; reports nothing.
+    // Shows `keys`, and names them as shown in the accessible description
+    // ("Ctrl+Alt+R"); reports nothing.
     void setKeys(std::vector<QString> keys);
 
     bool isRecording() const { return isRecording_; }

@@ -7,6 +7,7 @@
 #include "overlays/magnet_icon.h"
 #include "platform/style/symbol_icons.h"
 #include "platform/style/system_colors.h"
+#include "records/key_labels.h"
 
 #include <QAction>
 #include <QShortcut>
@@ -90,10 +91,11 @@ TimelineToolbar::TimelineToolbar(EditorViewModel& model, TimelineZoomState& zoom
     const platform::SystemColors colors(palette());
 
     undo_ = commandButton(QStringLiteral("timelineUndo"), {}, QStringLiteral("arrow.uturn.left"),
-                          QStringLiteral("Undo (Ctrl+Z)"));
+                          QStringLiteral("Undo (%1)").arg(keysLabel({QStringLiteral("⌃"), QStringLiteral("Z")})));
     undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     redo_ = commandButton(QStringLiteral("timelineRedo"), {}, QStringLiteral("arrow.uturn.right"),
-                          QStringLiteral("Redo (Ctrl+Shift+Z)"));
+                          QStringLiteral("Redo (%1)")
+                              .arg(keysLabel({QStringLiteral("⌃"), QStringLiteral("⇧"), QStringLiteral("Z")})));
     redo_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     // Ctrl+Y redoes too, as elsewhere on Linux.
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), redo_), &QShortcut::activated, redo_, &QPushButton::click);

@@ -9,6 +9,7 @@
 #include "platform/style/system_colors.h"
 #include "platform/style/text_styles.h"
 #include "project_widgets/dividers.h"
+#include "records/key_labels.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -22,6 +23,11 @@
 namespace kestrova {
 
 namespace {
+
+QString fullscreenToolTip() {
+    return QStringLiteral("Fullscreen Preview (%1)")
+        .arg(keysLabel({QStringLiteral("⌃"), QStringLiteral("⇧"), QStringLiteral("F")}));
+}
 
 constexpr int kSpacing = 10;
 constexpr int kDividerHeight = 16;
@@ -128,7 +134,7 @@ PlayerControlsBar::PlayerControlsBar(EditorView& view, QWidget* parent)
       scrubber_(new PlaybackScrubber([this](double fraction) { seekToFraction(fraction); })),
       fullscreen_(symbolButton(QStringLiteral("fullscreenPreviewButton"),
                                QStringLiteral("arrow.up.left.and.arrow.down.right"), 14,
-                               QStringLiteral("Fullscreen Preview (Ctrl+Shift+F)"))) {
+                               fullscreenToolTip())) {
     setObjectName(QStringLiteral("playerControlsBar"));
     QToolButton* start = symbolButton(QStringLiteral("goToStartButton"), QStringLiteral("backward.end.fill"), 12,
                                       QStringLiteral("Go to Start"));
@@ -216,7 +222,7 @@ void PlayerControlsBar::refresh() {
                                       : QStringLiteral("arrow.up.left.and.arrow.down.right");
     if (fullscreen_->icon().name() != toggle) fullscreen_->setIcon(platform::SymbolIcons::icon(toggle));
     fullscreen_->setToolTip(fullscreen ? QStringLiteral("Exit Fullscreen Preview (Esc)")
-                                       : QStringLiteral("Fullscreen Preview (Ctrl+Shift+F)"));
+                                       : fullscreenToolTip());
 }
 
 }  // namespace kestrova

@@ -19,7 +19,7 @@ class PlaybackScrubber;
 // "Preview" badge while a trim segment is previewed; the scrubber over the
 // rest of the width; a divider; and the fullscreen preview toggle.
 //
-// Space plays and pauses and Super+Shift+F toggles the fullscreen preview
+// Space plays and pauses and Ctrl+Shift+F (or F11) toggles the fullscreen preview
 // anywhere in the window, unless a text field has the keys. The bar only
 // moves the playhead, plays, pauses and switches the fullscreen preview; it
 // registers no undo step.

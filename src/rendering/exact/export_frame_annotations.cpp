@@ -24,8 +24,19 @@ constexpr double kMaximumSpotlightDimming = 0.95;
 
 bool isFinite(QSizeF size) { return std::isfinite(size.width()) && std::isfinite(size.height()); }
 
-// Draws `picture` into `rect`, from its kept layer where `layers` has one.
-void paintPicture(QPainter& painter, const AnnotationPicture& picture, const QRectF& rect, AnnotationLayers* layers) {
+// `rect` moved to the nearest place on the steps of 1/64 of the painter's
+// unit that text is placed on. A text drawn directly has its whole position
+// rounded to those steps; drawn into a kept layer, only its place within the
+// layer is, the layer's own sub-pixel offset kept exactly, so a glyph can
+// land a step apart. From an origin on the steps the two agree.
+QRectF withOriginOnTextSteps(const QRectF& rect) {
+    constexpr double steps = 64;
+    return QRectF(QPointF(std::round(rect.x() * steps) / steps, std::round(rect.y() * steps) / steps), rect.size());
+}
+
+// Draws `picture` into `placed`, from its kept layer where `layers` has one.
+void paintPicture(QPainter& painter, const AnnotationPicture& picture, const QRectF& placed, AnnotationLayers* layers) {
+    const QRectF rect = withOriginOnTextSteps(placed);
     if (layers) {
         layers->draw(painter, rect, picture.spread, picture.look, picture.paint);
     } else {

@@ -12,6 +12,7 @@
 #include "rendering/exact/annotation_pictures.h"
 #include "rendering/keystroke_palette.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -52,9 +53,13 @@ std::optional<AnnotationPicture> keystrokeAnnotationPicture(const Annotation& a,
         content.rheight() = std::max(content.height(), piece.text.size().height());
         pieces.push_back(std::move(piece));
     };
-    for (size_t i = 0; i < keys.size(); ++i) {
-        if (i > 0) add({TextLines(QStringLiteral(" + "), separatorFont, device), colors.separator, 0});
-        add({TextLines(keyLabel(keys[i]), keyFont, device), colors.key, 2 * s});
+    // " + " between the keys, its spaces as padding: a text's trailing space
+    // is not measured, which would leave the plus closer to the key after it.
+    const double space = QFontMetricsF(separatorFont, &device).horizontalAdvance(QChar(u' '));
+    const std::vector<QString> labels = keyLabels(keys);
+    for (size_t i = 0; i < labels.size(); ++i) {
+        if (i > 0) add({TextLines(QStringLiteral("+"), separatorFont, device), colors.separator, space});
+        add({TextLines(labels[i], keyFont, device), colors.key, 2 * s});
     }
     const QSizeF badge(content.width() + 32 * s, content.height() + 16 * s);
     QByteArray look = pictureLook("keystroke", a.keyStyle, a.keySize, s, edited, device);

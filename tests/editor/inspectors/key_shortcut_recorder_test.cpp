@@ -94,6 +94,31 @@ TEST_F(KeyShortcutRecorderTest, RecordsTheNextKeyPressByItsNamesAndKeepsItFromEv
     testing::saveScreenshot(&window, "key_shortcut_recorder_keys");
 }
 
+TEST_F(KeyShortcutRecorderTest, ShowsTheModifiersInOneOrderWhateverTheirStoredOrder) {
+    KESTROVA_RUN_ON_X_DISPLAY();
+    showWindow();
+    struct Case {
+        std::initializer_list<uint32_t> modifiers;
+        uint32_t key;
+        std::vector<QString> keys;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {{ks::controlL, ks::altL}, 'r', {"⌃", "⌥", "R"}, "Ctrl+Alt+R"},
+        {{ks::superL, ks::shiftL}, 'p', {"⌘", "⇧", "P"}, "Shift+Super+P"},
+        {{ks::shiftL, ks::altL, ks::controlL, ks::superL}, 'k', {"⌘", "⌃", "⌥", "⇧", "K"}, "Ctrl+Alt+Shift+Super+K"},
+    };
+    for (const Case& c : cases) {
+        record(c.modifiers, c.key);
+        EXPECT_EQ(recorder->keys(), c.keys) << c.shown;
+        EXPECT_EQ(recorder->accessibleDescription(), c.shown);
+    }
+    testing::saveScreenshot(&window, "key_shortcut_recorder_modifier_order");
+    // Keys stored in another order (an older project, the keystroke track) read alike.
+    recorder->setKeys({"⇧", "⌘", "⌥", "⌃", "K"});
+    EXPECT_EQ(recorder->accessibleDescription(), "Ctrl+Alt+Shift+Super+K");
+}
+
 TEST_F(KeyShortcutRecorderTest, TheCapturedSpaceDoesNotPlayModifiersAloneWaitAndASecondClickStops) {
     KESTROVA_RUN_ON_X_DISPLAY();
     showWindow();
