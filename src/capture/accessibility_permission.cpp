@@ -77,9 +77,9 @@ void AccessibilityPermission::recordPromptResult(bool granted) {
 
 PermissionAlert AccessibilityPermission::settingsAlert() {
     return {QStringLiteral("Accessibility Permission Required"),
-            QStringLiteral("Kestrova needs Accessibility permission to observe keyboard shortcuts and UI "
-                           "interactions.\n\nPlease enable Kestrova in:\nSettings -> Privacy & Security -> "
-                           "Accessibility"),
+            QStringLiteral("Kestrova needs the X server\u2019s XFixes extension to see the pointer\u2019s shape "
+                           "for its interaction overlays.\n\nStart Kestrova on a current Xorg or Xwayland server, "
+                           "which has it."),
             {QStringLiteral("Open Settings"), QStringLiteral("Later")}};
 }
 

@@ -8,11 +8,12 @@ QString deviceErrorMessage(DeviceError error) {
     case DeviceError::cannotAddOutput: return QStringLiteral("Cannot add camera output to capture session");
     case DeviceError::deviceNotFound: return QStringLiteral("Device not found");
     case DeviceError::cameraPermissionDenied:
-        return QStringLiteral("Camera access is disabled for Kestrova. Enable it in Settings > Privacy & "
-                              "Security > Camera.");
+        return QStringLiteral("Camera access is refused: a video device (/dev/video*) does not open for you. Add "
+                              "yourself to its group (usually \u201Cvideo\u201D), then log out and back in.");
     case DeviceError::microphonePermissionDenied:
-        return QStringLiteral("Microphone access is disabled for Kestrova. Enable it in Settings > "
-                              "Privacy & Security > Microphone.");
+        return QStringLiteral("Microphone access is refused: the audio server does not accept Kestrova\u2019s "
+                              "connection. Make sure PulseAudio or PipeWire runs as your user and lets local "
+                              "programs connect.");
     }
     return {};
 }

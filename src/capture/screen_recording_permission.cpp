@@ -54,10 +54,10 @@ void ScreenRecordingPermission::recordRequestResult(bool granted) {
 
 PermissionAlert ScreenRecordingPermission::permissionAlert() {
     return {QStringLiteral("Screen Recording Permission Required"),
-            QStringLiteral("Kestrova needs Screen Recording permission to list and capture displays and windows.\n"
+            QStringLiteral("Kestrova needs to read the X display to list and capture displays and windows.\n"
                            "\n"
-                           "Please enable Kestrova in:\n"
-                           "Settings -> Privacy & Security -> Screen Recording"),
+                           "Log in to an X11 session (at the login screen, choose a session \u201Con Xorg\u201D) "
+                           "and start Kestrova there."),
             {QStringLiteral("Open Settings"), QStringLiteral("Later")}};
 }
 

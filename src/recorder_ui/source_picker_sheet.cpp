@@ -378,7 +378,7 @@ void SourcePickerSheet::buildDeviceTab(QVBoxLayout* layout) {
         column->setSpacing(6);
         column->addWidget(textLabel(QStringLiteral("No iOS devices found."), 13, false, true));
         column->addWidget(textLabel(QString::fromUtf8("If you use a docking station and you don’t see your device, try "
-                                                      "connecting it directly to your Mac."),
+                                                      "connecting it directly to this computer."),
                                     11, true));
         layout->addWidget(empty);
     }
@@ -400,7 +400,7 @@ void SourcePickerSheet::buildDeviceTab(QVBoxLayout* layout) {
     auto* column = new QVBoxLayout(dualCard);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(10);
-    auto* toggle = new QCheckBox(QStringLiteral("Also record Mac screen"));
+    auto* toggle = new QCheckBox(QStringLiteral("Also record this computer\u2019s screen"));
     toggle->setChecked(dual);
     toggle->setObjectName(QStringLiteral("dualRecordingToggle"));
     connect(toggle, &QCheckBox::toggled, this, [](bool on) {
@@ -409,11 +409,11 @@ void SourcePickerSheet::buildDeviceTab(QVBoxLayout* layout) {
         AppState::shared().setSettings(settings);
     });
     column->addWidget(toggle);
-    column->addWidget(textLabel(QStringLiteral("Record Mac screen simultaneously. In editor, iOS will appear as "
-                                               "picture-in-picture overlay."),
+    column->addWidget(textLabel(QStringLiteral("Record this computer\u2019s screen simultaneously. In editor, iOS "
+                                               "will appear as picture-in-picture overlay."),
                                 11, true));
     if (dual) {
-        column->addWidget(textLabel(QStringLiteral("Select Mac Screen"), 12, true));
+        column->addWidget(textLabel(QStringLiteral("Select Computer Screen"), 12, true));
         for (const platform::DisplayInfo& display : state.availableScreens()) {
             const uint32_t id = display.id;
             column->addWidget(new DualRecordingScreenRow(display, state.settings().dualRecordingMacDisplayID == id, [id] {

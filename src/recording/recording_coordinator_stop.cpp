@@ -278,7 +278,7 @@ void RecordingCoordinator::StopRun::finishMainWriter() {
 void RecordingCoordinator::StopRun::finishMacScreenWriter() {
     RecordingCoordinator& c = coordinator;
     std::shared_ptr<VideoEncoder> mac = c.isDualRecording_ ? released->macScreenEncoder : nullptr;
-    onOutcome(c.runWithStopTimeout(mac, QStringLiteral("Mac screen recording")), &c,
+    onOutcome(c.runWithStopTimeout(mac, QStringLiteral("computer screen recording")), &c,
               [self = shared_from_this(), mac](OptionalURL url, std::exception_ptr error) {
                   OptionalURL sideFileMovie;
                   self->stopError = self->mainError;

@@ -21,7 +21,7 @@ std::vector<PermissionSetupStep> filtered(const std::vector<PermissionSetupStep>
 }  // namespace
 
 QString accessibilityFootnote(const QString& applicationPath) {
-    return QStringLiteral("If Kestrova is missing, drag this app into Accessibility:\n") + applicationPath;
+    return QStringLiteral("Kestrova runs from:\n") + applicationPath;
 }
 
 std::vector<PermissionSetupStep> buildPermissionSetupSteps(const PermissionsOnboardingManager& manager,
@@ -31,49 +31,61 @@ std::vector<PermissionSetupStep> buildPermissionSetupSteps(const PermissionsOnbo
     const auto settings = [actions](PermissionStepKind kind) {
         return [actions, kind] { actions.openSystemSettings(kind); };
     };
+    // Linux asks no per-program questions: each step says what Kestrova
+    // checks, what to do when it is refused, and that Request Access checks again.
+    const QString checkAgain = QStringLiteral("Click Request Access to check again. This page also updates automatically.");
     using Kind = PermissionStepKind;
     std::vector<PermissionSetupStep> steps;
     steps.push_back({Kind::screenRecording, true, QStringLiteral("Required to list displays and windows and record them."),
-                     QStringLiteral("Privacy & Security > Screen Recording"),
-                     {QStringLiteral("Click Request Access so Linux registers Kestrova for Screen Recording."),
-                      QStringLiteral("Turn on Kestrova in Screen Recording."),
-                      QStringLiteral("Return to Kestrova. This page updates automatically. If Linux asks, quit and "
-                                     "reopen Kestrova once.")},
-                     QStringLiteral("Linux may ask you to quit and reopen Kestrova after enabling this permission."),
+                     QStringLiteral("X11 display"),
+                     {QStringLiteral("Kestrova checks that it can open the X display (DISPLAY) and read its screen."),
+                      QStringLiteral("If this is refused, log in to an X11 session (at the login screen, choose a "
+                                     "session \u201Con Xorg\u201D) and start Kestrova there."),
+                      checkAgain},
+                     QStringLiteral("Under Wayland without an X display, Kestrova cannot record the screen."),
                      manager.screenRecordingGranted(), requestAccess, request(Kind::screenRecording), openSettings,
                      settings(Kind::screenRecording)});
     steps.push_back({Kind::camera, true, QStringLiteral("Required for camera overlay recording and camera preview."),
-                     QStringLiteral("Privacy & Security > Camera"),
-                     {QStringLiteral("Click Request Access to show the camera prompt."),
-                      QStringLiteral("Approve the prompt, or turn on Kestrova in Camera."),
-                      QStringLiteral("Return to Kestrova. This page updates automatically.")},
+                     QStringLiteral("Video devices (/dev/video*)"),
+                     {QStringLiteral("Kestrova checks that every video device (/dev/video*) opens for you. A camera "
+                                     "busy in another program, or no camera at all, is no refusal."),
+                      QStringLiteral("If a device is refused, add yourself to the group that owns it (usually "
+                                     "\u201Cvideo\u201D: sudo usermod -aG video $USER), then log out and back in."),
+                      checkAgain},
                      std::nullopt, manager.cameraGranted(), requestAccess, request(Kind::camera), openSettings,
                      settings(Kind::camera)});
     steps.push_back({Kind::microphone, true,
                      QStringLiteral("Required when recording microphone voice while screen recording."),
-                     QStringLiteral("Privacy & Security > Microphone"),
-                     {QStringLiteral("Click Request Access to show the microphone prompt."),
-                      QStringLiteral("Approve the prompt, or turn on Kestrova in Microphone."),
-                      QStringLiteral("Return to Kestrova. This page updates automatically.")},
-                     std::nullopt, manager.microphoneGranted(), requestAccess, request(Kind::microphone), openSettings,
+                     QStringLiteral("Audio server (PulseAudio or PipeWire)"),
+                     {QStringLiteral("Kestrova checks that the audio server (PulseAudio, or PipeWire\u2019s "
+                                     "PulseAudio service) accepts its connection."),
+                      QStringLiteral("If it is refused, make sure the audio server runs as your user and lets local "
+                                     "programs connect (\u201Cpactl info\u201D shows it)."),
+                      checkAgain},
+                     QStringLiteral("With no audio server running, the control bar shows System Audio and the "
+                                    "microphone as unavailable, and recordings have no sound."),
+                     manager.microphoneGranted(), requestAccess, request(Kind::microphone), openSettings,
                      settings(Kind::microphone)});
     steps.push_back({Kind::accessibility, true,
                      QStringLiteral("Required for interaction overlays that inspect UI context."),
-                     QStringLiteral("Privacy & Security > Accessibility"),
-                     {QStringLiteral("Click Request Access so Linux registers Kestrova for Accessibility."),
-                      QStringLiteral("If Kestrova is missing in Accessibility, add the current Kestrova program "
-                                     "from Files to the Accessibility list."),
-                      QStringLiteral("Turn on Kestrova in Accessibility after it appears in the list."),
-                      QStringLiteral("Return to Kestrova. This page updates automatically.")},
+                     QStringLiteral("X display: XFixes extension"),
+                     {QStringLiteral("Kestrova reads the pointer\u2019s shape (arrow, text beam, hand) through the X "
+                                     "server\u2019s XFixes extension."),
+                      QStringLiteral("Nothing needs to be switched on for Kestrova: every current Xorg or Xwayland "
+                                     "server has XFixes."),
+                      QStringLiteral("If it is missing, start Kestrova on a current Xorg or Xwayland server."),
+                      checkAgain},
                      accessibilityFootnote(applicationPath), manager.accessibilityGranted(), requestAccess,
                      request(Kind::accessibility), QStringLiteral("Show in Files"), actions.revealAppInFinder});
     steps.push_back({Kind::inputMonitoring, true,
                      QStringLiteral("Required to capture keyboard input for keystroke overlays while recording."),
-                     QStringLiteral("Privacy & Security > Input Monitoring"),
-                     {QStringLiteral("Click Request Access so Linux registers Kestrova for Input Monitoring."),
-                      QStringLiteral("Turn on Kestrova in Input Monitoring."),
-                      QStringLiteral("Return to Kestrova. This page updates automatically.")},
-                     QStringLiteral("If this still looks pending after enabling it, quit and reopen Kestrova once."),
+                     QStringLiteral("X display: XInput 2 extension"),
+                     {QStringLiteral("Kestrova reads clicks and keys anywhere on the desktop through the X "
+                                     "server\u2019s XInput 2.1 extension."),
+                      QStringLiteral("If it is missing, start Kestrova on a current Xorg or Xwayland server, which "
+                                     "has it."),
+                      checkAgain},
+                     QStringLiteral("If this still looks pending after that, quit and reopen Kestrova once."),
                      manager.inputMonitoringGranted(), requestAccess, [actions] { requestInputMonitoring(actions); },
                      openSettings, settings(Kind::inputMonitoring)});
     steps.push_back({Kind::projectsFolder, true,
@@ -82,7 +94,9 @@ std::vector<PermissionSetupStep> buildPermissionSetupSteps(const PermissionsOnbo
                      {QStringLiteral("Click Choose Folder."),
                       QStringLiteral("Select your Home folder to use ~/Kestrova Projects, or select another folder "
                                      "for projects."),
-                      QStringLiteral("The status updates automatically after the folder panel closes.")},
+                      QStringLiteral("Kestrova checks that it can create and write to the folder; the status "
+                                     "updates after the folder panel closes. If it is refused, choose a folder you "
+                                     "own.")},
                      QStringLiteral("Current projects path: ") + projectsPath, manager.projectsFolderGranted(),
                      QStringLiteral("Choose Folder"), request(Kind::projectsFolder), std::nullopt, {}});
     return steps;

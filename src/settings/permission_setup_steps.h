@@ -17,8 +17,7 @@ std::vector<PermissionSetupStep> buildPermissionSetupSteps(const PermissionsOnbo
                                                            const PermissionStepActions& actions,
                                                            const QString& projectsPath, const QString& applicationPath);
 
-// "If Kestrova is missing, drag this app into Accessibility:", a line feed and
-// the program's path.
+// "Kestrova runs from:", a line feed and the program's path.
 QString accessibilityFootnote(const QString& applicationPath);
 
 std::vector<PermissionSetupStep> requiredSteps(const std::vector<PermissionSetupStep>& steps);

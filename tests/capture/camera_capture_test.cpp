@@ -128,8 +128,8 @@ TEST_F(CameraCaptureTest, RefusedAccessAndDeviceFailuresThrowTheirMessages) {
     {
         StdoutCapture output;
         EXPECT_EQ(errorOf([&] { manager->startCameraCapture(laptopCamera()); }),
-                  "Camera access is disabled for Kestrova. Enable it in Settings > Privacy & Security > "
-                  "Camera.");
+                  "Camera access is refused: a video device (/dev/video*) does not open for you. Add yourself to "
+                  "its group (usually “video”), then log out and back in.");
         EXPECT_EQ(output.text(), "");
     }
     EXPECT_FALSE(running->wasStopped());

@@ -77,8 +77,8 @@ TEST_F(MicrophoneCaptureTest, RefusedAccessOpensSettingsAndLeavesTheRunningSessi
     const auto running = fake->lastSession();
     microphoneAllowed = false;
     EXPECT_EQ(startMicrophone(manager->availableAudioDevices()[1]),
-              "Microphone access is disabled for Kestrova. Enable it in Settings > Privacy & Security > "
-              "Microphone.");
+              "Microphone access is refused: the audio server does not accept Kestrova’s connection. Make sure "
+              "PulseAudio or PipeWire runs as your user and lets local programs connect.");
     EXPECT_EQ(microphoneSettingsOpened, 1);
     EXPECT_FALSE(running->wasStopped());
     EXPECT_TRUE(manager->microphone().hasSession());

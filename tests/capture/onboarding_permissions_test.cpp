@@ -107,8 +107,9 @@ TEST(ScreenRecordingPermissionFlow, AsksFirstThenAlertsOncePerLaunch) {
     EXPECT_TRUE(permission.hasAsked());
     EXPECT_EQ(alerts.front().messageText, QStringLiteral("Screen Recording Permission Required"));
     EXPECT_EQ(alerts.front().informativeText,
-              QStringLiteral("Kestrova needs Screen Recording permission to list and capture displays and windows.\n\n"
-                             "Please enable Kestrova in:\nSettings -> Privacy & Security -> Screen Recording"));
+              QStringLiteral("Kestrova needs to read the X display to list and capture displays and windows.\n\n"
+                             "Log in to an X11 session (at the login screen, choose a session “on Xorg”) and start "
+                             "Kestrova there."));
     EXPECT_EQ(alerts.front().buttons, QStringList({"Open Settings", "Later"}));
     EXPECT_EQ(settingsOpened, 1);
 

@@ -74,8 +74,8 @@ TEST_F(PermissionTest, RefusedTrustShowsTheSettingsAlertOncePerLaunch) {
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].messageText, "Accessibility Permission Required");
     EXPECT_EQ(alerts[0].informativeText,
-              "Kestrova needs Accessibility permission to observe keyboard shortcuts and UI interactions.\n\n"
-              "Please enable Kestrova in:\nSettings -> Privacy & Security -> Accessibility");
+              "Kestrova needs the X server’s XFixes extension to see the pointer’s shape for its interaction "
+              "overlays.\n\nStart Kestrova on a current Xorg or Xwayland server, which has it.");
     EXPECT_EQ(alerts[0].buttons, (QStringList{"Open Settings", "Later"}));
 }
 

@@ -4,8 +4,10 @@
 #include "records/app_state.h"
 #include "support/test_environment.h"
 
-#include <QPushButton>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -81,6 +83,34 @@ TEST_F(PickerFixture, OpensOnTheFirstDisplayAndConfirmsIt) {
     ASSERT_EQ(confirmed.size(), 1u);
     EXPECT_TRUE(confirmed[0].as<CaptureSource::Screen>());
     EXPECT_EQ(selected, confirmed[0]);
+}
+
+// The Device tab speaks of this computer, not of another one's.
+TEST_F(PickerFixture, TheDeviceTabNamesThisComputer) {
+    RecordingSettings settings = AppState::shared().settings();
+    settings.dualRecordingEnabled = true;
+    AppState::shared().setSettings(settings);
+    auto sheet = open();
+    sheet->setMode(SourcePickerMode::device);
+    sheet->setPendingSource(CaptureSource::iosDevice(QStringLiteral("id"), QStringLiteral("Ada's iPhone")));
+    sheet->rebuildNow();
+    sheet->resize(560, 720);
+    sheet->show();
+    QStringList texts;
+    for (const QLabel* label : sheet->content()->findChildren<QLabel*>()) texts << label->text();
+    for (const QCheckBox* box : sheet->content()->findChildren<QCheckBox*>()) texts << box->text();
+    const QString all = texts.join('\n');
+    for (const char* shown : {"If you use a docking station and you don’t see your device, try connecting it directly "
+                              "to this computer.",
+                              "Also record this computer’s screen",
+                              "Record this computer’s screen simultaneously. In editor, iOS will appear as "
+                              "picture-in-picture overlay.",
+                              "Select Computer Screen"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(shown))) << shown << "\n" << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("Mac"))) << all.toStdString();
+    testing::saveScreenshot(sheet.get(), QStringLiteral("picker_device_tab"));
+    settings.dualRecordingEnabled = false;
+    AppState::shared().setSettings(settings);
 }
 
 TEST_F(PickerFixture, NothingToChooseKeepsConfirmDisabled) {

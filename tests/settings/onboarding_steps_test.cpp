@@ -27,20 +27,20 @@ TEST(OnboardingSteps, SixRequiredStepsWithTheirTextsAndButtons) {
     };
     const std::vector<Expected> table = {
         {PermissionStepKind::screenRecording, "Screen Recording", "Required to list displays and windows and record them.",
-         "Privacy & Security > Screen Recording", 3, true, "Request Access", "Open Settings",
+         "X11 display", 3, true, "Request Access", "Open Settings",
          {"request Screen Recording", "settings Screen Recording"}},
         {PermissionStepKind::camera, "Camera", "Required for camera overlay recording and camera preview.",
-         "Privacy & Security > Camera", 3, false, "Request Access", "Open Settings",
+         "Video devices (/dev/video*)", 3, false, "Request Access", "Open Settings",
          {"request Camera", "settings Camera"}},
         {PermissionStepKind::microphone, "Microphone",
-         "Required when recording microphone voice while screen recording.", "Privacy & Security > Microphone", 3,
-         false, "Request Access", "Open Settings", {"request Microphone", "settings Microphone"}},
+         "Required when recording microphone voice while screen recording.", "Audio server (PulseAudio or PipeWire)", 3,
+         true, "Request Access", "Open Settings", {"request Microphone", "settings Microphone"}},
         {PermissionStepKind::accessibility, "Accessibility", "Required for interaction overlays that inspect UI context.",
-         "Privacy & Security > Accessibility", 4, true, "Request Access", "Show in Files",
+         "X display: XFixes extension", 4, true, "Request Access", "Show in Files",
          {"request Accessibility", "reveal"}},
         {PermissionStepKind::inputMonitoring, "Input Monitoring",
          "Required to capture keyboard input for keystroke overlays while recording.",
-         "Privacy & Security > Input Monitoring", 3, true, "Request Access", "Open Settings",
+         "X display: XInput 2 extension", 3, true, "Request Access", "Open Settings",
          {"asked", "activate", "listen request", "listen preflight", "settings Input Monitoring", "refresh in 0.6",
           "settings Input Monitoring"}},
         {PermissionStepKind::projectsFolder, "Projects Folder", "Required so Kestrova can save recordings and project files.",
@@ -101,7 +101,33 @@ TEST(OnboardingSteps, FootnotesCarryTheProjectsPathAndTheProgramPath) {
     EXPECT_EQ(footnote(buildSteps(permissions, recorded, QString()), PermissionStepKind::projectsFolder),
               "Current projects path: ");
     EXPECT_EQ(footnote(buildSteps(permissions, recorded), PermissionStepKind::accessibility),
-              "If Kestrova is missing, drag this app into Accessibility:\n/opt/kestrova/bin/kestrova");
+              "Kestrova runs from:\n/opt/kestrova/bin/kestrova");
+}
+
+// Each step says, in Linux's terms, what Kestrova checks and what to do
+// when it is refused; no step speaks of another system's settings.
+TEST(OnboardingSteps, EachStepSaysWhatIsCheckedAndWhatToDoWhenRefused) {
+    FakePermissions permissions;
+    RecordedActions recorded;
+    const std::vector<PermissionSetupStep> steps = buildSteps(permissions, recorded);
+    const std::pair<PermissionStepKind, const char*> checked[] = {
+        {PermissionStepKind::screenRecording, "X display"}, {PermissionStepKind::camera, "/dev/video*"},
+        {PermissionStepKind::microphone, "audio server"},   {PermissionStepKind::accessibility, "XFixes"},
+        {PermissionStepKind::inputMonitoring, "XInput"},    {PermissionStepKind::projectsFolder, "write to the folder"},
+    };
+    for (const auto& [kind, what] : checked) {
+        const PermissionSetupStep& step = steps[size_t(kind)];
+        const QString text = step.instructions.join(' ');
+        SCOPED_TRACE(permissionStepTitle(kind).toStdString());
+        EXPECT_TRUE(text.contains(QString::fromUtf8(what))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("is refused")) || text.contains(QStringLiteral("If it is missing")))
+            << text.toStdString();
+        const QString all = QStringList{step.summary, step.systemLocation, text, step.footnote.value_or(QString())}
+                                .join(' ');
+        for (const char* foreign : {"macOS", "Mac", "Finder", "Privacy & Security", "System Settings", "registers",
+                                    "drag", "prompt", ".app"})
+            EXPECT_FALSE(all.contains(QString::fromUtf8(foreign))) << foreign << " in " << all.toStdString();
+    }
 }
 
 TEST(OnboardingSteps, CurrentStepIsTheEarliestMissingOne) {

@@ -102,6 +102,31 @@ TEST_F(OnboardingViewTest, NothingGrantedStartsAtScreenRecording) {
     testing::saveScreenshot(view.get(), "onboarding_nothing_granted_dark");
 }
 
+// A refused camera on Linux: the active card says what was checked and what
+// to do in Linux's terms.
+TEST_F(OnboardingViewTest, TheCardsSpeakLinux) {
+    permissions.grantAll(false);
+    permissions.screen = true;
+    open();
+    ASSERT_EQ(view->currentStepKind(), PermissionStepKind::camera);
+    const PermissionStepCard* camera = view->stepCard(PermissionStepKind::camera);
+    ASSERT_TRUE(camera->details()->isVisible());
+    const QStringList shown = camera->instructionTexts();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_TRUE(shown[0].contains("/dev/video*")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[1].contains("sudo usermod -aG video $USER")) << shown[1].toStdString();
+    EXPECT_EQ(shown[2], "Click Request Access to check again. This page also updates automatically.");
+    EXPECT_EQ(view->stepCard(PermissionStepKind::microphone)->footnoteLabel()->text(),
+              "With no audio server running, the control bar shows System Audio and the microphone as unavailable, "
+              "and recordings have no sound.");
+    for (const PermissionStepCard* card : view->stepCards()) {
+        const QString texts = card->instructionTexts().join(' ') + card->footnoteLabel()->text();
+        EXPECT_FALSE(texts.contains("Privacy & Security") || texts.contains("macOS") || texts.contains("Finder"))
+            << texts.toStdString();
+    }
+    testing::saveScreenshot(view.get(), "onboarding_camera_refused");
+}
+
 TEST_F(OnboardingViewTest, GrantingTheCurrentStepMovesOnAndScrollsToTheNext) {
     permissions.grantAll(false);
     permissions.screen = true;

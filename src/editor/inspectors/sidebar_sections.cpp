@@ -12,7 +12,7 @@ QString sidebarSectionTitle(SidebarNavSection section) {
     case SidebarNavSection::cursor: return QStringLiteral("Cursor & Click");
     case SidebarNavSection::annotations: return QStringLiteral("Annotations");
     case SidebarNavSection::camera: return QStringLiteral("Camera Overlay");
-    case SidebarNavSection::dualRecording: return QStringLiteral("iOS + Mac Dual Recording");
+    case SidebarNavSection::dualRecording: return QStringLiteral("iOS + Computer Dual Recording");
     case SidebarNavSection::sound: return QStringLiteral("Sound");
     }
     return {};

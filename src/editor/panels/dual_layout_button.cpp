@@ -26,10 +26,22 @@ QFont nameFont() { return platform::systemFont(11); }
 }  // namespace
 
 DualLayoutButton::DualLayoutButton(DualVideoLayout layout, QWidget* parent) : QAbstractButton(parent), layout_(layout) {
-    setText(enumText(layout));
+    setText(title(layout));
     setAccessibleName(text());
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QString DualLayoutButton::title(DualVideoLayout layout) {
+    switch (layout) {
+    case DualVideoLayout::macOnly: return QStringLiteral("Computer Only");
+    case DualVideoLayout::pipIosOnMac: return QStringLiteral("iOS on Computer");
+    case DualVideoLayout::pipMacOnIos: return QStringLiteral("Computer on iOS");
+    case DualVideoLayout::iosOnly:
+    case DualVideoLayout::sideBySide:
+    case DualVideoLayout::iosSideBySide: break;
+    }
+    return enumText(layout);
 }
 
 QString DualLayoutButton::symbolName(DualVideoLayout layout) {

@@ -22,6 +22,9 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // The layout's name as the button shows it: the stored name, with "Mac"
+    // (this computer's screen) read as "Computer".
+    static QString title(DualVideoLayout layout);
     static QString symbolName(DualVideoLayout layout);
 
 protected:

@@ -59,11 +59,11 @@ DualVideoSettingsView::DualVideoSettingsView(EditorViewModel& model, QWidget* pa
                                                   platform::SystemColors(palette()).blue())
                           .pixmap(18, 18));
     header->addWidget(symbol);
-    auto* title = new QLabel(QStringLiteral("iOS + Mac Dual Recording"));
+    auto* title = new QLabel(QStringLiteral("iOS + Computer Dual Recording"));
     title->setFont(platform::textStyleFont(platform::TextStyle::headline));
     header->addWidget(title, 1);
     column->addLayout(header);
-    column->addWidget(captionLabel(QStringLiteral("iOS device + Mac screen recording detected")));
+    column->addWidget(captionLabel(QStringLiteral("iOS device + computer screen recording detected")));
     column->addWidget(horizontalDivider());
     column->addWidget(buildLayoutSection());
     pictureInPictureDivider_ = horizontalDivider();

@@ -80,7 +80,7 @@ TEST_F(EditorSidebarTest, SectionsHaveTheirRawValuesTitlesAndSymbols) {
         {SidebarNavSection::cursor, "cursor", "Cursor & Click", "cursorarrow"},
         {SidebarNavSection::annotations, "annotations", "Annotations", "wand.and.stars"},
         {SidebarNavSection::camera, "camera", "Camera Overlay", "camera"},
-        {SidebarNavSection::dualRecording, "dualRecording", "iOS + Mac Dual Recording", "macbook.and.iphone"},
+        {SidebarNavSection::dualRecording, "dualRecording", "iOS + Computer Dual Recording", "macbook.and.iphone"},
         {SidebarNavSection::sound, "sound", "Sound", "music.note"},
     };
     for (const auto& [section, raw, title, symbol] : table) {
@@ -112,7 +112,7 @@ TEST_F(EditorSidebarTest, TheRailAndTheCardsFollowTheVideo) {
         {"portrait", {1080, 1920}, false,
          {"Background", "Device Frame", "Cursor & Click", "Annotations", "Camera Overlay", "Sound", "Aspect Ratio"}},
         {"dual", {1920, 1080}, true,
-         {"Background", "Cursor & Click", "Annotations", "Camera Overlay", "iOS + Mac Dual Recording", "Sound",
+         {"Background", "Cursor & Click", "Annotations", "Camera Overlay", "iOS + Computer Dual Recording", "Sound",
           "Aspect Ratio"}},
     };
     for (const Case& c : cases) {

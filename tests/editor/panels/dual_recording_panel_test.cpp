@@ -41,10 +41,15 @@ struct DualRecordingPanelTest : ::testing::Test {
 TEST_F(DualRecordingPanelTest, LayoutsAreStepsAndShowTheirSections) {
     QStringList titles;
     for (const DualLayoutButton* button : panel.layoutButtons()) titles << button->text();
-    EXPECT_EQ(titles, (QStringList{"Mac Only", "iOS Only", "Side by Side", "iOS Left", "iOS on Mac", "Mac on iOS"}));
+    EXPECT_EQ(titles, (QStringList{"Computer Only", "iOS Only", "Side by Side", "iOS Left", "iOS on Computer", "Computer on iOS"}));
     EXPECT_EQ(panel.layoutButtons()[2]->y(), panel.layoutButtons()[0]->y()) << "three to a row";
     EXPECT_GT(panel.layoutButtons()[3]->y(), panel.layoutButtons()[0]->y());
     EXPECT_TRUE(panel.layoutButton(DualVideoLayout::pipIosOnMac)->isSelected());
+    QStringList labels;
+    for (const QLabel* label : panel.findChildren<QLabel*>()) labels << label->text();
+    EXPECT_TRUE(labels.contains("iOS + Computer Dual Recording")) << labels.join(" | ").toStdString();
+    EXPECT_TRUE(labels.contains("iOS device + computer screen recording detected"));
+    EXPECT_FALSE(labels.join(' ').contains("Mac"));
     testing::saveScreenshot(&panel, "dual_recording_panel_pip");
 
     struct Case {
