@@ -17,7 +17,7 @@ class DoubleSlider;
 class DualLayoutButton;
 class MenuPicker;
 
-// The sidebar's "iOS + Mac Dual Recording" panel: how the Mac screen and the
+// The sidebar's "iOS + Computer Dual Recording" panel: how the computer's screen and the
 // iOS device share the canvas (six layouts, a step per click), the
 // picture-in-picture's position and size (a step per choice and per value of
 // the size slider), its border, corners and shadow, the side-by-side split
