@@ -1,6 +1,7 @@
 #include "export/export_error.h"
 #include "export/video_exporter.h"
 #include "export_fixtures.h"
+#include "support/probe_number.h"
 #include "support/test_environment.h"
 #include "platform/media/audio_reader.h"
 
@@ -107,7 +108,7 @@ TEST_F(ExportFinishingTest, SoundFollowsCutsAndSpeedsInStepWithItsFrames) {
     const double videoLength = double(frames.size()) / 30;
     EXPECT_NEAR(videoLength, 3.75, 1.0 / 30);
     // The encoder rounds the sound up to its frames of 1024 samples.
-    EXPECT_NEAR(std::stod(audio["duration"].get<std::string>()), videoLength, 0.025) << "sound as long as the video";
+    EXPECT_NEAR(testing::probeNumber(audio, "duration"), videoLength, 0.025) << "sound as long as the video";
 
     // Each click sounds within a frame of the output frame that shows its source frame.
     const auto shownAt = [&](int sourceFrame) {
@@ -173,7 +174,7 @@ TEST_F(ExportFinishingTest, TheRecordingsOwnSoundIsCopiedAlongTheCuts) {
     EXPECT_NEAR(onsets[0], 1.0, 0.025);
     EXPECT_NEAR(onsets[1], 2.5, 0.025);
     EXPECT_NEAR(onsets[2], 4.5, 0.025);
-    EXPECT_NEAR(std::stod(exported["duration"].get<std::string>()), 5.5, 0.05);
+    EXPECT_NEAR(testing::probeNumber(exported, "duration"), 5.5, 0.05);
     EXPECT_TRUE(fs::exists(folder() / "Cut.txt"));
     EXPECT_TRUE(exportFolderIsEmpty());
 }

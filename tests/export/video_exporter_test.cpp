@@ -4,6 +4,7 @@
 #include "export/export_frame_renderers.h"
 #include "export/render_pipeline_choice.h"
 #include "export_fixtures.h"
+#include "support/probe_number.h"
 #include "support/test_environment.h"
 #include "planning/export_time_map.h"
 
@@ -76,7 +77,7 @@ TEST_F(VideoExporterTest, CutsSpeedsAndZoomFollowTheTimeMap) {
     EXPECT_EQ(video["color_primaries"], "bt709");
     EXPECT_EQ(video["color_transfer"], "bt709");
     EXPECT_EQ(video["color_space"], "bt709");
-    EXPECT_NEAR(std::stod(video["duration"].get<std::string>()), 1.5, 0.001);
+    EXPECT_NEAR(testing::probeNumber(video, "duration"), 1.5, 0.001);
     EXPECT_NE(std::string(probe["format"]["format_name"]).find("mp4"), std::string::npos);
 
     // Each output frame shows the newest source frame at or before its source time.
@@ -171,7 +172,7 @@ TEST_F(VideoExporterTest, PassthroughCopiesTheKeptSpansPacketsUnchanged) {
     EXPECT_EQ(testing::frameIndexOf(frames.front()), 33);
     EXPECT_NEAR(frames.front().time(), 0, 0.001);
     const nlohmann::json probe = testing::ffprobe(destination, {"-show_streams", "-show_format"});
-    EXPECT_NEAR(std::stod(probe["format"]["duration"].get<std::string>()), 1.4, 0.03);
+    EXPECT_NEAR(testing::probeNumber(probe["format"], "duration"), 1.4, 0.03);
     EXPECT_FALSE(testing::probedStream(probe, "audio").is_null());
     // No chapter file beside a copied movie.
     EXPECT_FALSE(fs::exists(folder() / "Copy.txt"));

@@ -158,7 +158,7 @@ TEST_F(VideoEncoderTest, RecordsFromTheFirstVideoFrameWithItsAudioTracks) {
         EXPECT_EQ(track["codec_name"], "aac");
         EXPECT_EQ(track["sample_rate"], "48000");
         EXPECT_EQ(track["channels"], 2);
-        EXPECT_NEAR(std::stod(track["bit_rate"].get<std::string>()), 128000, 40000);
+        EXPECT_NEAR(probeNumber(track, "bit_rate"), 128000, 40000);
     }
     // The early tone was dropped: the first half second is silent, the rest is not.
     EXPECT_LT(audioPeak(file("rec.mp4"), 0, 0.0, 0.45), 0.01f);

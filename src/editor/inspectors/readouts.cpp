@@ -25,12 +25,10 @@ QString wholeNumberText(double value) {
 QString percentText(double value) { return formattedValue("%.0f%%", value * 100); }
 
 QString formattedValue(const char* format, double value) {
-    char text[64];
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    std::snprintf(text, sizeof text, format, value);
+    return QString::asprintf(format, value);
 #pragma GCC diagnostic pop
-    return QString::fromUtf8(text);
 }
 
 QString timeRangeText(double start, double end) {

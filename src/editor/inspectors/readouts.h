@@ -16,7 +16,8 @@ QString wholeNumberText(double value);
 QString percentText(double value);
 
 // The value through a printf format that holds one floating-point
-// conversion ("%.2fs" gives "0.35s", "%.1fx" gives "1.5x").
+// conversion ("%.2fs" gives "0.35s", "%.1fx" gives "1.5x"), with a decimal
+// point whatever the locale, as every other readout.
 QString formattedValue(const char* format, double value);
 
 // A span and its length: "0:01.2 – 0:03.0  (0:01.7)" (an en dash; two

@@ -4,6 +4,7 @@
 // writer is checked by a reader that is not ours.
 
 #include "platform/media/frame.h"
+#include "support/probe_number.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -39,10 +40,6 @@ inline std::vector<nlohmann::json> probeStreams(const nlohmann::json& probe, con
         if (s.value("codec_type", "") == type) streams.push_back(s);
     }
     return streams;
-}
-
-inline double probeNumber(const nlohmann::json& object, const std::string& key) {
-    return object.contains(key) ? std::stod(object[key].get<std::string>()) : NAN;
 }
 
 // The first decoded video frame of a movie as packed RGB (3 bytes per pixel).
