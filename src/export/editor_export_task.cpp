@@ -72,7 +72,7 @@ void EditorExportTask::start(const std::filesystem::path& source, const std::fil
 
     QPointer<EditorExportTask> self(this);
     queue_->async([self, running = current_, source, destination, settings = std::move(settings), preset,
-                   format = options.format, loop = options.gifLoop]() mutable {
+                   format = options.format, loop = options.gifLoop, renderOptions = renderOptions_]() mutable {
         QString error;
         try {
             if (preset && format == ExportFormat::video) {
@@ -94,10 +94,12 @@ void EditorExportTask::start(const std::filesystem::path& source, const std::fil
             if (format == ExportFormat::gif) {
                 GIFExporter exporter(source, destination, std::move(settings), loop);
                 exporter.onProgress = forwardProgress;
+                exporter.setRenderOptions(renderOptions);
                 running->attach(exporter, [&] { exporter.exportGif(); });
             } else {
                 VideoExporter exporter(source, destination, std::move(settings));
                 exporter.onProgress = forwardProgress;
+                exporter.setRenderOptions(renderOptions);
                 running->attach(exporter, [&] { exporter.exportMovie(); });
             }
         } catch (const std::exception& failure) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/parallel_frame_renderer.h"
 #include "records/export_options.h"
 
 #include <QObject>
@@ -44,6 +45,10 @@ public:
     // at the destination.
     void cancel();
 
+    // How the exports started from now on draw their frames (tests hold an
+    // export under way with the options' gate).
+    void setRenderOptions(ParallelFrameRenderer::Options options) { renderOptions_ = std::move(options); }
+
     bool isRunning() const { return running_; }
     double progress() const { return progress_; }
 
@@ -62,6 +67,7 @@ private:
 
     std::shared_ptr<Running> current_;
     std::unique_ptr<platform::SerialQueue> queue_;
+    ParallelFrameRenderer::Options renderOptions_;
     bool running_ = false;
     double progress_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "export/parallel_frame_renderer.h"
 
 #include "export/export_frame_sink.h"
+#include "export/frame_gate.h"
 #include "platform/core/log.h"
 #include "platform/core/stage_times.h"
 #include "platform/core/thread_priority.h"
@@ -37,7 +38,8 @@ ParallelFrameRenderer::ParallelFrameRenderer(ExportFrameRendererFactory makeRend
                                              Options options, FrameDone frameDone)
     : makeRenderer_(std::move(makeRenderer)),
       sink_(sink),
-      frameDone_(std::move(frameDone)) {
+      frameDone_(std::move(frameDone)),
+      gate_(options.gate) {
     const Options counts = options.resolved();
     workers_ = counts.workers;
     framesInFlight_ = counts.framesInFlight;
@@ -116,6 +118,7 @@ void ParallelFrameRenderer::deliver(int64_t index, Result result) {
         bool accepted = true;
         if (!skip) {
             if (next.frame) {
+                if (gate_) gate_->pass(processed - 1);
                 accepted = sink_.append(*next.frame);
             } else {
                 platform::logLine("Frame process failed at outputTime=" +

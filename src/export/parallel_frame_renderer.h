@@ -18,6 +18,7 @@ class QThreadPool;
 namespace kestrova {
 
 class ExportFrameSink;
+class FrameGate;
 
 // Makes the renderer of one worker thread (called on that thread).
 using ExportFrameRendererFactory = std::function<std::unique_ptr<ExportFrameRenderer>()>;
@@ -39,6 +40,8 @@ public:
         QThreadPool* pool = nullptr;  // the renderer's own threads when null
         int workers = 0;              // frames drawn at once; 0: one fewer than the processor's threads
         int framesInFlight = 0;       // submitted but not yet in the sink; 0: the workers and two more
+        // Each frame passes it on its way to the sink (tests hold an export there).
+        std::shared_ptr<FrameGate> gate{};
 
         // These options with the counts left to the renderer worked out.
         Options resolved() const;
@@ -79,6 +82,7 @@ private:
     ExportFrameRendererFactory makeRenderer_;
     ExportFrameSink& sink_;
     FrameDone frameDone_;
+    std::shared_ptr<FrameGate> gate_;
     std::unique_ptr<QThreadPool> ownPool_;
     QThreadPool* pool_;
     int workers_;

@@ -1,11 +1,11 @@
 #include "export/editor_export_task.h"
 #include "export/export_progress_overlay.h"
+#include "export/frame_gate.h"
 
 #include "editor/model/editor_view_model.h"
 #include "support/generated_media.h"
 #include "support/test_environment.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <future>
 
 namespace kestrova {
 namespace {
@@ -85,6 +86,8 @@ TEST(ExportProgressOverlay, DimsTheWindowAndItsCardCastsAShadow) {
 // The editor's window, with the overlay over it while its export runs.
 class EditorExportTaskTest : public ::testing::Test {
 protected:
+    static constexpr int kFrames = 150;
+
     void SetUp() override {
         setenv("TMPDIR", dir_.path().toUtf8().constData(), 1);
         window_.resize(900, 600);
@@ -105,7 +108,7 @@ protected:
         movie.width = 640;
         movie.height = 360;
         movie.frameRate = 30;
-        movie.frames = 150;
+        movie.frames = kFrames;
         const fs::path file = folder() / "Take.mp4";
         testing::writeGeneratedMovie(file, movie);
         return file;
@@ -118,6 +121,11 @@ protected:
     EditorViewModel model_;
 };
 
+// Held at the writer a third of the way through, the export waits off the
+// main thread: the window's event loop runs on, its timers fire and the
+// overlay shows the progress so far. Had the export run on the main thread,
+// the held frame would stall that thread (a watchdog then lets the frames go,
+// and the export would be over before the loop saw it waiting).
 TEST_F(EditorExportTaskTest, ShowsProgressWhileTheWindowStaysResponsive) {
     const fs::path source = recording();
     const fs::path destination = folder() / "Exported.mp4";
@@ -126,48 +134,48 @@ TEST_F(EditorExportTaskTest, ShowsProgressWhileTheWindowStaysResponsive) {
     ExportOptions options;
     options.videoQuality = ExportQuality::low720p;
     options.videoFrameRate = ExportFrameRate::fps30;
+    const auto gate = std::make_shared<FrameGate>();
+    gate->hold(kFrames / 3);
+    ParallelFrameRenderer::Options drawing;
+    drawing.gate = gate;
+    task_.setRenderOptions(drawing);
+    std::promise<void> looked;
+    const auto watchdog = std::async(std::launch::async, [gate, looked = looked.get_future()] {
+        if (looked.wait_for(std::chrono::seconds(60)) == std::future_status::timeout) gate->release();
+    });
 
     overlay_->show();
     std::vector<double> progress;
     QObject::connect(&task_, &EditorExportTask::progressChanged, [&](double value) { progress.push_back(value); });
     QSignalSpy succeeded(&task_, &EditorExportTask::succeeded);
-    // The main thread's event loop keeps running: no gap between ticks of a
-    // fast timer comes near the export's own length (an export drawn on the
-    // main thread would stall it for most of that), however loaded the
-    // machine is.
-    QElapsedTimer sinceTick;
-    qint64 longestGap = 0;
-    QTimer ticker;
-    ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, sinceTick.restart());
-    });
-    bool screenshotTaken = false;
-    QObject::connect(&task_, &EditorExportTask::progressChanged, [&](double value) {
-        if (value > 0.3 && !screenshotTaken) {
-            screenshotTaken = true;
-            testing::saveScreenshot(&window_, QStringLiteral("export_progress_overlay"));
-            // The test's own screenshot is not the export's doing.
-            sinceTick.restart();
-        }
-    });
-    sinceTick.start();
-    ticker.start();
-    QElapsedTimer exporting;
-    exporting.start();
     task_.start(source, destination, options, model_, QSizeF(900, 600));
     EXPECT_TRUE(task_.isRunning());
-    ASSERT_TRUE(testing::waitUntil([&] { return !succeeded.isEmpty(); }, std::chrono::seconds(60)));
-    ticker.stop();
-    const qint64 exportLength = exporting.elapsed();
+    const bool held = testing::waitUntil([&] { return gate->waitingFrame().has_value(); }, std::chrono::seconds(60));
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start();
+    const bool ticked = testing::waitUntil([&] { return ticks >= 10; }, std::chrono::seconds(10));
+    const std::optional<int64_t> waiting = gate->waitingFrame();
+    testing::saveScreenshot(&window_, QStringLiteral("export_progress_overlay"));
+    looked.set_value();
+    gate->release();
+    ASSERT_TRUE(held) << "no frame waited at the writer while the window's loop ran";
+    EXPECT_TRUE(ticked);
+    EXPECT_EQ(waiting, kFrames / 3) << "the export waited at the writer all along";
+    EXPECT_TRUE(task_.isRunning());
+    ASSERT_FALSE(progress.empty());
+    EXPECT_GT(progress.back(), 0);
+    EXPECT_LT(progress.back(), 1);
+    EXPECT_NE(labelWithText(overlay_, ExportProgressOverlay::percentText(progress.back())), nullptr);
 
+    ASSERT_TRUE(testing::waitUntil([&] { return !succeeded.isEmpty(); }, std::chrono::seconds(60)));
     EXPECT_TRUE(fs::exists(destination));
     EXPECT_FALSE(task_.isRunning());
-    EXPECT_LT(longestGap, std::max<qint64>(100, exportLength / 3)) << "export took " << exportLength << " ms";
     ASSERT_GE(progress.size(), 3u);
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     EXPECT_EQ(progress.back(), 1.0);
-    EXPECT_TRUE(screenshotTaken);
     EXPECT_NE(labelWithText(overlay_, QStringLiteral("Exporting...")), nullptr);
     EXPECT_NE(labelWithText(overlay_, QStringLiteral("100%")), nullptr);
     EXPECT_EQ(overlay_->findChild<QProgressBar*>()->width(), 200);

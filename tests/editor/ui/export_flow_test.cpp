@@ -3,6 +3,7 @@
 #include "export/editor_export_task.h"
 #include "export/export_options_dialog.h"
 #include "export/export_progress_overlay.h"
+#include "export/frame_gate.h"
 #include "export/segmented_picker.h"
 #include "platform/media/movie_info.h"
 
@@ -28,6 +29,8 @@ protected:
         preferences.setAutoOpenExportedFile(false);
         fs::create_directories(exports);
     }
+    // Before the window goes, which waits for its export.
+    ~ExportFlowTest() override { gate->release(); }
 
     QPushButton* exportButton() const { return view->findChild<QPushButton*>("exportButton"); }
 
@@ -44,6 +47,15 @@ protected:
         return waitUntil([&] { return savePanel.requests.size() >= times; });
     }
 
+    // The window's exports from now on keep their frames from `frame` on
+    // away from the writer until the gate is released.
+    void holdExportsFrom(int64_t frame) {
+        gate->hold(frame);
+        ParallelFrameRenderer::Options options;
+        options.gate = gate;
+        view->findChild<EditorExportTask*>()->setRenderOptions(options);
+    }
+
     static QStringList buttonTexts(QMessageBox* alert) {
         QStringList texts;
         for (QAbstractButton* button : alert->buttons()) texts << button->text();
@@ -51,6 +63,7 @@ protected:
     }
 
     fs::path exports = home.root() / "Exports";
+    std::shared_ptr<FrameGate> gate = std::make_shared<FrameGate>();
 };
 
 TEST_F(ExportFlowTest, TheSavePanelComesAfterTheOptionsWithTheSuggestedName) {
@@ -121,30 +134,29 @@ TEST_F(ExportFlowTest, TheOptionsDialogEditsTheWindowsOptionsAndItsExportOpensTh
 TEST_F(ExportFlowTest, AnExportRunsUnderItsOverlayAloneAndEndsInTheSuccessAlert) {
     EditorView& view = open(recording("Demo 1.mov"));
     ASSERT_TRUE(loaded());
+    // Drawn frame by frame (a recording exported as it is would be copied),
+    // its first frame waiting at the writer while the window is looked at.
+    Annotation title = testing::annotation(AnnotationType::text, 0, 1);
+    title.text = QStringLiteral("Drawn");
+    view.viewModel().setAnnotations({title});
     const fs::path destination = exports / "Demo 1.mp4";
-    // Looked at the moment the export starts: a short movie may be written
-    // before a poll would see it running.
-    bool sawItRunning = false;
-    const QMetaObject::Connection started = QObject::connect(&view, &EditorView::changed, &view, [&] {
-        if (sawItRunning || !view.isExporting()) return;
-        sawItRunning = true;
-        ExportProgressOverlay* overlay = view.exportProgressOverlay();
-        ASSERT_NE(overlay, nullptr);
-        EXPECT_EQ(overlay->geometry(), view.rect());
-        EXPECT_FALSE(exportButton()->isEnabled());
-        testing::saveScreenshot(host, "export_progress_over_the_editor");
-
-        // No second export while this one runs.
-        view.setExportDefaultsAndShowSheet();
-        EXPECT_FALSE(view.showExportOptions());
-        view.presentExportSavePanel(view.exportOptions());
-        EXPECT_EQ(savePanel.requests.size(), 1u);
-    });
+    holdExportsFrom(0);
     exportTo(destination);
+    ASSERT_TRUE(waitUntil([&] { return gate->waitingFrame().has_value(); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(view.isExporting());
+    ExportProgressOverlay* overlay = view.exportProgressOverlay();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->geometry(), view.rect());
+    EXPECT_FALSE(exportButton()->isEnabled());
+    testing::saveScreenshot(host, "export_progress_over_the_editor");
+    // No second export while this one runs.
+    view.setExportDefaultsAndShowSheet();
+    EXPECT_FALSE(view.showExportOptions());
+    view.presentExportSavePanel(view.exportOptions());
+    EXPECT_EQ(savePanel.requests.size(), 1u);
+    gate->release();
 
     ASSERT_TRUE(waitUntil([&] { return view.exportSuccessAlert() != nullptr; }, std::chrono::seconds(60)));
-    QObject::disconnect(started);
-    EXPECT_TRUE(sawItRunning);
     EXPECT_FALSE(view.isExporting());
     EXPECT_EQ(view.exportProgressOverlay(), nullptr);
     EXPECT_DOUBLE_EQ(view.exportProgress(), 1);
