@@ -1,6 +1,5 @@
 #include "platform/media/media_player.h"
 
-#include "platform/core/clock.h"
 #include "platform/core/dispatch.h"
 #include "platform/core/log.h"
 #include "platform/media/media_error.h"
@@ -29,6 +28,7 @@ MediaPlayer::MediaPlayer(std::filesystem::path path, std::unique_ptr<AudioOutput
       path_(std::move(path)),
       audioOutput_(std::move(audio)),
       options_(options),
+      clock_(options_.monotonicClock),
       timer_(new QTimer(this)) {
     timer_->setTimerType(Qt::PreciseTimer);
     timer_->setInterval(kTickMilliseconds);
@@ -240,7 +240,7 @@ void MediaPlayer::removeTimeObserver(int token) { observers_.erase(token); }
 
 void MediaPlayer::notifyObservers(bool always) {
     if (observers_.empty()) return;
-    const double now = monotonicSeconds();
+    const double now = options_.monotonicClock();
     const double time = currentTime();
     std::vector<int> tokens;
     for (const auto& entry : observers_) tokens.push_back(entry.first);

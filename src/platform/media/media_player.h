@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/clock.h"
 #include "platform/media/audio_output.h"
 #include "platform/media/frame.h"
 #include "platform/media/movie_info.h"
@@ -30,6 +31,9 @@ struct MediaPlayerOptions {
     int framesAhead = 4;
     // How the pictures come out (upright, fitted).
     VideoFrameReaderOptions frames;
+    // The monotonic seconds the player's time and its observers' intervals
+    // run on (tests step a clock of their own); called from any thread.
+    std::function<double()> monotonicClock = monotonicSeconds;
 };
 
 // Plays one media file: the pictures decoded on a thread of their own into a

@@ -1,14 +1,16 @@
 #include "platform/media/playback_clock.h"
 
-#include "platform/core/clock.h"
-
 #include <algorithm>
+#include <utility>
 
 namespace kestrova::platform {
 
-double PlaybackClock::time() const { return timeAt(monotonicSeconds()); }
+PlaybackClock::PlaybackClock(std::function<double()> monotonic) : monotonic_(std::move(monotonic)) {}
 
-double PlaybackClock::timeAt(double monotonic) const {
+double PlaybackClock::time() const { return timeIn(0); }
+
+double PlaybackClock::timeIn(double seconds) const {
+    const double monotonic = monotonic_() + seconds;
     std::lock_guard guard(mutex_);
     return timeAtLocked(monotonic);
 }
@@ -42,26 +44,26 @@ bool PlaybackClock::isHeld() const {
 
 void PlaybackClock::setRate(double rate) {
     std::lock_guard guard(mutex_);
-    reanchorLocked(monotonicSeconds());
+    reanchorLocked(monotonic_());
     rate_ = rate;
 }
 
 void PlaybackClock::holdAt(double time) {
     std::lock_guard guard(mutex_);
     anchorTime_ = time;
-    anchorMonotonic_ = monotonicSeconds();
+    anchorMonotonic_ = monotonic_();
     held_ = true;
 }
 
 void PlaybackClock::release() {
     std::lock_guard guard(mutex_);
-    anchorMonotonic_ = monotonicSeconds();
+    anchorMonotonic_ = monotonic_();
     held_ = false;
 }
 
 void PlaybackClock::setEnd(double end) {
     std::lock_guard guard(mutex_);
-    reanchorLocked(monotonicSeconds());
+    reanchorLocked(monotonic_());
     end_ = end;
 }
 

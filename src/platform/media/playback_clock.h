@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/core/clock.h"
+
+#include <functional>
 #include <mutex>
 
 namespace kestrova::platform {
@@ -9,9 +12,13 @@ namespace kestrova::platform {
 // Times stay within 0 ... the end, once the end is known. Safe from any thread.
 class PlaybackClock {
 public:
-    // The media time now, and at a given monotonic time.
+    // Runs on `monotonic` seconds: the one monotonic clock unless a test steps
+    // a clock of its own (called from any thread).
+    explicit PlaybackClock(std::function<double()> monotonic = monotonicSeconds);
+
+    // The media time now, and `seconds` of the monotonic clock from now.
     double time() const;
-    double timeAt(double monotonic) const;
+    double timeIn(double seconds) const;
     // The rate asked for (0 when paused), and the rate the time runs at now
     // (0 also while held).
     double rate() const;
@@ -25,6 +32,7 @@ public:
     void setEnd(double end);
 
 private:
+    std::function<double()> monotonic_;
     double timeAtLocked(double monotonic) const;
     void reanchorLocked(double monotonic);
 

@@ -1,6 +1,5 @@
 #include "platform/media/player_audio_feed.h"
 
-#include "platform/core/clock.h"
 #include "platform/core/log.h"
 #include "platform/media/audio_reader.h"
 #include "platform/media/media_error.h"
@@ -142,7 +141,7 @@ void PlayerAudioFeed::fail(const std::string& message) {
 void PlayerAudioFeed::resumeOutput() {
     // What the output still holds continues the pending sound only when
     // nothing moved in between (a pause and a play); otherwise drop it.
-    const double heardAfterQueue = clock_.timeAt(monotonicSeconds() + output_->latency());
+    const double heardAfterQueue = clock_.timeIn(output_->latency());
     const double next = pending_->time + double(pendingOffset_) / sampleRate;
     if (std::abs(next - heardAfterQueue) > kInSyncSeconds) output_->flush();
     output_->setPaused(false);
@@ -168,7 +167,7 @@ void PlayerAudioFeed::writeStep(float volume) {
     }
     if (pendingOffset_ == 0) {
         // A new buffer: line it up with the time at which it will be heard.
-        const double heard = clock_.timeAt(monotonicSeconds() + output_->latency());
+        const double heard = clock_.timeIn(output_->latency());
         const double early = pending_->time - heard;
         if (early > kInSyncSeconds) {
             const size_t silence = std::min(writable, size_t(std::llround(early * sampleRate)));

@@ -1,6 +1,5 @@
 #include "platform/media/player_video_feed.h"
 
-#include "platform/core/clock.h"
 #include "platform/media/media_error.h"
 #include "platform/media/playback_clock.h"
 
@@ -170,7 +169,7 @@ void PlayerVideoFeed::run() {
         std::optional<VideoFrame> frame;
         int64_t skipped = 0;
         try {
-            const double now = clock_.timeAt(monotonicSeconds() + kCatchUpLeadSeconds);
+            const double now = clock_.timeIn(kCatchUpLeadSeconds);
             if (now - newest > kFramesBehindBeforeSkipping * frameDuration_) {
                 frame = reader->frameAt(now, 0);
                 if (frame) skipped = std::max<int64_t>(0, std::llround((frame->time() - newest) / frameDuration_) - 1);

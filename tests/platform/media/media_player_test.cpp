@@ -14,6 +14,9 @@
 #include <atomic>
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <numeric>
 #include <optional>
 
 namespace kestrova::platform {
@@ -24,11 +27,6 @@ using testing::frameIndexOf;
 using testing::waitUntil;
 
 constexpr int kRate = 30;
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kInstrumented = true;  // ThreadSanitizer slows decoding several times over
-#else
-constexpr bool kInstrumented = false;
-#endif
 
 class MediaPlayerTest : public ::testing::Test {
 protected:
@@ -62,8 +60,28 @@ protected:
 };
 QTemporaryDir* MediaPlayerTest::dir_ = nullptr;
 
+// A monotonic clock that moves only when the test steps it.
+class SteppedClock {
+public:
+    std::function<double()> source() const {
+        return [now = now_] { return now->load(); };
+    }
+    void step(double seconds) { now_->store(now_->load() + seconds); }
+
+private:
+    std::shared_ptr<std::atomic<double>> now_ = std::make_shared<std::atomic<double>>(1000.0);
+};
+
+// Played on a clock that moves one tick of 1/60 s at a time, each step once
+// the frames due by then are decoded and the tick before it was handled, the
+// player shows at every tick the frame due then, calls its observer once a
+// tick and pauses at the end with the last frame shown. What it shows is
+// judged, not how fast a loaded machine decodes.
 TEST_F(MediaPlayerTest, PlaysEveryFrameOnTimeAndPausesAtTheEnd) {
-    auto player = readyPlayer();
+    SteppedClock clock;
+    MediaPlayerOptions options;
+    options.monotonicClock = clock.source();
+    auto player = readyPlayer(nullptr, options);
     EXPECT_NEAR(player->duration(), 3.0, 0.05);
     EXPECT_EQ(frameIndexOf(player->currentFrame()), 0);
     EXPECT_EQ(player->rate(), 0);
@@ -81,33 +99,37 @@ TEST_F(MediaPlayerTest, PlaysEveryFrameOnTimeAndPausesAtTheEnd) {
     player->seek(2.0);
     ASSERT_TRUE(waitUntil([&] { return !shown.empty() && shown.back().second == 60; }));
     shown.clear();
-    const double started = monotonicSeconds();
+    observed.clear();
     player->play();
-    ASSERT_TRUE(waitUntil([&] { return ends == 1; }));
-    const double elapsed = monotonicSeconds() - started;
+    constexpr double tick = 1.0 / 60;
+    int ticks = 0;
+    while (ends == 0 && ticks < 2 * 60) {
+        ASSERT_TRUE(waitUntil([&] { return player->hasDecodedThrough(2.0 + (ticks + 1) * tick); }));
+        const size_t observations = observed.size();
+        clock.step(tick);
+        ++ticks;
+        ASSERT_TRUE(waitUntil([&] { return ends > 0 || observed.size() > observations; }));
+    }
 
-    EXPECT_NEAR(elapsed, 1.0, 0.15) << "one second of movie takes one second";
-    // Under ThreadSanitizer the decoder may fall behind: what is shown is
-    // still never ahead of the clock, but how much is shown is left to the
-    // plain run.
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(ticks, int(std::ceil((player->duration() - 2.0) / tick - 1e-6))) << "one second of movie takes one second";
     EXPECT_EQ(rates, (std::vector<double>{1.0, 0.0}));
     EXPECT_EQ(player->rate(), 0);
     EXPECT_NEAR(player->currentTime(), player->duration(), 1e-6);
-    ASSERT_FALSE(shown.empty());
+    std::vector<int> indices;
     for (const auto& [time, index] : shown) {
-        const int due = int(std::floor(time * kRate + 1e-6));
-        EXPECT_LE(index, due) << "frame " << index << " at " << time;
-        if (!kInstrumented) {
-            EXPECT_GE(index, due - 1) << "frame " << index << " at " << time;
-        }
+        EXPECT_EQ(index, int(std::floor(time * kRate + 1e-6))) << "frame " << index << " at " << time;
+        indices.push_back(index);
     }
-    EXPECT_TRUE(std::is_sorted(observed.begin(), observed.end()));
-    if (!kInstrumented) {
-        EXPECT_GE(shown.size(), 25u) << "nearly every frame of the second is shown";
-        EXPECT_EQ(shown.back().second, 89);
-        EXPECT_GE(observed.size(), 50u) << "about 60 observations a second";
-        EXPECT_EQ(player->stats().framesLate, 0);
+    std::vector<int> everyFrame(89 - 60);
+    std::iota(everyFrame.begin(), everyFrame.end(), 61);
+    EXPECT_EQ(indices, everyFrame) << "every frame of the second is shown once";
+    ASSERT_EQ(observed.size(), size_t(ticks + 1)) << "an observation when playing starts and at every tick";
+    for (size_t k = 0; k < observed.size(); ++k) {
+        EXPECT_NEAR(observed[k], std::min(2.0 + double(k) * tick, player->duration()), 1e-6) << k;
     }
+    EXPECT_EQ(player->stats().framesLate, 0);
+    EXPECT_EQ(player->stats().framesDropped, 0);
 }
 
 // The player stops at its end only once the frames up to it were shown; a
