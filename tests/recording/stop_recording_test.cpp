@@ -19,7 +19,6 @@
 
 #include <QCoreApplication>
 #include <QProcess>
-#include <QThread>
 #include <QtConcurrent>
 
 #include <gtest/gtest.h>
@@ -73,7 +72,9 @@ protected:
         std::filesystem::remove(tone.toStdString());
     }
 
-    // Starts a recording of the first display and waits for `frames` recorded frames.
+    // Starts a recording of the first display and waits until its writer took
+    // `frames` frames (on a busy machine it refuses some while its queue is
+    // full, so frames handed to it are not yet frames in the movie).
     void record(bool systemAudio, bool microphone, int64_t frames = 30) {
         RecordingSettings settings;
         settings.frameRate = 30;
@@ -81,7 +82,12 @@ protected:
         settings.recordMicrophone = microphone;
         awaitDone(coordinator_->startRecording(CaptureSource::screen(displays_.front()), settings));
         ASSERT_EQ(coordinator_->lifecycleState(), State::recording);
-        ASSERT_TRUE(waitUntil([&] { return coordinator_->frameCount() >= frames; }, std::chrono::seconds(20)));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const std::shared_ptr<VideoEncoder> writer = coordinator_->videoEncoder();
+                return writer && writer->stats().videoFramesAccepted >= frames;
+            },
+            std::chrono::seconds(60)));
     }
 
     // Waits for a stop; its result, or the exception it failed with.
@@ -192,12 +198,14 @@ TEST_F(StopRecordingTest, CancelLeavesNoFileOfTheRecording) {
 }
 
 TEST_F(StopRecordingTest, AWriterThatHangsPastTheTimeOutLeavesAReportAMovieAndItsSideFiles) {
-    // The writer's finish takes far longer than the stop's patience.
+    // The writer's finish is held until the stop is over: far longer than
+    // the stop's patience, however slowly the machine runs.
     coordinator_->setEncoderStopTimeoutSeconds(0.3);
+    std::promise<void> letFinish;
     std::atomic<bool> lateFinishDone{false};
     std::atomic<int64_t> framesAccepted{0};
-    coordinator_->setWriterFinish([&](VideoEncoder& writer) {
-        return QtConcurrent::run([] { QThread::msleep(2500); }).then([&writer, &lateFinishDone, &framesAccepted](auto) {
+    coordinator_->setWriterFinish([&, allowed = letFinish.get_future().share()](VideoEncoder& writer) {
+        return QtConcurrent::run([allowed] { allowed.wait(); }).then([&writer, &lateFinishDone, &framesAccepted](auto) {
             const std::filesystem::path movie = writer.finish().result();
             framesAccepted = writer.stats().videoFramesAccepted;
             lateFinishDone = true;
@@ -206,11 +214,9 @@ TEST_F(StopRecordingTest, AWriterThatHangsPastTheTimeOutLeavesAReportAMovieAndIt
     });
     record(false, false, 70);
     const std::filesystem::path movie = *coordinator_->outputURL();
-    const auto started = std::chrono::steady_clock::now();
     auto [result, error] = stop(coordinator_->stopRecording());
-    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_FALSE(lateFinishDone.load()) << "the stop gave up waiting at its time-out";
-    EXPECT_LT(waited, 2.5);
+    letFinish.set_value();
     ASSERT_TRUE(error);
     try {
         std::rethrow_exception(error);
