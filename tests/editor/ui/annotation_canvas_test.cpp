@@ -4,6 +4,8 @@
 // fake clock. Screenshots go to the test output folder.
 
 #include "annotation_canvas_fixture.h"
+#include "platform/motion/reduce_motion.h"
+#include "support/xsettings_manager.h"
 
 #include <QTest>
 #include <QUndoStack>
@@ -189,6 +191,38 @@ TEST_F(AnnotationCanvasTest, AnArrowMovedAgainstTheEdgeFlattensAndComesBackWithi
     release({300, 700});
     EXPECT_EQ(stored(0).arrowStart, QPointF(0.1, 0.5));
     EXPECT_EQ(stored(0).arrowEnd, QPointF(0.3, 1));
+}
+
+// The preview draws with the desktop's animation switch: at its start time an
+// unselected arrow is still to be drawn on, unless the desktop asks for
+// reduced motion, which shows it whole at once.
+TEST_F(AnnotationCanvasTest, AnArrowAtItsStartIsShownWholeOnlyWhenTheDesktopReducesMotion) {
+    testing::XSettingsManager desktop;
+    if (!desktop.isConnected()) GTEST_SKIP() << "needs the test session's X display";
+    const platform::ReduceMotion& reduce = platform::ReduceMotion::shared();
+    desktop.publishAnimations(true);
+    ASSERT_TRUE(waitUntil([&] { return !reduce.isOn(); }));
+    Annotation arrow = annotationOf(AnnotationType::arrow, 1, 10);
+    arrow.arrowStart = {0.1, 0.5};
+    arrow.arrowEnd = {0.3, 0.5};
+    arrow.arrowColor = QColor(0, 200, 255);
+    openWith({arrow});
+    const QPointF middle(200, 300);
+    const auto isArrowColored = [](QColor color) {
+        return color.red() < 30 && std::abs(color.green() - 200) <= 30 && color.blue() > 220;
+    };
+
+    ASSERT_TRUE(showAt(1));
+    EXPECT_EQ(shownAt(middle), shownAt(middle - QPointF(0, 50))) << "the line is not drawn on yet";
+
+    desktop.publishAnimations(false);
+    ASSERT_TRUE(waitUntil([&] { return reduce.isOn() && canvas->isUpToDate(); }));
+    EXPECT_TRUE(isArrowColored(shownAt(middle))) << shownAt(middle).name().toStdString();
+    testing::saveScreenshot(canvas.get(), "annotation_canvas_arrow_reduced_motion");
+
+    desktop.publishAnimations(true);
+    ASSERT_TRUE(waitUntil([&] { return !reduce.isOn() && canvas->isUpToDate(); }));
+    EXPECT_EQ(shownAt(middle), shownAt(middle - QPointF(0, 50)));
 }
 
 }  // namespace
