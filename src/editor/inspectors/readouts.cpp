@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <locale.h>
 
 namespace kestrova {
 
@@ -25,10 +26,16 @@ QString wholeNumberText(double value) {
 QString percentText(double value) { return formattedValue("%.0f%%", value * 100); }
 
 QString formattedValue(const char* format, double value) {
+    // printf's own rounding, in the C locale for this call alone.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    const locale_t previous = uselocale(cLocale);
+    char text[64];
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    return QString::asprintf(format, value);
+    std::snprintf(text, sizeof text, format, value);
 #pragma GCC diagnostic pop
+    uselocale(previous);
+    return QString::fromUtf8(text);
 }
 
 QString timeRangeText(double start, double end) {

@@ -17,7 +17,7 @@ QString percentText(double value);
 
 // The value through a printf format that holds one floating-point
 // conversion ("%.2fs" gives "0.35s", "%.1fx" gives "1.5x"), with a decimal
-// point whatever the locale, as every other readout.
+// point whatever the locale.
 QString formattedValue(const char* format, double value);
 
 // A span and its length: "0:01.2 – 0:03.0  (0:01.7)" (an en dash; two
