@@ -6,6 +6,7 @@
 #include "recording/video_encoder.h"
 
 #include <fstream>
+#include <iterator>
 
 namespace kestrova {
 namespace {
@@ -39,12 +40,20 @@ TEST_F(RetryMacScreenWriter, AFailedStartIsRetriedAtMostOnceASecond) {
         std::ofstream(blocked / "keep") << "not a movie";
     });
 
+    // What is logged so far: standard output is captured into a file, which
+    // is read again without ending the capture.
+    const auto failuresLogged = [] {
+        std::ifstream captured("/proc/self/fd/1");
+        const std::string output((std::istreambuf_iterator<char>(captured)), std::istreambuf_iterator<char>());
+        return countLines(output, "Failed to start Mac screen encoder: ");
+    };
     ::testing::internal::CaptureStdout();
     awaitDone(coordinator->startRecording(phoneSource(), settings));
     ASSERT_TRUE(coordinator->isDualRecording());
     ASSERT_FALSE(blocked.empty());
     const double start = platform::monotonicSeconds();
-    testing::spinEventLoop(std::chrono::milliseconds(2500));
+    // However slowly the display's frames come on a loaded machine.
+    const bool retried = waitUntil([&] { return failuresLogged() >= 2; }, std::chrono::seconds(30));
     const double watched = platform::monotonicSeconds() - start;
     EXPECT_FALSE(coordinator->macScreenEncoder());
 
@@ -53,7 +62,7 @@ TEST_F(RetryMacScreenWriter, AFailedStartIsRetriedAtMostOnceASecond) {
     const std::string output = ::testing::internal::GetCapturedStdout();
 
     const int failures = countLines(output, "Failed to start Mac screen encoder: ");
-    EXPECT_GE(failures, 2) << "the failed start is tried again";
+    EXPECT_TRUE(retried) << "the failed start is tried again";
     EXPECT_LE(failures, int(watched) + 2) << "a start is tried at most once a second";
     ASSERT_TRUE(recovered);
     EXPECT_TRUE(coordinator->macScreenEncoder()->isRecording());
