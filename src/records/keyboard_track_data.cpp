@@ -3,9 +3,9 @@
 #include "platform/core/atomic_file.h"
 #include "platform/core/bounded_file.h"
 #include "platform/core/json.h"
+#include "platform/core/json_stream.h"
 
 #include <QTextBoundaryFinder>
-
 
 #include <algorithm>
 #include <initializer_list>
@@ -54,6 +54,33 @@ bool isSingleGrapheme(const QString& text) {
     return finder.toNextBoundary() == text.size();
 }
 
+// The side file's objects, read straight into the track.
+
+class EventReader final : public platform::JsonStreamRecord<KeyboardEvent> {
+public:
+    EventReader() : JsonStreamRecord({&id_, &timestamp_, &keys_, &duration_}) {}
+
+    KeyboardEvent record() override {
+        return KeyboardEvent{id_.required(), timestamp_.required(), keys_.required(), duration_.required()};
+    }
+
+private:
+    platform::JsonStreamUuid id_{"id"};
+    platform::JsonStreamNumber timestamp_{"timestamp"};
+    platform::JsonStreamStringList keys_{"keys"};
+    platform::JsonStreamNumber duration_{"duration"};
+};
+
+class KeyboardTrackReader final : public platform::JsonStreamRecord<KeyboardTrackData> {
+public:
+    KeyboardTrackReader() : JsonStreamRecord({&events_}) {}
+
+    KeyboardTrackData record() override { return KeyboardTrackData{events_.required()}; }
+
+private:
+    platform::JsonStreamArray<EventReader> events_{"events", kTrackEntryLimit};
+};
+
 }  // namespace
 
 QString trackFileErrorMessage(TrackFileError error) {
@@ -66,6 +93,8 @@ QString trackFileErrorMessage(TrackFileError error) {
         return QStringLiteral("The track file could not be read.");
     case TrackFileError::cannotWriteFile:
         return QStringLiteral("The track file could not be written.");
+    case TrackFileError::tooManyEntries:
+        return QStringLiteral("The track file holds more entries than ten hours of recording make.");
     }
     return {};
 }
@@ -144,12 +173,6 @@ platform::Json KeyboardEvent::toJson() const {
         .take();
 }
 
-KeyboardEvent KeyboardEvent::fromJson(const platform::JsonReader& in) {
-    const auto keys = in.required<std::vector<QString>>("keys");
-    return KeyboardEvent{in.required<QUuid>("id"), in.required<double>("timestamp"),
-                         QStringList(keys.begin(), keys.end()), in.required<double>("duration")};
-}
-
 QByteArray encodeTrackSideFile(const platform::Json& json) {
     try {
         return QByteArray::fromStdString(platform::writeJson(json, platform::JsonKeyOrder::insertion));
@@ -162,14 +185,11 @@ platform::Json KeyboardTrackData::toJson() const {
     return platform::JsonObjectWriter().set("events", events).take();
 }
 
-KeyboardTrackData KeyboardTrackData::fromJson(const platform::JsonReader& in) {
-    return KeyboardTrackData{in.required<std::vector<KeyboardEvent>>("events")};
-}
-
 QByteArray KeyboardTrackData::encoded() const { return encodeTrackSideFile(toJson()); }
 
 KeyboardTrackData KeyboardTrackData::decoded(const QByteArray& bytes) {
-    return decodeTrackSideFile<KeyboardTrackData>(bytes);
+    KeyboardTrackReader reader;
+    return decodeTrackSideFile(bytes, reader);
 }
 
 void KeyboardTrackData::write(const std::filesystem::path& file) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/json.h"
+#include "platform/core/json_stream.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,6 +23,7 @@ enum class TrackFileError {
     malformedFile,
     cannotReadFile,
     cannotWriteFile,
+    tooManyEntries,
 };
 
 QString trackFileErrorMessage(TrackFileError error);
@@ -40,6 +42,12 @@ private:
 // Far above any real recording's track: a larger side file is refused unread.
 inline constexpr std::uintmax_t kTrackFileByteLimit = 512u << 20;
 
+// More entries in one list of a track (positions, clicks, keystrokes) than
+// any recording makes: ten hours of pointer samples at 120 a second, twice
+// the trackers' rate. A side file holding more is refused while it is read
+// (TrackFileError::tooManyEntries), before the list takes more memory.
+inline constexpr size_t kTrackEntryLimit = size_t(10) * 3600 * 120;
+
 // Side-file input and output shared by the mouse and keyboard tracks: an
 // atomic write (temporary file, then rename) replacing any existing file, so
 // a crash never leaves a torn side file, and a whole-file read of a regular
@@ -52,13 +60,17 @@ QByteArray readTrackSideFile(const std::filesystem::path& file);
 // for infinite or NaN numbers, which have no JSON form.
 QByteArray encodeTrackSideFile(const platform::Json& json);
 
-// Strict decoding of a whole track; throws TrackFileException(malformedFile).
+// Strict decoding of a whole track, read straight into the track by
+// `reader` without a document: throws TrackFileException (malformedFile, or
+// tooManyEntries when a list is longer than kTrackEntryLimit).
 template <typename Track>
-Track decodeTrackSideFile(const QByteArray& bytes) {
+Track decodeTrackSideFile(const QByteArray& bytes, platform::JsonStreamRecord<Track>& reader) {
     try {
-        return platform::decodeRecord<Track>(std::string_view(bytes.constData(), size_t(bytes.size())));
-    } catch (const platform::JsonError&) {
-        throw TrackFileException(TrackFileError::malformedFile);
+        return platform::readJsonRecord(std::string_view(bytes.constData(), size_t(bytes.size())), reader);
+    } catch (const platform::JsonError& error) {
+        throw TrackFileException(error.kind() == platform::JsonErrorKind::tooManyElements
+                                     ? TrackFileError::tooManyEntries
+                                     : TrackFileError::malformedFile);
     }
 }
 
@@ -71,7 +83,6 @@ struct KeyboardEvent {
     double duration = 0.5;
 
     platform::Json toJson() const;
-    static KeyboardEvent fromJson(const platform::JsonReader& in);
 
     friend bool operator==(const KeyboardEvent&, const KeyboardEvent&) = default;
 };
@@ -102,18 +113,19 @@ struct KeyboardTrackData {
     static std::filesystem::path sideFileURL(const std::filesystem::path& videoFile);
 
     platform::Json toJson() const;
-    static KeyboardTrackData fromJson(const platform::JsonReader& in);
 
     // The side file's JSON text; throws TrackFileException(nonFiniteValue)
     // when a time is infinite or NaN.
     QByteArray encoded() const;
-    // Strict decoding; throws TrackFileException(malformedFile).
+    // Strict decoding; throws TrackFileException (malformedFile or
+    // tooManyEntries).
     static KeyboardTrackData decoded(const QByteArray& bytes);
 
     // Writes the side file atomically, replacing any existing file; leaves no
     // file when encoding fails. Throws TrackFileException.
     void write(const std::filesystem::path& file) const;
-    // Throws TrackFileException (cannotReadFile or malformedFile).
+    // Throws TrackFileException (cannotReadFile, malformedFile or
+    // tooManyEntries).
     static KeyboardTrackData read(const std::filesystem::path& file);
 };
 

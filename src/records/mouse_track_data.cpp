@@ -30,6 +30,65 @@ bool isFinite(double time, const QPointF& point) {
     return std::isfinite(time) && std::isfinite(point.x()) && std::isfinite(point.y());
 }
 
+// The side file's objects, read straight into the track.
+
+class PositionReader final : public platform::JsonStreamRecord<MousePositionSample> {
+public:
+    PositionReader() : JsonStreamRecord({&timestamp_, &x_, &y_, &cursorShape_}) {}
+
+    MousePositionSample record() override {
+        return MousePositionSample{timestamp_.required(), QPointF(x_.required(), y_.required()),
+                                   cursorShape_.optional()};
+    }
+
+private:
+    platform::JsonStreamNumber timestamp_{"timestamp"};
+    platform::JsonStreamNumber x_{"x"};
+    platform::JsonStreamNumber y_{"y"};
+    platform::JsonStreamEnum<MouseCursorShape> cursorShape_{"cursorShape"};
+};
+
+class ClickReader final : public platform::JsonStreamRecord<MouseClickEvent> {
+public:
+    ClickReader() : JsonStreamRecord({&timestamp_, &x_, &y_, &isLeftClick_}) {}
+
+    MouseClickEvent record() override {
+        return MouseClickEvent{timestamp_.required(), QPointF(x_.required(), y_.required()),
+                               isLeftClick_.required()};
+    }
+
+private:
+    platform::JsonStreamNumber timestamp_{"timestamp"};
+    platform::JsonStreamNumber x_{"x"};
+    platform::JsonStreamNumber y_{"y"};
+    platform::JsonStreamBool isLeftClick_{"isLeftClick"};
+};
+
+class MouseTrackReader final : public platform::JsonStreamRecord<MouseTrackData> {
+public:
+    MouseTrackReader()
+        : JsonStreamRecord({&positions_, &clicks_, &sourceKind_, &frameWidth_, &frameHeight_, &sampleRate_}) {}
+
+    MouseTrackData record() override {
+        MouseTrackData track;
+        track.positions = positions_.required();
+        track.clicks = clicks_.required();
+        track.sourceKind = sourceKind_.optional();
+        track.frameWidth = frameWidth_.required();
+        track.frameHeight = frameHeight_.required();
+        track.sampleRate = sampleRate_.required();
+        return track;
+    }
+
+private:
+    platform::JsonStreamArray<PositionReader> positions_{"positions", kTrackEntryLimit};
+    platform::JsonStreamArray<ClickReader> clicks_{"clicks", kTrackEntryLimit};
+    platform::JsonStreamEnum<MouseTrackSourceKind> sourceKind_{"sourceKind"};
+    platform::JsonStreamNumber frameWidth_{"frameWidth"};
+    platform::JsonStreamNumber frameHeight_{"frameHeight"};
+    platform::JsonStreamNumber sampleRate_{"sampleRate"};
+};
+
 }  // namespace
 
 std::optional<QPointF> MouseTrackData::position(double time) const {
@@ -106,12 +165,6 @@ platform::Json MousePositionSample::toJson() const {
         .take();
 }
 
-MousePositionSample MousePositionSample::fromJson(const platform::JsonReader& in) {
-    return MousePositionSample{in.required<double>("timestamp"),
-                               QPointF(in.required<double>("x"), in.required<double>("y")),
-                               in.optional<MouseCursorShape>("cursorShape")};
-}
-
 platform::Json MouseClickEvent::toJson() const {
     return platform::JsonObjectWriter()
         .set("timestamp", timestamp)
@@ -119,12 +172,6 @@ platform::Json MouseClickEvent::toJson() const {
         .set("y", position.y())
         .set("isLeftClick", isLeftClick)
         .take();
-}
-
-MouseClickEvent MouseClickEvent::fromJson(const platform::JsonReader& in) {
-    return MouseClickEvent{in.required<double>("timestamp"),
-                           QPointF(in.required<double>("x"), in.required<double>("y")),
-                           in.required<bool>("isLeftClick")};
 }
 
 platform::Json MouseTrackData::toJson() const {
@@ -138,20 +185,12 @@ platform::Json MouseTrackData::toJson() const {
         .take();
 }
 
-MouseTrackData MouseTrackData::fromJson(const platform::JsonReader& in) {
-    MouseTrackData track;
-    track.positions = in.required<std::vector<MousePositionSample>>("positions");
-    track.clicks = in.required<std::vector<MouseClickEvent>>("clicks");
-    track.sourceKind = in.optional<MouseTrackSourceKind>("sourceKind");
-    track.frameWidth = in.required<double>("frameWidth");
-    track.frameHeight = in.required<double>("frameHeight");
-    track.sampleRate = in.required<double>("sampleRate");
-    return track;
-}
-
 QByteArray MouseTrackData::encoded() const { return encodeTrackSideFile(toJson()); }
 
-MouseTrackData MouseTrackData::decoded(const QByteArray& bytes) { return decodeTrackSideFile<MouseTrackData>(bytes); }
+MouseTrackData MouseTrackData::decoded(const QByteArray& bytes) {
+    MouseTrackReader reader;
+    return decodeTrackSideFile(bytes, reader);
+}
 
 void MouseTrackData::write(const std::filesystem::path& file) const {
     const MouseTrackData finite = withoutNonFiniteEntries();

@@ -44,7 +44,6 @@ struct MousePositionSample {
     std::optional<MouseCursorShape> cursorShape;
 
     platform::Json toJson() const;
-    static MousePositionSample fromJson(const platform::JsonReader& in);
 };
 
 struct MouseClickEvent {
@@ -53,7 +52,6 @@ struct MouseClickEvent {
     bool isLeftClick = true;
 
     platform::Json toJson() const;
-    static MouseClickEvent fromJson(const platform::JsonReader& in);
 };
 
 // The pointer track of one recording. Coordinates are pixels of the recorded
@@ -87,18 +85,19 @@ struct MouseTrackData {
     static std::filesystem::path sideFileURL(const std::filesystem::path& videoFile);
 
     platform::Json toJson() const;
-    static MouseTrackData fromJson(const platform::JsonReader& in);
 
     // The side file's JSON text; throws TrackFileException(nonFiniteValue).
     QByteArray encoded() const;
-    // Strict decoding; throws TrackFileException(malformedFile).
+    // Strict decoding; throws TrackFileException (malformedFile or
+    // tooManyEntries).
     static MouseTrackData decoded(const QByteArray& bytes);
 
     // Writes the side file atomically, replacing any existing file. Samples
     // and clicks that are not finite have no JSON form: they are left out, with
     // one log line, so the rest of the track is kept. Throws TrackFileException.
     void write(const std::filesystem::path& file) const;
-    // Throws TrackFileException (cannotReadFile or malformedFile).
+    // Throws TrackFileException (cannotReadFile, malformedFile or
+    // tooManyEntries).
     static MouseTrackData read(const std::filesystem::path& file);
 };
 

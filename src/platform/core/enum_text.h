@@ -17,7 +17,8 @@ namespace kestrova {
 //           {ZoomMode::fixed, "Fixed"}, {ZoomMode::followCursor, "Follow Cursor"}}};
 //   };
 //
-// and gets enumText, enumFromText (exact, case-sensitive) and enumCases.
+// and gets enumText, enumFromText (exact, case-sensitive; enumFromUtf8 for
+// UTF-8 text) and enumCases.
 template <typename E>
 struct EnumTexts;
 
@@ -30,13 +31,17 @@ QString enumText(E value) {
 }
 
 template <typename E>
-std::optional<E> enumFromText(const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    const std::string_view wanted(utf8.constData(), size_t(utf8.size()));
+std::optional<E> enumFromUtf8(std::string_view utf8) {
     for (const auto& [candidate, candidateText] : EnumTexts<E>::table) {
-        if (candidateText == wanted) return candidate;
+        if (candidateText == utf8) return candidate;
     }
     return std::nullopt;
+}
+
+template <typename E>
+std::optional<E> enumFromText(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    return enumFromUtf8<E>(std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
 template <typename E>

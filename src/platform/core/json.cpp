@@ -19,6 +19,7 @@ QString jsonErrorMessage(JsonErrorKind kind) {
     case JsonErrorKind::invalidValue: return QStringLiteral("A value is not valid.");
     case JsonErrorKind::nonFiniteNumber: return QStringLiteral("A number is not finite.");
     case JsonErrorKind::tooDeep: return QStringLiteral("The data is nested more than 64 levels deep.");
+    case JsonErrorKind::tooManyElements: return QStringLiteral("A list holds more entries than can be read.");
     }
     return {};
 }

@@ -23,7 +23,8 @@
 //   }
 //
 // Whole documents: parseJson / writeJson (or writeCompactJson), or
-// decodeRecord<T> / encodeRecord.
+// decodeRecord<T> / encodeRecord. Files that may hold millions of entries are
+// read without a document, by the readers of json_stream.h.
 // The written form is pretty-printed: 2-space indent, " : " between key and
 // value, "/" escaped as "\/", keys sorted or in insertion order, dates as
 // "yyyy-MM-ddTHH:mm:ssZ", UUIDs upper-case, numbers in shortest round-trip
@@ -53,7 +54,16 @@ namespace kestrova::platform {
 
 using Json = nlohmann::ordered_json;
 
-enum class JsonErrorKind { invalidSyntax, notAnObject, missingKey, wrongType, invalidValue, nonFiniteNumber, tooDeep };
+enum class JsonErrorKind {
+    invalidSyntax,
+    notAnObject,
+    missingKey,
+    wrongType,
+    invalidValue,
+    nonFiniteNumber,
+    tooDeep,
+    tooManyElements,
+};
 
 // Documents nested deeper than this (objects and arrays) are refused when read.
 inline constexpr int kJsonMaxDepth = 64;
