@@ -6,10 +6,8 @@
 #include "project/editor_project.h"
 
 #include <algorithm>
-#include <array>
 #include <istream>
 #include <optional>
-#include <streambuf>
 #include <string>
 
 namespace kestrova {
@@ -19,24 +17,6 @@ using platform::JsonError;
 using platform::JsonErrorKind;
 
 namespace {
-
-// An input stream buffer over an open file, one block at a time.
-class RegularFileBuffer : public std::streambuf {
-public:
-    explicit RegularFileBuffer(platform::RegularFile& file) : file_(file) {}
-
-protected:
-    int_type underflow() override {
-        const size_t got = file_.read(block_.data(), block_.size());
-        if (got == 0) return traits_type::eof();
-        setg(block_.data(), block_.data(), block_.data() + got);
-        return traits_type::to_int_type(block_[0]);
-    }
-
-private:
-    platform::RegularFile& file_;
-    std::array<char, 1 << 16> block_{};
-};
 
 // Keeps the values of a few keys of the top-level object from the parser's
 // events and lets everything else pass. A kept value that is an object or an
@@ -125,7 +105,7 @@ ProjectSummary summaryFrom(const Json& fields, const std::filesystem::path& fold
 
 ProjectSummary readProjectSummary(const std::filesystem::path& folder) {
     platform::RegularFile file(folder / "project.json", EditorProject::kDocumentByteLimit);
-    RegularFileBuffer buffer(file);
+    platform::RegularFileBuffer buffer(file);
     std::istream text(&buffer);
     TopLevelFields read{"id", "name", "createdAt", "updatedAt", "mainVideoFile", "editState"};
     if (!Json::sax_parse(text, &read)) throw JsonError(read.failure(), {});

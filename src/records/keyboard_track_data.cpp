@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <istream>
 #include <system_error>
 
 namespace kestrova {
@@ -113,9 +114,12 @@ void writeTrackSideFile(const std::filesystem::path& file, const QByteArray& byt
     }
 }
 
-QByteArray readTrackSideFile(const std::filesystem::path& file) {
+void readTrackSideFile(const std::filesystem::path& file, const std::function<void(std::istream&)>& decode) {
     try {
-        return QByteArray::fromStdString(platform::readRegularFile(file, kTrackFileByteLimit));
+        platform::RegularFile in(file, kTrackFileByteLimit);
+        platform::RegularFileBuffer buffer(in);
+        std::istream text(&buffer);
+        decode(text);
     } catch (const platform::FileReadException& error) {
         throw TrackFileException(TrackFileError::cannotReadFile, QString::fromUtf8(error.what()));
     }
@@ -189,7 +193,7 @@ QByteArray KeyboardTrackData::encoded() const { return encodeTrackSideFile(toJso
 
 KeyboardTrackData KeyboardTrackData::decoded(const QByteArray& bytes) {
     KeyboardTrackReader reader;
-    return decodeTrackSideFile(bytes, reader);
+    return decodeTrackSideFile(std::string_view(bytes.constData(), size_t(bytes.size())), reader);
 }
 
 void KeyboardTrackData::write(const std::filesystem::path& file) const {
@@ -197,7 +201,8 @@ void KeyboardTrackData::write(const std::filesystem::path& file) const {
 }
 
 KeyboardTrackData KeyboardTrackData::read(const std::filesystem::path& file) {
-    return decoded(readTrackSideFile(file));
+    KeyboardTrackReader reader;
+    return readTrackSideFile(file, reader);
 }
 
 }  // namespace kestrova

@@ -10,8 +10,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <iosfwd>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace kestrova {
@@ -48,30 +51,42 @@ inline constexpr std::uintmax_t kTrackFileByteLimit = 512u << 20;
 // (TrackFileError::tooManyEntries), before the list takes more memory.
 inline constexpr size_t kTrackEntryLimit = size_t(10) * 3600 * 120;
 
-// Side-file input and output shared by the mouse and keyboard tracks: an
-// atomic write (temporary file, then rename) replacing any existing file, so
-// a crash never leaves a torn side file, and a whole-file read of a regular
-// file within kTrackFileByteLimit (a pipe or device is refused at once, with
-// the reason in the exception's message).
+// Side-file output shared by the mouse and keyboard tracks: an atomic write
+// (temporary file, then rename) replacing any existing file, so a crash never
+// leaves a torn side file.
 void writeTrackSideFile(const std::filesystem::path& file, const QByteArray& bytes);
-QByteArray readTrackSideFile(const std::filesystem::path& file);
 
 // Pretty-printed JSON in field order; throws TrackFileException(nonFiniteValue)
 // for infinite or NaN numbers, which have no JSON form.
 QByteArray encodeTrackSideFile(const platform::Json& json);
 
-// Strict decoding of a whole track, read straight into the track by
-// `reader` without a document: throws TrackFileException (malformedFile, or
-// tooManyEntries when a list is longer than kTrackEntryLimit).
-template <typename Track>
-Track decodeTrackSideFile(const QByteArray& bytes, platform::JsonStreamRecord<Track>& reader) {
+// Strict decoding of a whole track from its text (a std::string_view or a
+// std::istream), read straight into the track by `reader` without a
+// document: throws TrackFileException (malformedFile, or tooManyEntries when
+// a list is longer than kTrackEntryLimit).
+template <typename Track, typename Input>
+Track decodeTrackSideFile(Input&& text, platform::JsonStreamRecord<Track>& reader) {
     try {
-        return platform::readJsonRecord(std::string_view(bytes.constData(), size_t(bytes.size())), reader);
+        return platform::readJsonRecord(std::forward<Input>(text), reader);
     } catch (const platform::JsonError& error) {
         throw TrackFileException(error.kind() == platform::JsonErrorKind::tooManyElements
                                      ? TrackFileError::tooManyEntries
                                      : TrackFileError::malformedFile);
     }
+}
+
+// Hands `decode` the side file `file` as a stream, read a piece at a time: a
+// regular file within kTrackFileByteLimit (a pipe or device is refused at
+// once, with the reason in the exception's message). Throws
+// TrackFileException(cannotReadFile), and what `decode` throws.
+void readTrackSideFile(const std::filesystem::path& file, const std::function<void(std::istream&)>& decode);
+
+// The track of the side file `file`, decoded as decodeTrackSideFile does.
+template <typename Track>
+Track readTrackSideFile(const std::filesystem::path& file, platform::JsonStreamRecord<Track>& reader) {
+    std::optional<Track> track;
+    readTrackSideFile(file, [&](std::istream& text) { track = decodeTrackSideFile(text, reader); });
+    return std::move(*track);
 }
 
 // One key combination pressed while recording: modifier glyphs first

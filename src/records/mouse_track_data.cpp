@@ -189,7 +189,7 @@ QByteArray MouseTrackData::encoded() const { return encodeTrackSideFile(toJson()
 
 MouseTrackData MouseTrackData::decoded(const QByteArray& bytes) {
     MouseTrackReader reader;
-    return decodeTrackSideFile(bytes, reader);
+    return decodeTrackSideFile(std::string_view(bytes.constData(), size_t(bytes.size())), reader);
 }
 
 void MouseTrackData::write(const std::filesystem::path& file) const {
@@ -205,7 +205,8 @@ void MouseTrackData::write(const std::filesystem::path& file) const {
 }
 
 MouseTrackData MouseTrackData::read(const std::filesystem::path& file) {
-    return decoded(readTrackSideFile(file));
+    MouseTrackReader reader;
+    return readTrackSideFile(file, reader);
 }
 
 CursorStyle resolveAutoCursorStyle(CursorStyle style, const KeyboardTrackData* keyboard,

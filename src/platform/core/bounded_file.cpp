@@ -69,6 +69,13 @@ size_t RegularFile::read(char* buffer, size_t capacity) {
     }
 }
 
+RegularFileBuffer::int_type RegularFileBuffer::underflow() {
+    const size_t got = file_.read(block_.data(), block_.size());
+    if (got == 0) return traits_type::eof();
+    setg(block_.data(), block_.data(), block_.data() + got);
+    return traits_type::to_int_type(block_[0]);
+}
+
 std::string readRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes) {
     RegularFile in(file, maxBytes);
     std::string content(size_t(in.size()), '\0');

@@ -2,9 +2,11 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
 
 namespace kestrova::platform {
@@ -48,6 +50,21 @@ private:
     std::uintmax_t size_ = 0;
     std::uintmax_t consumed_ = 0;
     int fd_ = -1;
+};
+
+// An input stream buffer over an open file, one block at a time: a parser
+// reads the file through it without the content ever being whole in memory.
+// What the file's reads throw passes through the stream buffer's reads.
+class RegularFileBuffer : public std::streambuf {
+public:
+    explicit RegularFileBuffer(RegularFile& file) : file_(file) {}
+
+protected:
+    int_type underflow() override;
+
+private:
+    RegularFile& file_;
+    std::array<char, 1 << 16> block_{};
 };
 
 // The whole content of `file` when it is a regular file (links followed) of

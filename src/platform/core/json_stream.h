@@ -38,6 +38,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 #include <iosfwd>
@@ -203,6 +204,10 @@ public:
     void itemEnd() override {
         if (isRefused()) return;
         if (limit_ && items_.size() == *limit_) throw JsonError(JsonErrorKind::tooManyElements, keyText());
+        // Grown as a vector grows, but never beyond the limit.
+        if (limit_ && items_.size() == items_.capacity()) {
+            items_.reserve(std::min(*limit_, std::max<size_t>(2 * items_.capacity(), 1)));
+        }
         try {
             items_.push_back(element_.required());
         } catch (const JsonError& error) {
