@@ -1,15 +1,9 @@
 #include "export/export_progress_overlay.h"
 
-#include "overlays/drop_shadow.h"
 #include "platform/style/system_colors.h"
-#include "project_widgets/busy_spinner.h"
 
-#include <QEvent>
 #include <QLabel>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QProgressBar>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -19,61 +13,24 @@ namespace kestrova {
 namespace {
 
 constexpr int kBarSteps = 1000;
-constexpr double kCardRadius = 16;
-
-// The card: the window's background colour with continuous-looking corners.
-class OverlayCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(palette().color(QPalette::Window));
-        painter.drawRoundedRect(QRectF(rect()), kCardRadius, kCardRadius);
-    }
-};
 
 }  // namespace
 
-ExportProgressOverlay::ExportProgressOverlay(QWidget* parent) : QWidget(parent) {
-    // Every pixel comes from the still, so nothing beneath is repainted for it.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    card_ = new OverlayCard(this);
-
-    auto* column = new QVBoxLayout(card_);
-    column->setContentsMargins(32, 32, 32, 32);
-    column->setSpacing(16);
-    // The card's text colour rather than white, so that it reads on the
-    // light card of a light desktop too.
-    const QColor text = card_->palette().color(QPalette::WindowText);
-    auto* spinner = new BusySpinner(30, card_);
-    auto* title = new QLabel(QStringLiteral("Exporting..."), card_);
-    QFont headline = title->font();
-    headline.setBold(true);
-    headline.setPointSizeF(headline.pointSizeF() * 1.15);
-    title->setFont(headline);
-    bar_ = new QProgressBar(card_);
+ExportProgressOverlay::ExportProgressOverlay(QWidget* parent)
+    : BusyOverlay(QStringLiteral("Exporting..."), parent),
+      bar_(new QProgressBar(card())),
+      percent_(new QLabel(card())) {
     bar_->setRange(0, kBarSteps);
     bar_->setTextVisible(false);
     bar_->setFixedWidth(200);
-    percent_ = new QLabel(card_);
+    // The card's text colour rather than white, so that it reads on the
+    // light card of a light desktop too.
     QPalette faded = percent_->palette();
-    faded.setColor(QPalette::WindowText, platform::withOpacity(text, 0.8));
+    faded.setColor(QPalette::WindowText, platform::withOpacity(card()->palette().color(QPalette::WindowText), 0.8));
     percent_->setPalette(faded);
-    for (QWidget* item : std::initializer_list<QWidget*>{spinner, title, bar_, percent_}) {
-        column->addWidget(item, 0, Qt::AlignHCenter);
-    }
-
-    auto* centre = new QVBoxLayout(this);
-    centre->addWidget(card_, 0, Qt::AlignCenter);
+    addToCard(bar_);
+    addToCard(percent_);
     setProgress(0);
-    if (parent) {
-        parent->installEventFilter(this);
-        setGeometry(parent->rect());
-    }
 }
 
 void ExportProgressOverlay::setProgress(double progress) {
@@ -84,60 +41,6 @@ void ExportProgressOverlay::setProgress(double progress) {
 
 QString ExportProgressOverlay::percentText(double progress) {
     return QString::number(int(progress * 100)) + QLatin1Char('%');
-}
-
-bool ExportProgressOverlay::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parent() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
-    return QWidget::eventFilter(watched, event);
-}
-
-void ExportProgressOverlay::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    still_ = QPixmap();
-}
-
-void ExportProgressOverlay::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    still_ = QPixmap();
-}
-
-// Taken at the first paint after showing or resizing, when the parent's
-// layout has placed the siblings and the card. The spinner and the progress
-// repaint within the card; a repaint reaching beyond it comes from beneath
-// (a preview picture that arrived late, a refresh the window had pending),
-// so the still is taken anew for it.
-void ExportProgressOverlay::paintEvent(QPaintEvent* event) {
-    if (still_.isNull() || !card_->geometry().contains(event->rect())) still_ = composeStill();
-    QPainter painter(this);
-    const QRect area = event->rect();
-    const double ratio = still_.devicePixelRatio();
-    painter.drawPixmap(QRectF(area), still_, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
-}
-
-QPixmap ExportProgressOverlay::composeStill() const {
-    const double ratio = devicePixelRatioF();
-    QPixmap still(size() * ratio);
-    still.setDevicePixelRatio(ratio);
-    // What the window paints where no widget does.
-    still.fill(window()->palette().color(QPalette::Window));
-    QPainter painter(&still);
-    if (QWidget* under = parentWidget()) {
-        under->render(&painter, -pos(), QRegion(), QWidget::DrawWindowBackground);
-        // The siblings before this one in the parent's children lie beneath it.
-        for (QObject* child : under->children()) {
-            if (child == this) break;
-            auto* sibling = qobject_cast<QWidget*>(child);
-            if (!sibling || sibling->isHidden() || sibling->isWindow()) continue;
-            sibling->render(&painter, sibling->pos() - pos(), QRegion(),
-                            QWidget::DrawWindowBackground | QWidget::DrawChildren);
-        }
-    }
-    painter.fillRect(rect(), QColor(0, 0, 0, 128));
-    DropShadow shadow;
-    shadow.opacity = 84.0 / 255;
-    shadow.radius = 20;
-    drawRoundedRectShadow(painter, QRectF(card_->geometry()), kCardRadius, shadow);
-    return still;
 }
 
 }  // namespace kestrova

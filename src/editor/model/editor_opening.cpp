@@ -38,22 +38,25 @@ void EditorViewModel::resetZoom() {
 }
 
 void EditorViewModel::loadMouseTrackingData(const std::filesystem::path& videoFile) {
-    const std::filesystem::path sideFile = MouseTrackData::sideFileURL(videoFile);
-    MouseTrackData track;
-    try {
-        track = MouseTrackData::read(sideFile);
-    } catch (const std::exception& error) {
-        platform::logLine(QStringLiteral("No mouse tracking data found or failed to load: ") + QString::fromUtf8(error.what()));
+    applyMouseTrackingData(readMouseTrack(videoFile));
+}
+
+void EditorViewModel::loadKeyboardTrackingData(const std::filesystem::path& videoFile) {
+    applyKeyboardTrackingData(readKeyboardTrack(videoFile));
+}
+
+void EditorViewModel::applyMouseTrackingData(TrackLoad<MouseTrackData> load) {
+    if (!load.track) {
+        platform::logLine(QStringLiteral("No mouse tracking data found or failed to load: ") + load.failure);
         setMouseTrackData(std::nullopt);
         resetZoom();
         return;
     }
-    track.sortByTime();
-    setMouseTrackData(std::move(track));
+    setMouseTrackData(std::move(load.track));
     const MouseTrackData& loaded = *view_.mouseTrackData;
     if (loaded.positions.empty() && loaded.clicks.empty()) {
         platform::logLine(QStringLiteral("Mouse tracking data loaded but contains no events: ") +
-                          QString::fromStdString(sideFile.string()));
+                          QString::fromStdString(load.sideFile.string()));
         setMouseTrackData(std::nullopt);
         setRecentClick(std::nullopt);
         setCurrentCursorPosition(QPointF(0, 0));
@@ -70,20 +73,14 @@ void EditorViewModel::loadMouseTrackingData(const std::filesystem::path& videoFi
     updateCurrentZoom();
 }
 
-void EditorViewModel::loadKeyboardTrackingData(const std::filesystem::path& videoFile) {
-    KeyboardTrackData track;
-    try {
-        track = KeyboardTrackData::read(KeyboardTrackData::sideFileURL(videoFile));
-    } catch (const std::exception& error) {
-        platform::logLine(QStringLiteral("No keyboard tracking data found or failed to load: ") +
-                          QString::fromUtf8(error.what()));
+void EditorViewModel::applyKeyboardTrackingData(TrackLoad<KeyboardTrackData> load) {
+    if (!load.track) {
+        platform::logLine(QStringLiteral("No keyboard tracking data found or failed to load: ") + load.failure);
         setKeyboardTrackData(std::nullopt);
         return;
     }
-    std::stable_sort(track.events.begin(), track.events.end(),
-                     [](const KeyboardEvent& a, const KeyboardEvent& b) { return a.timestamp < b.timestamp; });
-    const size_t count = track.events.size();
-    setKeyboardTrackData(std::move(track));
+    const size_t count = load.track->events.size();
+    setKeyboardTrackData(std::move(load.track));
     platform::logLine(QStringLiteral("Loaded keyboard tracking data: %1 events").arg(count));
 }
 

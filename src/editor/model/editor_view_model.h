@@ -2,6 +2,7 @@
 
 #include "editor/model/editor_undo_state.h"
 #include "editor/model/playback_moment.h"
+#include "editor/model/track_load.h"
 #include "planning/time_range.h"
 #include "planning/zoom_motion_engine.h"
 #include "project/annotation_preset.h"
@@ -210,9 +211,13 @@ public:
     // export and no clip plays at another speed.
     void applyPlayerMuteRule();
 
-    // Opening a recording.
+    // Opening a recording: reads a side file beside the video and applies
+    // it. The window reads them off the main thread (readMouseTrack,
+    // readKeyboardTrack) and applies what it read.
     void loadMouseTrackingData(const std::filesystem::path& videoFile);
     void loadKeyboardTrackingData(const std::filesystem::path& videoFile);
+    void applyMouseTrackingData(TrackLoad<MouseTrackData> load);
+    void applyKeyboardTrackingData(TrackLoad<KeyboardTrackData> load);
     void setupPlayer(std::shared_ptr<platform::MediaPlayer> player, double duration);
     // Pauses the player and the companion players, detaches the observers
     // (once) and tears the background sound down.

@@ -23,6 +23,7 @@
 #include "platform/style/system_colors.h"
 #include "project/editor_project.h"
 #include "project/project_name.h"
+#include "project_widgets/busy_overlay.h"
 #include "project_widgets/dividers.h"
 
 #include <QEvent>
@@ -102,6 +103,7 @@ EditorView::Services EditorView::Services::system() {
     services.savePanel = platform::runSavePanel;
     services.fullscreen = platform::WindowFullscreen::system();
     services.revealFile = platform::revealInFileManager;
+    services.readOpeningFiles = OpeningFiles::read;
     return services;
 }
 
@@ -139,6 +141,8 @@ ExportOptionsDialog* EditorView::exportOptionsDialog() const { return exportOpti
 QMessageBox* EditorView::saveProjectFailedAlert() const { return saveErrorAlert_; }
 QMessageBox* EditorView::exportSuccessAlert() const { return exportSuccessAlert_; }
 QMessageBox* EditorView::videoUnavailableAlert() const { return videoErrorAlert_; }
+QMessageBox* EditorView::tracksLeftOutAlert() const { return tracksLeftOutAlert_; }
+QWidget* EditorView::openingOverlay() const { return openingOverlay_; }
 QMessageBox* EditorView::exportFailedAlert() const { return exportErrorAlert_; }
 ExportProgressOverlay* EditorView::exportProgressOverlay() const { return exportOverlay_; }
 
@@ -262,7 +266,7 @@ void EditorView::addWindowShortcuts() {
     };
     // Ctrl+S is the header's "Save Project…".
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
-        if (!isSavingProject_ && !isExporting_) setShowSaveProjectSheet(true);
+        if (!isSavingProject_ && !isExporting_ && !isOpening_) setShowSaveProjectSheet(true);
     });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { window()->close(); });
 }
@@ -357,8 +361,9 @@ void EditorView::syncPresentation() {
     header_->setProjectName(currentProjectName_);
     header_->setSaving(isSavingProject_);
     placePreviewArea();
-    // While an export runs, nothing in the window takes input.
-    layouts_->setEnabled(!isExporting_);
+    // While the window opens or exports, nothing in it takes input.
+    layouts_->setEnabled(!isExporting_ && !isOpening_);
+    syncOpeningOverlay();
     syncExportOverlay();
     syncSaveSheet();
     syncExportOptionsDialog();
@@ -377,6 +382,18 @@ void EditorView::syncExportOverlay() {
         exportOverlay_->raise();
     }
     exportOverlay_->setProgress(exportProgress_);
+}
+
+void EditorView::syncOpeningOverlay() {
+    if (!isOpening_) {
+        delete openingOverlay_.data();
+        return;
+    }
+    if (openingOverlay_) return;
+    openingOverlay_ = new BusyOverlay(QStringLiteral("Opening…"), this);
+    openingOverlay_->setObjectName(QStringLiteral("openingOverlay"));
+    openingOverlay_->show();
+    openingOverlay_->raise();
 }
 
 void EditorView::syncSaveSheet() {
@@ -425,6 +442,8 @@ void EditorView::syncAlerts() {
               QStringLiteral("Save Project Failed"), [this] { set(saveProjectError_, std::optional<QString>()); });
     syncAlert(videoErrorAlert_, videoError_, QStringLiteral("videoUnavailableAlert"),
               QStringLiteral("Cannot Open Video"), [this] { set(videoError_, std::optional<QString>()); });
+    syncAlert(tracksLeftOutAlert_, tracksLeftOut_, QStringLiteral("tracksLeftOutAlert"),
+              QStringLiteral("Track Left Out"), [this] { set(tracksLeftOut_, std::optional<QString>()); });
     syncAlert(exportErrorAlert_, exportError_, QStringLiteral("exportFailedAlert"), QStringLiteral("Export Failed"),
               [this] { set(exportError_, std::optional<QString>()); });
 

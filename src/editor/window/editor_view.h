@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/model/track_load.h"
 #include "editor/window/editor_areas.h"
 #include "editor/window/preview_sizing.h"
 #include "project/annotation_enums.h"
@@ -31,6 +32,7 @@ class WindowFullscreen;
 class WindowUndoManagerReader;
 }
 
+class BusyOverlay;
 class EditorExportTask;
 class EditorHeaderBar;
 class ExportOptionsDialog;
@@ -70,6 +72,25 @@ enum class SidebarNavSection {
 class EditorView : public QWidget {
     Q_OBJECT
 public:
+    // What a window reads when it opens, off the main thread: the project
+    // document (for a window on a package), the recording's side files and
+    // its duration.
+    struct OpeningFiles {
+        std::shared_ptr<const EditorProject> project;
+        // Why the document cannot be opened, when it cannot.
+        QString projectFailure;
+        TrackLoad<MouseTrackData> mouse;
+        TrackLoad<KeyboardTrackData> keyboard;
+        // 0 when the video cannot be played, for `videoFailure`.
+        double duration = 0;
+        QString videoFailure;
+
+        // Reads them; safe on any thread. Never throws, also when memory
+        // runs out.
+        static OpeningFiles read(const std::filesystem::path& video,
+                                 const std::optional<std::filesystem::path>& projectFolder);
+    };
+
     // What the view needs from the system; tests replace the panels and the
     // window manager.
     struct Services {
@@ -84,6 +105,10 @@ public:
         // Seconds of a steady clock, for coalescing the model's undo steps;
         // none takes the model's own.
         std::function<double()> clock;
+        // Reads what the window opens (OpeningFiles::read), on a worker
+        // thread.
+        std::function<OpeningFiles(const std::filesystem::path&, const std::optional<std::filesystem::path>&)>
+            readOpeningFiles;
 
         static Services system();
     };
@@ -123,6 +148,10 @@ public:
     bool enteredSystemFullscreenForPreview() const { return enteredSystemFullscreenForPreview_; }
     const ExportOptions& exportOptions() const { return exportOptions_; }
     void setExportOptions(const ExportOptions& options);
+    // From appearing until what the window opens has been read; the window
+    // shows the opening overlay meanwhile.
+    bool isOpening() const { return isOpening_; }
+    QWidget* openingOverlay() const;
     const EditorProject* loadedProject() const { return loadedProject_.get(); }
     bool didApplyLoadedProject() const { return didApplyLoadedProject_; }
     bool didRunInitialAutoZoom() const { return didRunInitialAutoZoom_; }
@@ -232,6 +261,7 @@ public:
     QMessageBox* saveProjectFailedAlert() const;
     QMessageBox* exportSuccessAlert() const;
     QMessageBox* videoUnavailableAlert() const;
+    QMessageBox* tracksLeftOutAlert() const;
     QMessageBox* exportFailedAlert() const;
     ExportProgressOverlay* exportProgressOverlay() const;
 
@@ -269,6 +299,7 @@ private:
     void readWindowUndoManager();
 
     void syncExportOverlay();
+    void syncOpeningOverlay();
     void runExportTask(const std::filesystem::path& destination, const ExportOptions& options);
     void exportSucceeded();
     void exportFailed(const QString& message);
@@ -276,9 +307,9 @@ private:
     // Opening (editor_view_opening.cpp).
     void appear();
     void disappear();
-    void loadProjectOnAppear();
-    void loadRecordingOnAppear();
-    void loadDurationAndSetUpPlayer();
+    void startOpening();
+    void finishOpening(OpeningFiles files);
+    void applyProjectRead(std::shared_ptr<const EditorProject> project, const QString& failure);
     void finishPlayerSetup(double duration);
     void reportUnreadableVideo(const QString& reason);
     void applyLoadedProjectIfNeeded();
@@ -306,7 +337,8 @@ private:
     bool isPreviewFullscreen_ = false;
     bool enteredSystemFullscreenForPreview_ = false;
     ExportOptions exportOptions_;
-    std::unique_ptr<const EditorProject> loadedProject_;
+    bool isOpening_ = false;
+    std::shared_ptr<const EditorProject> loadedProject_;
     bool didApplyLoadedProject_ = false;
     bool didRunInitialAutoZoom_ = false;
     bool didRunInitialAutoKeystrokes_ = false;
@@ -320,15 +352,16 @@ private:
     SidebarNavSection sidebarNavSelection_ = SidebarNavSection::background;
     std::optional<ArrowDragState> activeArrowDragState_;
 
-    // Opening: shown since the last close; the duration load of this showing.
+    // Opening: shown since the last close; the reading of this showing.
     bool hasAppeared_ = false;
     bool closing_ = false;
     // The close question is up (a second close request waits for it).
     bool askingToClose_ = false;
-    int durationLoad_ = 0;
-    // Why the video cannot be played, and why the last export failed; each
-    // shown in an alert until dismissed.
+    int openingRead_ = 0;
+    // Why the video cannot be played, which tracks were left out and why the
+    // last export failed; each shown in an alert until dismissed.
     std::optional<QString> videoError_;
+    std::optional<QString> tracksLeftOut_;
     std::optional<QString> exportError_;
 
     QStackedWidget* layouts_ = nullptr;
@@ -345,10 +378,12 @@ private:
     QPointer<QMessageBox> saveErrorAlert_;
     QPointer<QMessageBox> exportSuccessAlert_;
     QPointer<QMessageBox> videoErrorAlert_;
+    QPointer<QMessageBox> tracksLeftOutAlert_;
     QPointer<QMessageBox> exportErrorAlert_;
     EditorExportTask* exportTask_ = nullptr;
     std::filesystem::path exportDestination_;
     QPointer<ExportProgressOverlay> exportOverlay_;
+    QPointer<BusyOverlay> openingOverlay_;
     QPointer<QWidget> watchedWindow_;
     platform::WindowUndoManagerReader* undoReader_ = nullptr;
 };

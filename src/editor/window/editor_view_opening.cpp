@@ -15,8 +15,32 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <new>
 
 namespace kestrova {
+
+EditorView::OpeningFiles EditorView::OpeningFiles::read(const std::filesystem::path& video,
+                                                        const std::optional<std::filesystem::path>& projectFolder) {
+    OpeningFiles files;
+    if (projectFolder) {
+        try {
+            files.project = std::make_shared<const EditorProject>(EditorProject::read(*projectFolder));
+        } catch (const std::bad_alloc&) {
+            files.projectFailure = QStringLiteral("There is not enough memory to read “%1”.")
+                                       .arg(QString::fromStdString((*projectFolder / "project.json").string()));
+        } catch (const std::exception& error) {
+            files.projectFailure = QString::fromUtf8(error.what());
+        }
+    }
+    files.mouse = readMouseTrack(video);
+    files.keyboard = readKeyboardTrack(video);
+    try {
+        files.duration = platform::readMovieInfo(video).duration;
+    } catch (const std::exception& error) {
+        files.videoFailure = QString::fromUtf8(error.what());
+    }
+    return files;
+}
 
 void EditorView::appear() {
     hasAppeared_ = true;
@@ -27,66 +51,62 @@ void EditorView::appear() {
         watchedWindow_ = host;
     }
     readWindowUndoManager();
-    loadProjectOnAppear();
-    loadRecordingOnAppear();
+    startOpening();
 }
 
 void EditorView::disappear() {
     hasAppeared_ = false;
-    // A duration still loading is of no use to a closed window.
-    ++durationLoad_;
+    // What is still being read is of no use to a closed window.
+    ++openingRead_;
+    set(isOpening_, false);
     viewModel_->teardownPlayer();
 }
 
-void EditorView::loadProjectOnAppear() {
-    if (!projectFolderURL_) return;
-    std::unique_ptr<const EditorProject> project;
-    try {
-        project = std::make_unique<const EditorProject>(EditorProject::read(*projectFolderURL_));
-    } catch (const std::exception& error) {
+void EditorView::startOpening() {
+    set(player_, services_.makePlayer(videoURL_));
+    viewModel_->appliesInitialDeviceFrameDefaults = !projectFolderURL_;
+    viewModel_->setMainVideoURL(videoURL_);
+    const int read = ++openingRead_;
+    set(isOpening_, true);
+    QThreadPool::globalInstance()->start(
+        [view = QPointer<EditorView>(this), read, readFiles = services_.readOpeningFiles, video = videoURL_,
+         folder = projectFolderURL_] {
+            auto files = std::make_shared<OpeningFiles>(readFiles(video, folder));
+            platform::runOnMain([view, read, files] {
+                if (view && read == view->openingRead_) view->finishOpening(std::move(*files));
+            });
+        });
+}
+
+void EditorView::finishOpening(OpeningFiles files) {
+    set(isOpening_, false);
+    if (projectFolderURL_) applyProjectRead(std::move(files.project), files.projectFailure);
+    std::optional<QString> leftOut;
+    for (const std::optional<QString>& sentence : {files.mouse.leftOut, files.keyboard.leftOut}) {
+        if (sentence) leftOut = leftOut ? *leftOut + QLatin1Char('\n') + *sentence : *sentence;
+    }
+    viewModel_->applyMouseTrackingData(std::move(files.mouse));
+    viewModel_->applyKeyboardTrackingData(std::move(files.keyboard));
+    if (leftOut) set(tracksLeftOut_, leftOut);
+    if (files.duration > 0) {
+        finishPlayerSetup(files.duration);
+    } else {
+        reportUnreadableVideo(files.videoFailure.isEmpty() ? QStringLiteral("The video has no duration.")
+                                                           : files.videoFailure);
+    }
+}
+
+void EditorView::applyProjectRead(std::shared_ptr<const EditorProject> project, const QString& failure) {
+    if (!project) {
         // The package is never written over: without a folder, a save makes
         // a new package and leaves this one as it is.
         set(currentProjectFolderURL_, std::optional<std::filesystem::path>());
-        set(saveProjectError_, std::optional<QString>(QString::fromUtf8(error.what())));
+        set(saveProjectError_, std::optional<QString>(failure));
         return;
     }
     loadedProject_ = std::move(project);
     set(currentProjectName_, loadedProject_->name);
     set(currentProjectFolderURL_, projectFolderURL_);
-    applyLoadedProjectIfNeeded();
-    runInitialAutoZoomIfNeeded();
-    runInitialAutoKeystrokesIfNeeded();
-    refreshTimelineZoom();
-}
-
-void EditorView::loadRecordingOnAppear() {
-    set(player_, services_.makePlayer(videoURL_));
-    viewModel_->appliesInitialDeviceFrameDefaults = !projectFolderURL_;
-    viewModel_->setMainVideoURL(videoURL_);
-    viewModel_->loadMouseTrackingData(videoURL_);
-    viewModel_->loadKeyboardTrackingData(videoURL_);
-    loadDurationAndSetUpPlayer();
-}
-
-void EditorView::loadDurationAndSetUpPlayer() {
-    const int load = ++durationLoad_;
-    QThreadPool::globalInstance()->start([view = QPointer<EditorView>(this), load, video = videoURL_] {
-        double duration = 0;
-        QString failure;
-        try {
-            duration = platform::readMovieInfo(video).duration;
-        } catch (const std::exception& error) {
-            failure = QString::fromUtf8(error.what());
-        }
-        platform::runOnMain([view, load, duration, failure] {
-            if (!view || load != view->durationLoad_) return;
-            if (duration > 0) {
-                view->finishPlayerSetup(duration);
-            } else {
-                view->reportUnreadableVideo(failure.isEmpty() ? QStringLiteral("The video has no duration.") : failure);
-            }
-        });
-    });
 }
 
 void EditorView::reportUnreadableVideo(const QString& reason) {

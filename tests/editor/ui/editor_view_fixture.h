@@ -135,6 +135,7 @@ protected:
         services.revealFile = [this](const std::filesystem::path& item) { revealed.push_back(item); };
         services.openProjectLibrary = [this] { ++projectLibraryOpenings; };
         services.clock = clock;
+        if (readOpeningFiles) services.readOpeningFiles = readOpeningFiles;
         return services;
     }
 
@@ -170,6 +171,8 @@ protected:
     int projectLibraryOpenings = 0;
     // The model's clock for undo coalescing; none keeps the steady clock.
     std::function<double()> clock;
+    // What the window reads when it opens; none reads the files.
+    decltype(EditorView::Services::readOpeningFiles) readOpeningFiles;
     QWidget* host = nullptr;
     EditorView* view = nullptr;
 };

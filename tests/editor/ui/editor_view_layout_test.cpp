@@ -31,6 +31,8 @@ TEST_F(EditorViewLayoutTest, HeaderNamesTheProjectAndOffersProjectsAndSave) {
     EXPECT_EQ(header->projectsButton()->icon().name(), "tray.full");
     EXPECT_EQ(header->saveButton()->text(), "Save Project…");
     EXPECT_EQ(header->saveButton()->icon().name(), "square.and.arrow.down");
+    // Once the window has opened its recording, it takes input.
+    ASSERT_TRUE(loaded());
     QTest::mouseClick(header->projectsButton(), Qt::LeftButton);
     EXPECT_EQ(projectLibraryOpenings, 1);
 

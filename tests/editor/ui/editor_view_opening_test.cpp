@@ -1,8 +1,14 @@
 #include "editor/timeline/timeline_zoom_state.h"
 #include "editor_view_fixture.h"
 
+#include "support/large_tracks.h"
+
 #include <QPushButton>
+#include <QSemaphore>
+#include <QTest>
 #include <QUndoStack>
+
+#include <thread>
 
 namespace kestrova {
 namespace {
@@ -22,15 +28,15 @@ TEST_F(EditorViewOpeningTest, ARecordingOpensWithItsSideFilesPlayerAndDuration) 
     const fs::path video = trackedRecording("Take.mp4");
     EditorView& view = open(video);
     EditorViewModel& model = view.viewModel();
-    // The side files and the player arrive while the window appears...
+    // The player arrives while the window appears...
     ASSERT_NE(view.player(), nullptr);
     EXPECT_EQ(model.mainVideoURL(), video);
+    EXPECT_TRUE(model.appliesInitialDeviceFrameDefaults);
+    // ...the side files and the duration, read off the main thread, later.
+    ASSERT_TRUE(loaded());
+    EXPECT_FALSE(view.isOpening());
     EXPECT_TRUE(model.mouseTrackData());
     EXPECT_TRUE(model.keyboardTrackData());
-    EXPECT_TRUE(model.appliesInitialDeviceFrameDefaults);
-    // ...the duration, off the main thread, later.
-    EXPECT_EQ(model.duration(), 0);
-    ASSERT_TRUE(loaded());
     EXPECT_NEAR(model.duration(), 10.0, 0.05);
     EXPECT_EQ(model.player(), view.player());
     EXPECT_EQ(view.currentProjectName(), "Take");
@@ -62,13 +68,12 @@ TEST_F(EditorViewOpeningTest, AProjectAppliesItsEditStateMutedAsItsSoundSaysAndS
     state.includeOriginalAudioInExport = true;
     const fs::path folder = projectPackage("Launch Demo", recording("Take.mp4"), state);
     EditorView& view = open(folder / "main.mp4", folder, false);
-    // Read synchronously on appearing; applied once the duration is known.
+    EXPECT_FALSE(view.viewModel().appliesInitialDeviceFrameDefaults);
+    // Read with the recording, and applied once the duration is known.
+    ASSERT_TRUE(loaded());
     ASSERT_NE(view.loadedProject(), nullptr);
     EXPECT_EQ(view.currentProjectName(), "Launch Demo");
     EXPECT_EQ(view.currentProjectFolderURL(), folder);
-    EXPECT_FALSE(view.didApplyLoadedProject());
-    EXPECT_FALSE(view.viewModel().appliesInitialDeviceFrameDefaults);
-    ASSERT_TRUE(loaded());
     EXPECT_TRUE(view.didApplyLoadedProject());
     EditorViewModel& model = view.viewModel();
     EXPECT_EQ(model.timelineClips().size(), 2u);
@@ -94,7 +99,7 @@ TEST_F(EditorViewOpeningTest, AnUnreadableProjectIsReportedAndNeverWrittenOver) 
     const std::string before = readText(folder / "project.json");
 
     EditorView& view = open(folder / "main.mp4", folder, false);
-    ASSERT_NE(view.saveProjectFailedAlert(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return view.saveProjectFailedAlert() != nullptr; }));
     EXPECT_EQ(view.saveProjectFailedAlert()->windowTitle(), "Save Project Failed");
     EXPECT_EQ(view.saveProjectFailedAlert()->text(), *view.saveProjectError());
     EXPECT_FALSE(view.saveProjectError()->isEmpty());
@@ -113,6 +118,72 @@ TEST_F(EditorViewOpeningTest, AnUnreadableProjectIsReportedAndNeverWrittenOver) 
     EXPECT_TRUE(fs::exists(*view.currentProjectFolderURL() / "project.json"));
     EXPECT_EQ(readText(folder / "project.json"), before);
     EXPECT_TRUE(fs::exists(folder / "main.mp4"));
+}
+
+// The window reads what it opens off the main thread: held there, the window
+// shows that it is opening, takes no edits and goes on handling events; a
+// window closed meanwhile drops what was read.
+TEST_F(EditorViewOpeningTest, OpeningReadsOffTheMainThreadAndShowsThatItOpens) {
+    const fs::path video = trackedRecording("Take.mp4");
+    QSemaphore started;
+    QSemaphore gate;
+    std::thread::id reader;
+    readOpeningFiles = [&](const fs::path& file, const std::optional<fs::path>& folder) {
+        reader = std::this_thread::get_id();
+        started.release();
+        gate.tryAcquire(1, 30'000);
+        return EditorView::OpeningFiles::read(file, folder);
+    };
+    EditorView& view = open(video);
+    ASSERT_TRUE(started.tryAcquire(1, 10'000));
+    EXPECT_NE(reader, std::this_thread::get_id());
+    EXPECT_TRUE(view.isOpening());
+    ASSERT_NE(view.openingOverlay(), nullptr);
+    EXPECT_TRUE(view.openingOverlay()->isVisible());
+    EXPECT_FALSE(view.viewModel().mouseTrackData());
+    // The window follows a new size while the files are being read.
+    host->resize(1100, 700);
+    ASSERT_TRUE(waitUntil([&] { return view.openingOverlay()->size() == view.size(); }));
+    testing::spinEventLoop(std::chrono::milliseconds(200));
+    testing::saveScreenshot(host, "editor_opening");
+    // Ctrl+S waits for the opening too.
+    QTest::keyClick(host, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(view.showSaveProjectSheet());
+
+    gate.release();
+    ASSERT_TRUE(loaded());
+    EXPECT_FALSE(view.isOpening());
+    EXPECT_EQ(view.openingOverlay(), nullptr);
+    EXPECT_TRUE(view.viewModel().mouseTrackData());
+
+    // Closed while its files are read, the window applies nothing of them.
+    EditorView& closed = open(video);
+    ASSERT_TRUE(started.tryAcquire(1, 10'000));
+    host->close();
+    EXPECT_FALSE(closed.isOpening());
+    gate.release();
+    testing::spinEventLoop(std::chrono::milliseconds(300));
+    EXPECT_FALSE(closed.viewModel().mouseTrackData());
+    EXPECT_EQ(closed.viewModel().duration(), 0);
+}
+
+// A mouse track longer than any recording is left out with a sentence; the
+// rest of the recording opens.
+TEST_F(EditorViewOpeningTest, ATrackPastTheEntryLimitIsLeftOutWithASentence) {
+    const fs::path video = trackedRecording("Take.mp4");
+    testing::writeLongMouseTrack(MouseTrackData::sideFileURL(video), kTrackEntryLimit + 1);
+    EditorView& view = open(video);
+    ASSERT_TRUE(waitUntil([&] { return view.tracksLeftOutAlert() != nullptr; }, std::chrono::seconds(60)));
+    EXPECT_EQ(view.tracksLeftOutAlert()->windowTitle(), "Track Left Out");
+    EXPECT_EQ(view.tracksLeftOutAlert()->text(),
+              "The mouse track “Take_mouse.json” is left out: it holds more entries than ten hours of recording "
+              "make.");
+    ASSERT_TRUE(loaded());
+    EXPECT_FALSE(view.viewModel().mouseTrackData());
+    EXPECT_TRUE(view.viewModel().keyboardTrackData());
+    testing::saveScreenshot(view.tracksLeftOutAlert(), "editor_track_left_out");
+    dismiss(view.tracksLeftOutAlert());
+    EXPECT_EQ(view.tracksLeftOutAlert(), nullptr);
 }
 
 TEST_F(EditorViewOpeningTest, AVideoWithoutADurationIsReported) {

@@ -68,6 +68,7 @@ protected:
 
 TEST_F(ExportFlowTest, TheSavePanelComesAfterTheOptionsWithTheSuggestedName) {
     EditorView& view = open(recording("Demo 1.mov"));
+    ASSERT_TRUE(loaded());
     QElapsedTimer sinceConfirm;
     exportTo(std::nullopt);
     sinceConfirm.start();
@@ -112,6 +113,7 @@ TEST_F(ExportFlowTest, TheSavePanelComesAfterTheOptionsWithTheSuggestedName) {
 
 TEST_F(ExportFlowTest, TheOptionsDialogEditsTheWindowsOptionsAndItsExportOpensThePanel) {
     EditorView& view = open(recording("Demo 1.mov"));
+    ASSERT_TRUE(loaded());
     savePanel.answer = std::nullopt;
     QTest::mouseClick(exportButton(), Qt::LeftButton);
     ExportOptionsDialog* dialog = view.exportOptionsDialog();

@@ -31,6 +31,7 @@ protected:
 
 TEST_F(SaveProjectTest, TheSheetEditsTheNameInPlaceAndRefusesABlankOne) {
     EditorView& view = open(recording("Demo.mp4"));
+    ASSERT_TRUE(loaded());
     SaveProjectSheet* sheet = openSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->isVisible());
