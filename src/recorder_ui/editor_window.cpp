@@ -1,15 +1,7 @@
 #include "recorder_ui/editor_window.h"
 
-#include <QCloseEvent>
-
 namespace kestrova {
 
-EditorWindow::EditorWindow(std::function<void(EditorWindow*)> onClosed)
-    : QWidget(nullptr, Qt::Window), onClosed_(std::move(onClosed)) {}
-
-void EditorWindow::closeEvent(QCloseEvent* event) {
-    QWidget::closeEvent(event);
-    if (event->isAccepted() && onClosed_) onClosed_(this);
-}
+EditorWindow::EditorWindow() : QWidget(nullptr, Qt::Window) { setAttribute(Qt::WA_DeleteOnClose); }
 
 }  // namespace kestrova

@@ -2,22 +2,16 @@
 
 #include <QWidget>
 
-#include <functional>
-
 namespace kestrova {
 
-// A top-level window of the editor. Closing hides it; what happens to a
-// closed window is up to its owner, who learns of the close.
+// A top-level window of the editor. A close that goes through frees it, and
+// with it the editor inside, which stops its players, cancels its export and
+// waits for the threads drawing its preview before it goes; a close the
+// editor refuses (the user keeps unsaved edits) leaves the window as it is.
 class EditorWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit EditorWindow(std::function<void(EditorWindow*)> onClosed);
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    std::function<void(EditorWindow*)> onClosed_;
+    EditorWindow();
 };
 
 }  // namespace kestrova

@@ -63,9 +63,7 @@ void EditorWindowManager::setEditorViewFactory(EditorViewFactory factory) {
 void EditorWindowManager::openEditorWindow(const std::filesystem::path& videoURL,
                                            const std::optional<std::filesystem::path>& projectFolderURL,
                                            bool allowsInitialAutoZoom) {
-    auto* window = new EditorWindow([this](EditorWindow* closed) {
-        if (closed != editorWindow_) closed->deleteLater();
-    });
+    auto* window = new EditorWindow;
     window->setObjectName(QStringLiteral("editorWindow"));
     window->setWindowTitle(QStringLiteral("Kestrova - Editor"));
     window->setGeometry(QRect(QPoint(0, 0), initialSize));
@@ -80,12 +78,7 @@ void EditorWindowManager::openEditorWindow(const std::filesystem::path& videoURL
     QTimer::singleShot(0, window, [shown] {
         if (shown) platform::fillVisibleFrame(shown, false);
     });
-
-    QPointer<QWidget> previous = editorWindow_;
     editorWindow_ = window;
-    // A window that was closed while it was the last one opened is no longer
-    // reachable once replaced.
-    if (previous && previous->isHidden()) previous->deleteLater();
 }
 
 bool EditorWindowManager::closeEditorWindows() {

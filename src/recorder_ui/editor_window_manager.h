@@ -36,12 +36,15 @@ public:
     void openEditorWindow(const std::filesystem::path& videoURL,
                           const std::optional<std::filesystem::path>& projectFolderURL, bool allowsInitialAutoZoom);
 
-    // The editor window opened last. Earlier windows stay open on their own.
+    // The editor window opened last, until it is closed. Earlier windows
+    // stay open on their own.
     QWidget* editorWindow() const { return editorWindow_; }
 
     // Before Kestrova quits: closes every open editor window. Each window
     // with unsaved edits asks first; false when the user keeps one open
     // (Cancel, or a save that failed), and Kestrova then goes on running.
+    // The closed windows are freed on the event loop's next turn, at the
+    // latest as it ends, while the application still exists.
     static bool closeEditorWindows();
 
 private:

@@ -1,6 +1,8 @@
 #include "app_test_fixture.h"
 #include "capture/hot_key_manager.h"
 #include "capture/screen_recording_permission.h"
+#include "editor/model/editor_view_model.h"
+#include "editor/window/editor_view.h"
 #include "platform/core/user_defaults.h"
 #include "platform/shell/activation_policy.h"
 #include "settings/permissions_onboarding_view.h"
@@ -10,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -131,6 +134,33 @@ TEST_F(AppDelegateTest, ClosingTheOnboardingWindowQuits) {
     ASSERT_NE(delegate->onboardingWindow(), nullptr);
     delegate->onboardingWindow()->close();
     EXPECT_EQ(terminations, 1);
+}
+
+// "Quit Kestrova" closes the editors and frees them, with the threads that
+// draw their previews, before the event loop hands back: nothing of theirs
+// is left running while the application object goes.
+TEST_F(AppDelegateTest, QuittingFreesThePlayingEditorsBeforeTheEventLoopEnds) {
+    AppDelegate::Services services;
+    services.permissions = &permissions;
+    services.recorder = &recorder;
+    services.startHotKeys = [] {};
+    delegate = std::make_unique<AppDelegate>(std::move(services));
+    EditorWindowManager::shared().setEditorViewFactory({});
+    const int idleThreads = testing::previewThreads();
+    delegate->applicationDidFinishLaunching();
+    delegate->openProject(writeSavedProject(home.projects, "Playing", utc(1), utc(2)));
+    QPointer<QWidget> editor = EditorWindowManager::shared().editorWindow();
+    ASSERT_TRUE(editor);
+    EXPECT_GT(testing::previewThreads(), idleThreads);
+    EditorViewModel& model = editor->findChild<EditorView*>()->viewModel();
+    ASSERT_TRUE(waitUntil([&] { return model.duration() > 0; }, 10s));
+    model.play();
+    testing::saveScreenshot(editor, "editor_window_quitting");
+
+    QTimer::singleShot(0, delegate.get(), [this] { delegate->onQuit(); });
+    QApplication::exec();
+    EXPECT_TRUE(editor.isNull());
+    EXPECT_TRUE(waitUntil([&] { return testing::previewThreads() <= idleThreads; }));
 }
 
 TEST_F(AppDelegateTest, GateRunsOnActivationOnlyWhileNotRecordingAndOnReopen) {

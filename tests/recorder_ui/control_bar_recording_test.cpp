@@ -12,6 +12,7 @@
 #include "records/app_state.h"
 #include "records/keyboard_track_data.h"
 #include "records/mouse_track_data.h"
+#include "shell_test_home.h"
 #include "support/test_environment.h"
 #include "support/x_display_child.h"
 
@@ -88,6 +89,8 @@ struct RecorderFixture {
         barWindow.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&barWindow));
     }
+    // The editors of the recordings go with the test.
+    ~RecorderFixture() { testing::destroyWindows(QStringLiteral("editorWindow")); }
 
     void click(Item item) {
         const QRect rect = bar->itemRect(item);

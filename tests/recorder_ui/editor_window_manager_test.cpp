@@ -1,12 +1,15 @@
 #include "platform/shell/window_undo_stack.h"
 #include "editor/model/editor_view_model.h"
 #include "editor/window/editor_view.h"
+#include "editor/window/preview_canvas.h"
 #include "recorder_ui/editor_window_manager.h"
 #include "shell_test_home.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -75,25 +78,34 @@ TEST_F(EditorWindowManagerTest, HostsTheInstalledEditorViewWithTheCallersArgumen
     EXPECT_NE(manager.editorWindow()->findChild<QWidget*>(QStringLiteral("installedEditor")), nullptr);
 }
 
-TEST_F(EditorWindowManagerTest, ClosedWindowsAreFreedOnlyOnceTheManagerNoLongerNamesThem) {
-    manager.openEditorWindow("/r/a.mp4", std::nullopt, false);
-    QPointer<QWidget> first = manager.editorWindow();
-    manager.openEditorWindow("/r/b.mp4", std::nullopt, false);
-    QPointer<QWidget> second = manager.editorWindow();
+// A closed window goes with its editor, the last one opened too: nothing of
+// it is left to draw, decode or play when Kestrova ends.
+TEST_F(EditorWindowManagerTest, EveryClosedWindowIsFreedWithTheThreadsOfItsEditor) {
+    const int idleThreads = testing::previewThreads();
+    QTemporaryDir folder;
+    const std::filesystem::path movie = std::filesystem::path(folder.path().toStdString()) / "Recording.mp4";
+    testing::writeGeneratedMovie(movie, {.frames = 90, .movingBar = true});
+    manager.openEditorWindow(movie, std::nullopt, false);
+    QPointer<QWidget> earlier = manager.editorWindow();
+    manager.openEditorWindow(movie, std::nullopt, false);
+    QPointer<QWidget> last = manager.editorWindow();
+    EXPECT_GT(testing::previewThreads(), idleThreads);
 
-    // The last window opened survives its close...
-    second->close();
-    testing::spinEventLoop(std::chrono::milliseconds(50));
-    testing::flushDeferredDeletes();
-    ASSERT_FALSE(second.isNull());
-    EXPECT_TRUE(second->isHidden());
-    // ...and an earlier one, closed, is released.
-    first->close();
-    EXPECT_TRUE(waitUntil([&] { return testing::flushDeferredDeletes(), first.isNull(); }));
+    // The last one plays, its preview drawing, when it is closed.
+    EditorViewModel& model = last->findChild<EditorView*>()->viewModel();
+    ASSERT_TRUE(waitUntil([&] { return model.duration() > 0; }, std::chrono::seconds(10)));
+    QSignalSpy pictures(last->findChild<PreviewCanvas*>(), &PreviewCanvas::pictureChanged);
+    model.play();
+    ASSERT_TRUE(waitUntil([&] { return pictures.size() >= 3; }));
+    testing::saveScreenshot(last, "editor_window_playing");
+    last->close();
+    EXPECT_TRUE(waitUntil([&] { return testing::flushDeferredDeletes(), last.isNull(); }));
+    EXPECT_EQ(manager.editorWindow(), nullptr);
+    EXPECT_TRUE(earlier->isVisible());
 
-    manager.openEditorWindow("/r/c.mp4", std::nullopt, false);
-    EXPECT_TRUE(waitUntil([&] { return testing::flushDeferredDeletes(), second.isNull(); }));
-    EXPECT_TRUE(manager.editorWindow()->isVisible());
+    earlier->close();
+    EXPECT_TRUE(waitUntil([&] { return testing::flushDeferredDeletes(), earlier.isNull(); }));
+    EXPECT_TRUE(waitUntil([&] { return testing::previewThreads() <= idleThreads; }));
 }
 
 TEST_F(EditorWindowManagerTest, QuittingClosesTheEditorsUnlessTheUserKeepsOneWithUnsavedEdits) {

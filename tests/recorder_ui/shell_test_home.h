@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace kestrova::testing {
@@ -91,6 +92,18 @@ inline void destroyWindows(const QString& objectName) {
         if (widget->objectName() == objectName) doomed.emplace_back(widget);
     }
     for (const QPointer<QWidget>& widget : doomed) delete widget.data();
+}
+
+// The threads drawing the editors' preview canvases, as the process lists
+// them (a thread is named after the end of its queue's label).
+inline int previewThreads() {
+    int count = 0;
+    for (const std::filesystem::directory_entry& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        if (name.find("ditor.preview") != std::string::npos) ++count;
+    }
+    return count;
 }
 
 // Accepts every modal message box that comes up while the object lives,

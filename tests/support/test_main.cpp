@@ -12,5 +12,10 @@ int main(int argc, char** argv) {
     }
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // What Kestrova's event loop does as it ends: windows closed last (an
+    // editor window frees itself once closed) are freed while the application
+    // still exists, so that none of their threads draws on after it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return result;
 }
