@@ -6,9 +6,9 @@
 #include "editor/model/editor_test_support.h"
 #include "editor/model/editor_view_model.h"
 #include "editor/window/editor_view.h"
+#include "support/stepped_animation_driver.h"
 #include "support/test_environment.h"
 
-#include <QAnimationDriver>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -23,21 +23,7 @@ namespace kestrova {
 namespace {
 
 using testing::annotation;
-
-// Animation time that moves only when the test says.
-class SteppedAnimationDriver : public QAnimationDriver {
-public:
-    SteppedAnimationDriver() { install(); }
-    ~SteppedAnimationDriver() override { uninstall(); }
-    qint64 elapsed() const override { return now; }
-    // Lets newly started animations register, then moves time on.
-    void step(qint64 ms) {
-        for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
-        now += ms;
-        advance();
-    }
-    qint64 now = 0;
-};
+using testing::SteppedAnimationDriver;
 
 // The sidebar of an editor window that is never shown (nothing is opened),
 // in a column 380 wide.

@@ -10,10 +10,8 @@
 #include "editor_view_fixture.h"
 #include "platform/motion/animation_transaction.h"
 #include "platform/motion/reduce_motion.h"
+#include "support/stepped_animation_driver.h"
 #include "support/xsettings_manager.h"
-
-#include <QElapsedTimer>
-#include <QTest>
 
 #include <functional>
 #include <vector>
@@ -28,15 +26,16 @@ struct Sample {
     double value;
 };
 
-// Reads `value` every few milliseconds from now while `moving` holds.
-std::vector<Sample> sampleWhile(const std::function<bool()>& moving, const std::function<double()>& value) {
-    std::vector<Sample> samples;
-    QElapsedTimer clock;
-    clock.start();
-    samples.push_back({0, value()});
-    while (moving() && clock.elapsed() < 2000) {
-        QTest::qWait(8);
-        samples.push_back({clock.elapsed() / 1000.0, value()});
+// Reads `value` now and after every 8 ms of animation time while `moving`
+// holds, for at most two seconds: the animations move on only as `clock`
+// is stepped, so the samples do not depend on how busy the machine is.
+std::vector<Sample> sampleWhile(testing::SteppedAnimationDriver& clock, const std::function<bool()>& moving,
+                                const std::function<double()>& value) {
+    constexpr int stepMs = 8;
+    std::vector<Sample> samples{{0, value()}};
+    for (int step = 1; moving() && step * stepMs <= 2000; ++step) {
+        clock.step(stepMs);
+        samples.push_back({step * stepMs / 1000.0, value()});
     }
     return samples;
 }
@@ -78,12 +77,14 @@ protected:
 
 TEST_F(EditorMotionTest, TheFullscreenSwitchFadesTheFormerLayoutOutEasingInAndOut) {
     if (platform::ReduceMotion::shared().isOn()) GTEST_SKIP() << "the desktop asks for reduced motion";
+    testing::SteppedAnimationDriver clock;
     for (const bool entering : {true, false}) {
         SCOPED_TRACE(entering ? "entering" : "leaving");
         view->togglePreviewFullscreen();
         EXPECT_EQ(view->isPreviewFullscreen(), entering);
         EXPECT_TRUE(fade->isVisible());
-        const std::vector<Sample> samples = sampleWhile([&] { return fade->isVisible(); }, [&] { return fade->opacity(); });
+        const std::vector<Sample> samples =
+            sampleWhile(clock, [&] { return fade->isVisible(); }, [&] { return fade->opacity(); });
         ASSERT_GE(samples.size(), 4u);
         EXPECT_NEAR(samples.front().value, 1, 0.05);
         EXPECT_DOUBLE_EQ(samples.back().value, 0);
@@ -105,10 +106,11 @@ TEST_F(EditorMotionTest, ACameraOverlayGlidesToThePlaceOfItsNewDisplay) {
     const QSizeF size(canvas->size());
     const QRectF pip(size.width() / 2 - 100, size.height() / 2 - 75, 200, 150);
 
+    testing::SteppedAnimationDriver clock;
     switchDisplay(camera, CameraDisplayMode::fullScreen);
     ASSERT_TRUE(waitUntil([&] { return canvas->cameraMotion().movingID() == camera.id; }, std::chrono::seconds(1)));
     std::vector<QRectF> places;
-    sampleWhile([&] { return canvas->cameraMotion().movingID().has_value(); },
+    sampleWhile(clock, [&] { return canvas->cameraMotion().movingID().has_value(); },
                 [&] {
                     if (const std::optional<QRectF> place = canvas->cameraMotion().drawnPlace()) places.push_back(*place);
                     return 0.0;
