@@ -3,6 +3,7 @@
 #include "capture/permissions_onboarding_manager.h"
 #include "capture/screen_recording_permission.h"
 #include "platform/core/notification_center.h"
+#include "platform/motion/motion.h"
 #include "platform/style/text_styles.h"
 #include "records/app_preferences.h"
 #include "project_widgets/busy_spinner.h"
@@ -25,33 +26,23 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace kestrova {
 
 namespace {
 
 // The glide to the current card: a spring answering in 0.42 s, damped to
-// 0.88 of critical, settled within the animation's time.
+// 0.88 of critical.
 constexpr double springResponse = 0.42;
 constexpr double springDamping = 0.88;
-constexpr int glideMs = 600;
-
-qreal springProgress(qreal progress) {
-    const double omega = 2 * std::numbers::pi / springResponse;
-    const double decay = springDamping * omega;
-    const double ringing = omega * std::sqrt(1 - springDamping * springDamping);
-    const double t = progress * glideMs / 1000.0;
-    return 1 - std::exp(-decay * t) * (std::cos(ringing * t) + decay / ringing * std::sin(ringing * t));
-}
 
 // The rounded panel holding the step list; its parent draws its shadow.
 class StepListPanel : public QWidget, public ShadowCaster {
@@ -145,11 +136,9 @@ PermissionsOnboardingView::PermissionsOnboardingView(PermissionsOnboardingManage
     cards->setAutoFillBackground(false);  // the panel shows through
     panelLayout->addWidget(stepList_);
     content->addWidget(panel, 1);
-    scroll_ = new QPropertyAnimation(stepList_->verticalScrollBar(), "value", this);
-    scroll_->setDuration(glideMs);
-    QEasingCurve spring;
-    spring.setCustomType(springProgress);
-    scroll_->setEasingCurve(spring);
+    scroll_ = new platform::Motion(platform::MotionCurve::spring(springResponse, springDamping), 0, this);
+    connect(scroll_, &platform::Motion::valueChanged, stepList_->verticalScrollBar(),
+            [bar = stepList_->verticalScrollBar()](double value) { bar->setValue(int(std::lround(value))); });
 
     // Footer: the refresh status, the message and the way in.
     auto* footer = new QHBoxLayout;
@@ -301,7 +290,7 @@ PermissionStepCard* PermissionsOnboardingView::stepCard(PermissionStepKind kind)
     return found == cards_.end() ? nullptr : found->second;
 }
 
-bool PermissionsOnboardingView::isScrolling() const { return scroll_->state() == QAbstractAnimation::Running; }
+bool PermissionsOnboardingView::isScrolling() const { return scroll_->isRunning(); }
 
 void PermissionsOnboardingView::scrollToCurrentStep(bool animated) {
     // Queued, so that cards shown or hidden a moment ago have their places.
@@ -312,14 +301,13 @@ void PermissionsOnboardingView::scrollToCurrentStep(bool animated) {
         QScrollBar* bar = stepList_->verticalScrollBar();
         const int centre = card->mapTo(stepList_->widget(), card->rect().center()).y();
         const int target = std::clamp(centre - stepList_->viewport()->height() / 2, bar->minimum(), bar->maximum());
-        scroll_->stop();
-        if (!animated) {
-            bar->setValue(target);
-            return;
+        // From where the list stands now, which the pointer may have scrolled.
+        scroll_->jumpTo(bar->value());
+        if (animated) {
+            scroll_->animateTo(target);
+        } else {
+            scroll_->jumpTo(target);
         }
-        scroll_->setStartValue(bar->value());
-        scroll_->setEndValue(target);
-        scroll_->start();
     });
 }
 
@@ -333,7 +321,7 @@ void PermissionsOnboardingView::showEvent(QShowEvent* event) {
 void PermissionsOnboardingView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     refreshTimer_->stop();
-    scroll_->stop();
+    scroll_->jumpTo(scroll_->value());
 }
 
 }  // namespace kestrova

@@ -11,13 +11,16 @@
 #include <vector>
 
 class QLabel;
-class QPropertyAnimation;
 class QPushButton;
 class QScrollArea;
 class QTimer;
 class QVBoxLayout;
 
 namespace kestrova {
+
+namespace platform {
+class Motion;
+}
 
 class BusySpinner;
 class PermissionSectionHeader;
@@ -98,7 +101,7 @@ private:
     PermissionsHeroCard* hero_ = nullptr;
     SetupProgressCard* progress_ = nullptr;
     QScrollArea* stepList_ = nullptr;
-    QPropertyAnimation* scroll_ = nullptr;
+    platform::Motion* scroll_ = nullptr;
     PermissionsCompletionCard* completion_ = nullptr;
     PermissionSectionHeader* requiredHeader_ = nullptr;
     PermissionSectionHeader* optionalHeader_ = nullptr;

@@ -1,5 +1,6 @@
 #include "onboarding_fixture.h"
 #include "capture/screen_recording_permission.h"
+#include "platform/motion/reduce_motion.h"
 #include "settings/permission_section_header.h"
 #include "settings/permission_step_card.h"
 #include "settings/permissions_completion_card.h"
@@ -8,6 +9,7 @@
 #include "settings/setup_progress_card.h"
 #include "settings/symbol_label.h"
 #include "support/notification_counter.h"
+#include "support/xsettings_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +143,9 @@ TEST_F(OnboardingViewTest, GrantingTheCurrentStepMovesOnAndScrollsToTheNext) {
     ASSERT_TRUE(waitUntil([&] { return view->currentStepKind() == PermissionStepKind::accessibility; }, 3s));
     EXPECT_EQ(view->stepCard(PermissionStepKind::camera)->state(), State::completed());
     EXPECT_EQ(view->stepCard(PermissionStepKind::accessibility)->state(), State::active(4));
-    EXPECT_TRUE(waitUntil([&] { return view->isScrolling(); }, 1s));
+    if (!platform::ReduceMotion::shared().isOn()) {
+        EXPECT_TRUE(waitUntil([&] { return view->isScrolling(); }, 1s));
+    }
     settle();
     EXPECT_NE(view->stepList()->verticalScrollBar()->value(), 0);
     EXPECT_LE(std::abs(offCentre(PermissionStepKind::accessibility)), 1);
@@ -161,6 +165,38 @@ TEST_F(OnboardingViewTest, GrantingTheCurrentStepMovesOnAndScrollsToTheNext) {
     testing::saveScreenshot(view.get(), "onboarding_some_granted_light");
     view->setPalette(testing::darkPalette());
     testing::saveScreenshot(view.get(), "onboarding_some_granted_dark");
+}
+
+// The glide goes through the editor's motion: with the desktop's
+// animations off, the list stands at the next step at once.
+TEST_F(OnboardingViewTest, WithTheDesktopsAnimationsOffTheListJumpsToTheNextStep) {
+    platform::ReduceMotion& reduce = platform::ReduceMotion::shared();
+    const bool reducedBefore = reduce.isOn();
+    testing::XSettingsManager desktop;
+    if (!desktop.isConnected()) GTEST_SKIP() << "needs the test session's X display";
+    desktop.publishAnimations(false);
+    ASSERT_TRUE(waitUntil([&] { return reduce.isOn(); }));
+
+    permissions.grantAll(false);
+    permissions.screen = true;
+    permissions.microphone = true;
+    open();
+    ASSERT_EQ(view->currentStepKind(), PermissionStepKind::camera);
+    std::vector<int> positions;
+    QObject::connect(view->stepList()->verticalScrollBar(), &QScrollBar::valueChanged, view.get(),
+                     [&](int value) { positions.push_back(value); });
+
+    permissions.camera = true;
+    ASSERT_TRUE(waitUntil([&] { return view->currentStepKind() == PermissionStepKind::accessibility; }, 3s));
+    ASSERT_TRUE(waitUntil([&] { return !positions.empty(); }, 1s));
+    EXPECT_FALSE(view->isScrolling());
+    testing::spinEventLoop(100ms);
+    EXPECT_EQ(positions.size(), 1u) << "one jump, no glide";
+    EXPECT_LE(std::abs(offCentre(PermissionStepKind::accessibility)), 1);
+    testing::saveScreenshot(view.get(), "onboarding_reduced_motion");
+
+    desktop.publishAnimations(true);
+    EXPECT_TRUE(waitUntil([&] { return reduce.isOn() == reducedBefore; }));
 }
 
 TEST_F(OnboardingViewTest, EverythingGrantedLetsTheUserInOnce) {
