@@ -55,7 +55,11 @@ ProjectRow::ProjectRow(ProjectSummary project, ProjectStore& store, std::functio
     auto* menu = new QMenu(actions);
     revealAction_ = menu->addAction(QStringLiteral("Show in Files"));
     deleteAction_ = menu->addAction(QStringLiteral("Delete"));
-    connect(revealAction_, &QAction::triggered, this, [this] { platform::revealInFileManager(project_.folderURL); });
+    connect(revealAction_, &QAction::triggered, this, [this] {
+        if (!platform::revealInFileManager(project_.folderURL)) {
+            onError_(platform::revealInFileManagerFailure(project_.folderURL));
+        }
+    });
     connect(deleteAction_, &QAction::triggered, this, &ProjectRow::remove);
     actions->setMenu(menu);
     row->addWidget(actions);

@@ -14,8 +14,9 @@ namespace kestrova {
 class ProjectStore;
 
 // One saved project in the project library: its name and last update, with
-// "Open" and a menu to reveal or delete the package. A failed action is
-// reported through `onError` with the error's description.
+// "Open" and a menu to reveal or delete the package. A failed action (also
+// a desktop that cannot show the package in a file manager) is reported
+// through `onError` with the error's description.
 class ProjectRow : public QWidget {
     Q_OBJECT
 public:

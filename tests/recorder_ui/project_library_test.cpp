@@ -1,5 +1,6 @@
 #include "project/project_store.h"
 #include "editor/window/editor_view.h"
+#include "platform/shell/file_manager.h"
 #include "recorder_ui/editor_window_manager.h"
 #include "recorder_ui/project_library_view.h"
 #include "recorder_ui/project_library_window_manager.h"
@@ -91,6 +92,28 @@ TEST_F(ProjectLibraryTest, DeleteRemovesThePackageAndItsRowAndOpenStartsAnEditor
     view.rows().front()->revealAction()->trigger();
     ASSERT_EQ(fileManager.opened.size(), 1);
     EXPECT_EQ(fileManager.opened.front(), QUrl::fromLocalFile(QString::fromStdString(home.projects.string())));
+}
+
+// A desktop that cannot open folders: "Show in Files" says in the alert
+// where the project is, once per attempt.
+TEST_F(ProjectLibraryTest, ShowInFilesWithoutAFolderOpenerSaysWhereTheProjectIs) {
+    writeSavedProject(home.projects, "Demo", utc(1), utc(2));
+    ProjectLibraryView view(store);
+    view.resize(720, 520);
+    view.show();
+    ASSERT_TRUE(waitUntil([&] { return rowNames(view) == QStringList{"Demo"}; }));
+    testing::ScopedNoFileOpener noOpener;
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        view.rows().front()->revealAction()->trigger();
+        ASSERT_NE(view.errorAlert(), nullptr);
+        EXPECT_EQ(view.errorAlert()->text(), platform::revealInFileManagerFailure(view.rows().front()->project().folderURL));
+        EXPECT_TRUE(view.errorAlert()->text().contains(QString::fromStdString(home.projects.string())));
+        EXPECT_TRUE(view.errorAlert()->text().contains(QStringLiteral("“Demo.kestrova”")));
+        if (attempt == 0) testing::saveScreenshot(view.errorAlert(), "project_library_show_in_files_failed");
+        view.errorAlert()->accept();
+        EXPECT_FALSE(view.errorMessage());
+    }
 }
 
 // The file system refuses the deletion: the alert says why in a plain

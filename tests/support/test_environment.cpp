@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -47,6 +48,18 @@ ScopedXdgHome::~ScopedXdgHome() {
 
 std::filesystem::path ScopedXdgHome::root() const {
     return dir_.path().toStdString();
+}
+
+ScopedNoFileOpener::ScopedNoFileOpener() : path_(qEnvironmentVariableIsSet("PATH") ? std::optional(qgetenv("PATH")) : std::nullopt) {
+    qputenv("PATH", QFile::encodeName(emptyFolder_.path()));
+}
+
+ScopedNoFileOpener::~ScopedNoFileOpener() {
+    if (path_) {
+        qputenv("PATH", *path_);
+    } else {
+        qunsetenv("PATH");
+    }
 }
 
 namespace {

@@ -8,6 +8,7 @@ class QWidget;
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 namespace kestrova::testing {
 
@@ -28,6 +29,23 @@ private:
     QTemporaryDir dir_;
     struct Saved;
     Saved* saved_;
+};
+
+// A desktop without an application to open files and folders with, for the
+// object's lifetime: PATH names an empty folder, so no opener (xdg-open, a
+// file manager, a browser) is found. Qt keeps the first opener it finds for
+// the rest of the process, so nothing in the test program may open a file
+// through the desktop before.
+class ScopedNoFileOpener {
+public:
+    ScopedNoFileOpener();
+    ~ScopedNoFileOpener();
+    ScopedNoFileOpener(const ScopedNoFileOpener&) = delete;
+    ScopedNoFileOpener& operator=(const ScopedNoFileOpener&) = delete;
+
+private:
+    QTemporaryDir emptyFolder_;
+    std::optional<QByteArray> path_;
 };
 
 // Runs the Qt event loop until `done` returns true or `timeout` passes;

@@ -144,6 +144,7 @@ QMessageBox* EditorView::videoUnavailableAlert() const { return videoErrorAlert_
 QMessageBox* EditorView::tracksLeftOutAlert() const { return tracksLeftOutAlert_; }
 QWidget* EditorView::openingOverlay() const { return openingOverlay_; }
 QMessageBox* EditorView::exportFailedAlert() const { return exportErrorAlert_; }
+QMessageBox* EditorView::openFolderFailedAlert() const { return revealErrorAlert_; }
 ExportProgressOverlay* EditorView::exportProgressOverlay() const { return exportOverlay_; }
 
 void EditorView::setExportOptions(const ExportOptions& options) { set(exportOptions_, options); }
@@ -186,7 +187,11 @@ void EditorView::openProjectLibrary() {
 }
 
 void EditorView::revealExportedFile() {
-    if (exportedFileURL_) services_.revealFile(*exportedFileURL_);
+    if (exportedFileURL_) revealInFiles(*exportedFileURL_);
+}
+
+void EditorView::revealInFiles(const std::filesystem::path& item) {
+    if (!services_.revealFile(item)) set(revealError_, std::optional(platform::revealInFileManagerFailure(item)));
 }
 
 void EditorView::togglePreviewFullscreen() {
@@ -467,6 +472,9 @@ void EditorView::syncAlerts() {
         exportSuccessAlert_ = alert;
         alert->open();
     }
+    // Over the success alert when opening the folder with it failed.
+    syncAlert(revealErrorAlert_, revealError_, QStringLiteral("openFolderFailedAlert"),
+              QStringLiteral("Cannot Open Folder"), [this] { set(revealError_, std::optional<QString>()); });
 }
 
 void EditorView::syncAlert(QPointer<QMessageBox>& alert, const std::optional<QString>& message,

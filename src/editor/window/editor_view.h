@@ -98,8 +98,8 @@ public:
         std::function<std::shared_ptr<platform::MediaPlayer>(const std::filesystem::path&)> makePlayer;
         platform::SavePanel savePanel;
         std::shared_ptr<platform::WindowFullscreen> fullscreen;
-        // Shows a file in the file manager.
-        std::function<void(const std::filesystem::path&)> revealFile;
+        // Shows a file in the file manager; false when the desktop could not.
+        std::function<bool(const std::filesystem::path&)> revealFile;
         // The header's "Projects…" command; the application shell provides it.
         std::function<void()> openProjectLibrary;
         // Seconds of a steady clock, for coalescing the model's undo steps;
@@ -211,7 +211,8 @@ public:
     // Clicks on the header and the preview deselect a timeline clip only.
     void clearClipSelection();
     void openProjectLibrary();
-    // "Open Folder" of the export alert: the last exported file.
+    // "Open Folder" of the export alert: the last exported file. When the
+    // desktop cannot show it, the "Cannot Open Folder" alert names where it is.
     void revealExportedFile();
 
     // Fullscreen preview: the player controls' fullscreen command toggles it,
@@ -263,6 +264,7 @@ public:
     QMessageBox* videoUnavailableAlert() const;
     QMessageBox* tracksLeftOutAlert() const;
     QMessageBox* exportFailedAlert() const;
+    QMessageBox* openFolderFailedAlert() const;
     ExportProgressOverlay* exportProgressOverlay() const;
 
 signals:
@@ -297,6 +299,9 @@ private:
     QWidget* alertParent() const;
     // Asks the window for its undo stack, for the model.
     void readWindowUndoManager();
+
+    // Shows `item` in the file manager, or says where it is when that fails.
+    void revealInFiles(const std::filesystem::path& item);
 
     void syncExportOverlay();
     void syncOpeningOverlay();
@@ -363,6 +368,9 @@ private:
     std::optional<QString> videoError_;
     std::optional<QString> tracksLeftOut_;
     std::optional<QString> exportError_;
+    // Where the item the file manager could not show is; shown in an alert
+    // until dismissed.
+    std::optional<QString> revealError_;
 
     QStackedWidget* layouts_ = nullptr;
     QWidget* normalLayout_ = nullptr;
@@ -380,6 +388,7 @@ private:
     QPointer<QMessageBox> videoErrorAlert_;
     QPointer<QMessageBox> tracksLeftOutAlert_;
     QPointer<QMessageBox> exportErrorAlert_;
+    QPointer<QMessageBox> revealErrorAlert_;
     EditorExportTask* exportTask_ = nullptr;
     std::filesystem::path exportDestination_;
     QPointer<ExportProgressOverlay> exportOverlay_;

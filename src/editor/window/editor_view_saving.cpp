@@ -112,7 +112,7 @@ void EditorView::exportSucceeded() {
     set(isExporting_, false);
     set(exportedFileURL_, std::optional<std::filesystem::path>(exportDestination_));
     set(showExportSuccess_, true);
-    if (AppPreferences::shared().autoOpenExportedFile()) services_.revealFile(exportDestination_);
+    if (AppPreferences::shared().autoOpenExportedFile()) revealInFiles(exportDestination_);
 }
 
 void EditorView::exportFailed(const QString& message) {

@@ -1,15 +1,30 @@
 #include "platform/shell/file_manager.h"
 
 #include <QDesktopServices>
-#include <QString>
 #include <QUrl>
 
 namespace kestrova::platform {
 
-void revealInFileManager(const std::filesystem::path& item) {
+namespace {
+
+// The item named by a path that may end in a separator.
+std::filesystem::path namedItem(const std::filesystem::path& item) {
     const std::filesystem::path normal = item.lexically_normal();
-    const std::filesystem::path named = normal.has_filename() ? normal : normal.parent_path();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(named.parent_path().string())));
+    return normal.has_filename() ? normal : normal.parent_path();
+}
+
+QString text(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+}  // namespace
+
+bool revealInFileManager(const std::filesystem::path& item) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(text(namedItem(item).parent_path())));
+}
+
+QString revealInFileManagerFailure(const std::filesystem::path& item) {
+    const std::filesystem::path named = namedItem(item);
+    return QStringLiteral("The folder could not be opened on this desktop. Open “%1” in a file manager to find “%2”.")
+        .arg(text(named.parent_path()), text(named.filename()));
 }
 
 }  // namespace kestrova::platform

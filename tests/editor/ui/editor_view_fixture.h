@@ -2,12 +2,14 @@
 
 // An editor window on a generated recording, in a private home: the real
 // view model and player, a fake save panel, a fake full screen (no window
-// manager runs under Xvfb) and a recorded file manager.
+// manager runs under Xvfb) and a recorded file manager (also the desktop's
+// own when asked).
 
 #include "editor/model/editor_test_support.h"
 #include "editor/model/editor_view_model.h"
 #include "editor/window/editor_view.h"
 #include "platform/media/media_player.h"
+#include "platform/shell/file_manager.h"
 #include "platform/shell/window_fullscreen.h"
 #include "platform/shell/window_undo_stack.h"
 #include "project/editor_project.h"
@@ -132,7 +134,10 @@ protected:
             return savePanel.answer;
         };
         services.fullscreen = fullscreen;
-        services.revealFile = [this](const std::filesystem::path& item) { revealed.push_back(item); };
+        services.revealFile = [this](const std::filesystem::path& item) {
+            revealed.push_back(item);
+            return !revealsThroughDesktop || platform::revealInFileManager(item);
+        };
         services.openProjectLibrary = [this] { ++projectLibraryOpenings; };
         services.clock = clock;
         if (readOpeningFiles) services.readOpeningFiles = readOpeningFiles;
@@ -168,6 +173,9 @@ protected:
     std::shared_ptr<FakeWindowFullscreen> fullscreen = std::make_shared<FakeWindowFullscreen>();
     FakeSavePanel savePanel;
     std::vector<std::filesystem::path> revealed;
+    // The files shown are handed to the desktop's own file manager too,
+    // rather than only recorded as shown.
+    bool revealsThroughDesktop = false;
     int projectLibraryOpenings = 0;
     // The model's clock for undo coalescing; none keeps the steady clock.
     std::function<double()> clock;

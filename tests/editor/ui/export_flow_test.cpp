@@ -183,6 +183,37 @@ TEST_F(ExportFlowTest, AnExportRunsUnderItsOverlayAloneAndEndsInTheSuccessAlert)
     EXPECT_EQ(revealed.size(), 2u);
 }
 
+// A desktop that cannot open folders: the automatic opening after the
+// export and each "Open Folder" say so in one alert naming where the movie
+// is.
+TEST_F(ExportFlowTest, WithoutAFolderOpenerTheAlertSaysWhereTheMovieIs) {
+    testing::ScopedNoFileOpener noOpener;
+    revealsThroughDesktop = true;
+    AppPreferences::shared().setAutoOpenExportedFile(true);
+    EditorView& view = open(recording("Demo 1.mov"));
+    ASSERT_TRUE(loaded());
+    const fs::path destination = exports / "Demo 1.mp4";
+    exportTo(destination);
+    ASSERT_TRUE(waitUntil([&] { return view.exportSuccessAlert() != nullptr; }, std::chrono::seconds(60)));
+    EXPECT_EQ(revealed, std::vector<fs::path>{destination});
+    QMessageBox* failed = view.openFolderFailedAlert();
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->windowTitle(), "Cannot Open Folder");
+    EXPECT_EQ(failed->text(), platform::revealInFileManagerFailure(destination));
+    EXPECT_TRUE(failed->text().contains(QString::fromStdString(exports.string())));
+    EXPECT_EQ(host->findChildren<QMessageBox*>("openFolderFailedAlert").size(), 1);
+    testing::saveScreenshot(failed, "export_open_folder_failed_alert");
+    failed->buttons().front()->click();
+    ASSERT_TRUE(waitUntil([&] { return view.openFolderFailedAlert() == nullptr; }));
+
+    // "Open Folder" of the success alert: one more attempt, one more alert.
+    view.exportSuccessAlert()->buttons().front()->click();
+    EXPECT_EQ(revealed.size(), 2u);
+    ASSERT_NE(view.openFolderFailedAlert(), nullptr);
+    EXPECT_EQ(view.openFolderFailedAlert()->text(), platform::revealInFileManagerFailure(destination));
+    view.openFolderFailedAlert()->buttons().front()->click();
+}
+
 // Counts the paint events its widgets receive.
 class PaintCounter : public QObject {
 public:

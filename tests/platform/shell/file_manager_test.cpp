@@ -1,0 +1,44 @@
+#include "platform/shell/file_manager.h"
+#include "support/test_environment.h"
+
+#include <QDesktopServices>
+#include <QList>
+#include <QObject>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace kestrova::platform {
+namespace {
+
+// The desktop's opener of folders, as the desktop hands them over.
+class FolderOpener : public QObject {
+    Q_OBJECT
+public:
+    FolderOpener() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~FolderOpener() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+TEST(FileManager, TheFolderHoldingTheItemOpensAndADesktopWithoutAnOpenerSaysSo) {
+    {
+        FolderOpener opener;
+        EXPECT_TRUE(revealInFileManager("/home/ada/Videos/Demo.mp4"));
+        EXPECT_TRUE(revealInFileManager("/home/ada/Projects/Demo.kestrova/"));
+        EXPECT_EQ(opener.opened, (QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/home/ada/Videos")),
+                                              QUrl::fromLocalFile(QStringLiteral("/home/ada/Projects"))}));
+    }
+    // Qt logs "Unable to detect a launcher" and opens nothing.
+    testing::ScopedNoFileOpener noOpener;
+    EXPECT_FALSE(revealInFileManager("/home/ada/Videos/Demo.mp4"));
+    EXPECT_EQ(revealInFileManagerFailure("/home/ada/Projects/Demo.kestrova/"),
+              "The folder could not be opened on this desktop. Open “/home/ada/Projects” in a file manager to find "
+              "“Demo.kestrova”.");
+}
+
+}  // namespace
+}  // namespace kestrova::platform
+
+#include "file_manager_test.moc"
