@@ -124,8 +124,10 @@ EditorView::EditorView(std::filesystem::path videoURL, std::optional<std::filesy
     connect(exportTask_, &EditorExportTask::progressChanged, this, &EditorView::updateExportProgress);
     connect(exportTask_, &EditorExportTask::succeeded, this, &EditorView::exportSucceeded);
     connect(exportTask_, &EditorExportTask::failed, this, &EditorView::exportFailed);
-    connect(viewModel_.get(), &EditorViewModel::changed, this,
-            [this] { previewArea_->setAspectRatio(canvasAspectRatio()); });
+    connect(viewModel_.get(), &EditorViewModel::changed, this, [this] {
+        previewArea_->setAspectRatio(canvasAspectRatio());
+        placeSavedPrivacyMasksOnRecordingIfNeeded();
+    });
     syncPresentation();
 }
 
@@ -154,7 +156,10 @@ void EditorView::setTimelineSnappingEnabled(bool enabled) { set(timelineSnapping
 void EditorView::setSidebarNavSelection(SidebarNavSection section) { set(sidebarNavSelection_, section); }
 void EditorView::setActiveArrowDragState(std::optional<ArrowDragState> state) { set(activeArrowDragState_, state); }
 void EditorView::setPreviewFullscreen(bool fullscreen) { set(isPreviewFullscreen_, fullscreen); }
-void EditorView::setPlayerContainerSize(QSizeF size) { set(playerContainerSize_, size); }
+void EditorView::setPlayerContainerSize(QSizeF size) {
+    set(playerContainerSize_, size);
+    placeSavedPrivacyMasksOnRecordingIfNeeded();
+}
 // The overlay alone shows the progress: the rest of the window is not
 // resynced for it, many times over an export.
 void EditorView::updateExportProgress(double progress) {

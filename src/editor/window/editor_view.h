@@ -321,6 +321,10 @@ private:
     void runInitialAutoZoomIfNeeded();
     void runInitialAutoKeystrokesIfNeeded();
     void runInitialAutoCameraOverlayIfNeeded();
+    // Once the project is applied and the canvas has its size and the
+    // video's shape: privacy masks saved before masks lay on the recording
+    // are placed on it where the canvas shows them.
+    void placeSavedPrivacyMasksOnRecordingIfNeeded();
     bool isProjectPending() const;
     bool hasAnnotation(AnnotationType type) const;
 
@@ -348,6 +352,7 @@ private:
     bool didRunInitialAutoZoom_ = false;
     bool didRunInitialAutoKeystrokes_ = false;
     bool didRunInitialAutoCameraOverlay_ = false;
+    bool didPlaceSavedPrivacyMasks_ = false;
     std::optional<std::filesystem::path> currentProjectFolderURL_;
     QString currentProjectName_;
     bool showSaveProjectSheet_ = false;

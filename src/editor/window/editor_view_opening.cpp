@@ -5,6 +5,8 @@
 #include "editor/window/editor_view.h"
 
 #include "editor/model/editor_view_model.h"
+#include "editor/window/preview_area.h"
+#include "editor/window/privacy_masks_on_recording.h"
 #include "planning/sorted_zoom_segments.h"
 #include "platform/core/dispatch.h"
 #include "platform/media/media_player.h"
@@ -133,6 +135,19 @@ void EditorView::applyLoadedProjectIfNeeded() {
     // A negative or missing head trim starts at the beginning.
     const double headTrim = loadedProject_->editState.headTrim;
     viewModel_->seek(headTrim > 0 ? headTrim : 0);
+    placeSavedPrivacyMasksOnRecordingIfNeeded();
+}
+
+void EditorView::placeSavedPrivacyMasksOnRecordingIfNeeded() {
+    if (didPlaceSavedPrivacyMasks_ || !didApplyLoadedProject_ || viewModel_->videoSize().isEmpty()) return;
+    const QSizeF canvas(previewArea_->canvas()->size());
+    if (canvas.isEmpty()) return;
+    // Once. The masks stay where they are seen: the placing is no step of
+    // its own to undo and leaves nothing unsaved.
+    didPlaceSavedPrivacyMasks_ = true;
+    if (std::optional<std::vector<Annotation>> placed = annotationsWithMasksOnRecording(*viewModel_, canvas)) {
+        viewModel_->setAnnotations(std::move(*placed));
+    }
 }
 
 // A step that waits returns with its flag unset and runs again at the next

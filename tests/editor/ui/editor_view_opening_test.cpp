@@ -1,4 +1,7 @@
 #include "editor/timeline/timeline_zoom_state.h"
+#include "editor/window/preview_canvas.h"
+#include "editor/window/preview_frame.h"
+#include "rendering/exact/export_frame_view.h"
 #include "editor_view_fixture.h"
 
 #include "support/large_tracks.h"
@@ -184,6 +187,80 @@ TEST_F(EditorViewOpeningTest, ATrackPastTheEntryLimitIsLeftOutWithASentence) {
     testing::saveScreenshot(view.tracksLeftOutAlert(), "editor_track_left_out");
     dismiss(view.tracksLeftOutAlert());
     EXPECT_EQ(view.tracksLeftOutAlert(), nullptr);
+}
+
+// A privacy mask saved before masks lay on the recording is placed on it
+// at opening, where the canvas showed it: a crop and another canvas shape
+// then leave it on the pixels it hid. One saved on the recording stays as
+// it is; the window has nothing to save or undo for either.
+TEST_F(EditorViewOpeningTest, PrivacyMasksSavedBeforeArePlacedOnTheRecordingWhereTheySat) {
+    Annotation saved = testing::annotation(AnnotationType::privacyMask, 0, 2);
+    saved.animationStyle = AnnotationAnimationStyle::none;
+    saved.privacyMaskStyle = PrivacyMaskStyle::solid;
+    saved.privacyMaskColor = QColor(0, 255, 0);
+    saved.position = {0.7, 0.35};
+    saved.overlaySize = {120, 70};
+    Annotation pinned = saved;
+    pinned.id = QUuid::createUuid();
+    pinned.anchoredToRecording = true;
+    pinned.position = {0.3, 0.6};
+    EditorState state;
+    state.annotations = {saved, pinned};
+    const fs::path folder = projectPackage("Masked", recording("Take.mp4"), state);
+    ASSERT_FALSE(EditorProject::read(folder).editState.annotations[0].anchoredToRecording) << "saved before";
+
+    EditorView& view = open(folder / "main.mp4", folder, false);
+    ASSERT_TRUE(loaded());
+    EditorViewModel& model = view.viewModel();
+    ASSERT_TRUE(waitUntil([&] { return model.annotations().size() == 2 && model.annotations()[0].anchoredToRecording; }));
+    EXPECT_EQ(model.annotations()[0].placement, AnnotationPlacement::free);
+    EXPECT_EQ(model.annotations()[1].position, pinned.position);
+    EXPECT_EQ(model.annotations()[1].overlaySize, pinned.overlaySize);
+
+    auto* canvas = view.findChild<PreviewCanvas*>();
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return canvas->isUpToDate(); }));
+    // Where the canvas shows a mask now, and that as fractions of the
+    // recording (nothing is zoomed).
+    const auto shown = [&](const Annotation& mask) {
+        const PreviewFrame frame = PreviewFrame::make(model, QSizeF(canvas->size()), canvas->playerLayer());
+        return ExportFrameView(frame.state).privacyMaskPlacement(mask).shownRect();
+    };
+    const auto onRecording = [&](const QRectF& rect) {
+        const QRectF& content = canvas->videoLayout().contentRect;
+        return QRectF((rect.x() - content.x()) / content.width(), (rect.y() - content.y()) / content.height(),
+                      rect.width() / content.width(), rect.height() / content.height());
+    };
+    const auto isGreenAt = [&](QPointF point) {
+        const QImage& picture = canvas->picture();
+        const QColor c = picture.pixelColor((point * picture.devicePixelRatio()).toPoint());
+        return c.green() > 200 && c.red() < 60 && c.blue() < 60;
+    };
+    const QRectF sat = shown(saved);
+    const QRectF placed = shown(model.annotations()[0]);
+    EXPECT_NEAR(placed.x(), sat.x(), 1e-6);
+    EXPECT_NEAR(placed.y(), sat.y(), 1e-6);
+    EXPECT_NEAR(placed.width(), sat.width(), 1e-6);
+    EXPECT_NEAR(placed.height(), sat.height(), 1e-6);
+    EXPECT_TRUE(isGreenAt(placed.center()));
+    const QRectF hidden = onRecording(placed);
+    testing::saveScreenshot(host, "editor_saved_privacy_mask_on_recording");
+    ASSERT_TRUE(waitUntil([&] { return model.undoManager() != nullptr; }));
+    EXPECT_EQ(model.undoManager()->count(), 0);
+    EXPECT_FALSE(view.hasUnsavedChanges());
+
+    model.setCanvasAspectRatio(CaptureAspectRatio::ratio1x1);
+    model.setCanvasCropEnabled(true);
+    model.setCanvasCropRegion({0.1, 0.1, 0.8, 0.8});
+    ASSERT_TRUE(waitUntil([&] { return canvas->width() == canvas->height() && canvas->isUpToDate(); }));
+    const QRectF cropped = shown(model.annotations()[0]);
+    const QRectF stillHidden = onRecording(cropped);
+    EXPECT_NEAR(stillHidden.x(), hidden.x(), 1e-9);
+    EXPECT_NEAR(stillHidden.y(), hidden.y(), 1e-9);
+    EXPECT_NEAR(stillHidden.width(), hidden.width(), 1e-9);
+    EXPECT_NEAR(stillHidden.height(), hidden.height(), 1e-9);
+    EXPECT_TRUE(isGreenAt(cropped.center()));
+    testing::saveScreenshot(host, "editor_saved_privacy_mask_cropped");
 }
 
 TEST_F(EditorViewOpeningTest, AVideoWithoutADurationIsReported) {
