@@ -6,10 +6,10 @@
 #include "recorder_ui/project_library_window_manager.h"
 #include "recorder_ui/project_row.h"
 #include "shell_test_home.h"
+#include "support/file_manager_spy.h"
 #include "support/file_system_refusals.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QUrl>
@@ -25,17 +25,6 @@ namespace fs = std::filesystem;
 using testing::utc;
 using testing::waitUntil;
 using testing::writeSavedProject;
-
-// Receives the folders the file manager is asked to show.
-class FileManagerSpy : public QObject {
-    Q_OBJECT
-public:
-    FileManagerSpy() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~FileManagerSpy() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 QStringList rowNames(const ProjectLibraryView& view) {
     QStringList names;
@@ -88,7 +77,7 @@ TEST_F(ProjectLibraryTest, DeleteRemovesThePackageAndItsRowAndOpenStartsAnEditor
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->findChild<EditorView*>()->projectFolderURL(), keep);
 
-    FileManagerSpy fileManager;
+    testing::FileManagerSpy fileManager;
     view.rows().front()->revealAction()->trigger();
     ASSERT_EQ(fileManager.opened.size(), 1);
     EXPECT_EQ(fileManager.opened.front(), QUrl::fromLocalFile(QString::fromStdString(home.projects.string())));
@@ -196,4 +185,3 @@ TEST_F(ProjectLibraryTest, WindowIsCreatedOnceAndBroughtBackOnTheNextShow) {
 }  // namespace
 }  // namespace kestrova
 
-#include "project_library_test.moc"

@@ -1,9 +1,7 @@
 #include "platform/shell/file_manager.h"
+#include "support/file_manager_spy.h"
 #include "support/test_environment.h"
 
-#include <QDesktopServices>
-#include <QList>
-#include <QObject>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -11,20 +9,9 @@
 namespace kestrova::platform {
 namespace {
 
-// The desktop's opener of folders, as the desktop hands them over.
-class FolderOpener : public QObject {
-    Q_OBJECT
-public:
-    FolderOpener() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~FolderOpener() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
-
 TEST(FileManager, TheFolderHoldingTheItemOpensAndADesktopWithoutAnOpenerSaysSo) {
     {
-        FolderOpener opener;
+        testing::FileManagerSpy opener;
         EXPECT_TRUE(revealInFileManager("/home/ada/Videos/Demo.mp4"));
         EXPECT_TRUE(revealInFileManager("/home/ada/Projects/Demo.kestrova/"));
         EXPECT_EQ(opener.opened, (QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/home/ada/Videos")),
@@ -40,5 +27,3 @@ TEST(FileManager, TheFolderHoldingTheItemOpensAndADesktopWithoutAnOpenerSaysSo) 
 
 }  // namespace
 }  // namespace kestrova::platform
-
-#include "file_manager_test.moc"
