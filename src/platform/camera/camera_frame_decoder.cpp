@@ -1,5 +1,6 @@
 #include "platform/camera/camera_frame_decoder.h"
 
+#include "platform/media/ffmpeg_scale.h"
 #include "platform/media/media_error.h"
 
 extern "C" {
@@ -37,7 +38,7 @@ struct CameraFrameDecoder::Impl {
         uint8_t* destination[4] = {frame.data(), nullptr, nullptr, nullptr};
         const int destinationStride[4] = {frame.stride(), 0, 0, 0};
         // The height of the picture written, or a negative error code.
-        if (sws_scale(scaler, planes, strides, 0, h, destination, destinationStride) != h) return {};
+        if (ffmpeg::scale(scaler, planes, strides, h, destination, destinationStride) != h) return {};
         return frame;
     }
 

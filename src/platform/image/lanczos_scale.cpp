@@ -2,6 +2,8 @@
 
 #include "platform/core/stage_times.h"
 #include "platform/media/ffmpeg_handles.h"
+#include "platform/media/ffmpeg_scale.h"
+#include "platform/media/frame.h"
 
 extern "C" {
 #include <libavutil/pixfmt.h>
@@ -16,21 +18,25 @@ namespace kestrova::platform {
 
 namespace {
 
-// Planar G, B, R (and A) as swscale's planar RGB formats order them.
+// Planar G, B, R (and A) as swscale's planar RGB formats order them, each
+// row `stride` bytes from the one before, as swscale writes them.
 struct Planes {
     int width = 0;
     int height = 0;
     int count = 0;
+    int stride = 0;
     std::array<std::vector<uint8_t>, 4> data;
 
-    Planes(int w, int h, int planeCount) : width(w), height(h), count(planeCount) {
-        for (int i = 0; i < count; ++i) data[size_t(i)].resize(size_t(w) * size_t(h));
+    Planes(int w, int h, int planeCount)
+        : width(w), height(h), count(planeCount), stride(int(paddedRowBytes(size_t(w)))) {
+        for (int i = 0; i < count; ++i) data[size_t(i)].resize(size_t(stride) * size_t(h));
     }
     std::array<uint8_t*, 4> pointers() {
         std::array<uint8_t*, 4> p{};
         for (int i = 0; i < count; ++i) p[size_t(i)] = data[size_t(i)].data();
         return p;
     }
+    std::array<int, 4> strides() const { return {stride, stride, stride, stride}; }
 };
 
 // Byte offsets of G, B, R, A inside a little-endian 32-bit pixel (B G R A).
@@ -40,7 +46,7 @@ Planes split(const QImage& image, int planeCount) {
     Planes planes(image.width(), image.height(), planeCount);
     for (int y = 0; y < image.height(); ++y) {
         const uint8_t* row = image.constScanLine(y);
-        const size_t base = size_t(y) * size_t(image.width());
+        const size_t base = size_t(y) * size_t(planes.stride);
         for (int p = 0; p < planeCount; ++p) {
             uint8_t* out = planes.data[size_t(p)].data() + base;
             const int channel = kChannelOfPlane[size_t(p)];
@@ -56,7 +62,7 @@ QImage join(const Planes& planes, QImage::Format format) {
     const bool withAlpha = planes.count == 4;
     for (int y = 0; y < planes.height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
-        const size_t base = size_t(y) * size_t(planes.width);
+        const size_t base = size_t(y) * size_t(planes.stride);
         const uint8_t* g = planes.data[0].data() + base;
         const uint8_t* b = planes.data[1].data() + base;
         const uint8_t* r = planes.data[2].data() + base;
@@ -88,10 +94,8 @@ QImage lanczosScaled(const QImage& image, QSize size) {
     Planes to(size.width(), size.height(), planeCount);
     const std::array<uint8_t*, 4> fromPointers = from.pointers();
     const std::array<uint8_t*, 4> toPointers = to.pointers();
-    const std::array<int, 4> fromStrides{from.width, from.width, from.width, from.width};
-    const std::array<int, 4> toStrides{to.width, to.width, to.width, to.width};
-    sws_scale(scaler.get(), fromPointers.data(), fromStrides.data(), 0, from.height, toPointers.data(),
-              toStrides.data());
+    ffmpeg::scale(scaler.get(), fromPointers.data(), from.strides().data(), from.height, toPointers.data(),
+                  to.strides().data());
     return join(to, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
 }
 

@@ -21,12 +21,13 @@ size_t planeBytes(size_t stride, size_t height, PixelFormat format) {
 }
 }  // namespace
 
+size_t paddedRowBytes(size_t bytes) { return (bytes + 63) & ~size_t(63); }
+
 VideoFrame VideoFrame::allocate(int width, int height, PixelFormat format) {
     if (width <= 0 || height <= 0) return {};
-    // Rows aligned to 64 bytes suit both swscale and SIMD copies. Sizes are
-    // worked out in size_t: 32-bit products of large sides would wrap.
-    const size_t rowBytes = size_t(width) * (format == PixelFormat::bgra ? 4 : 1);
-    const size_t stride = (rowBytes + 63) & ~size_t(63);
+    // Sizes are worked out in size_t: 32-bit products of large sides would
+    // wrap.
+    const size_t stride = paddedRowBytes(size_t(width) * (format == PixelFormat::bgra ? 4 : 1));
     void* memory = nullptr;
     if (stride <= size_t(std::numeric_limits<int>::max())) {
         const size_t bytes = planeBytes(stride, size_t(height), format);

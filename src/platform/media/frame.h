@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -40,6 +41,12 @@ struct FrameChange {
 
     bool isEmpty() const { return rows.isEmpty() || columns.isEmpty(); }
 };
+
+// Bytes from one row of a picture to the next for rows of `bytes`: a whole
+// number of 64-byte blocks, as FFmpeg lays out its own pictures. Pictures
+// that swscale writes into need it (see ffmpeg::scale), and it suits SIMD
+// copies.
+size_t paddedRowBytes(size_t bytes);
 
 // A reference-counted picture with its presentation time. Copies share the
 // pixels: handing a frame to several consumers never copies it.

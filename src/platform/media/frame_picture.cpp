@@ -2,6 +2,7 @@
 
 #include "platform/core/stage_times.h"
 #include "platform/media/bgra_converter.h"
+#include "platform/media/ffmpeg_scale.h"
 #include "platform/media/media_error.h"
 
 #include <algorithm>
@@ -65,18 +66,21 @@ struct FramePictureConverter::State {
     }
 
     // A picture of `size` to write into, in that memory when it is free and
-    // large enough; null when memory runs out.
+    // large enough; null when memory runs out. Its rows lie as swscale
+    // writes them (ffmpeg::scale): a row of a width that is not a whole
+    // number of its blocks is written beyond its last pixel.
     QImage image(QSize size) {
-        const qsizetype bytes = qsizetype(size.width()) * 4 * size.height();
+        const auto stride = qsizetype(paddedRowBytes(4 * size_t(size.width())));
+        const qsizetype bytes = stride * size.height();
         if (!memory || memory.use_count() > 1 || memory->sizeInBytes() < bytes) {
-            memory = std::make_shared<QImage>(size, QImage::Format_RGB32);
+            memory = std::make_shared<QImage>(int(stride / 4), size.height(), QImage::Format_RGB32);
             if (memory->isNull()) {
                 memory.reset();
                 return {};
             }
         }
         return QImage(
-            memory->bits(), size.width(), size.height(), 4 * qsizetype(size.width()), QImage::Format_RGB32,
+            memory->bits(), size.width(), size.height(), stride, QImage::Format_RGB32,
             [](void* held) { delete static_cast<std::shared_ptr<QImage>*>(held); },
             new std::shared_ptr<QImage>(memory));
     }
@@ -109,7 +113,7 @@ FramePicture FramePictureConverter::picture(const VideoFrame& frame, QRect area)
     }
     uint8_t* target[4] = {image.bits(), nullptr, nullptr, nullptr};
     const int targetStrides[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    sws_scale(state_->converter(part.size()), planes, strides, 0, height, target, targetStrides);
+    ffmpeg::scale(state_->converter(part.size()), planes, strides, height, target, targetStrides);
     return {image, part};
 }
 

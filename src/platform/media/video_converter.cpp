@@ -2,6 +2,7 @@
 
 #include "platform/core/stage_times.h"
 #include "platform/media/ffmpeg_handles.h"
+#include "platform/media/ffmpeg_scale.h"
 #include "platform/media/media_error.h"
 #include "platform/media/video_frame_pool.h"
 #include "platform/media/yuv_from_bgra.h"
@@ -196,7 +197,7 @@ void VideoConverter::State::convertArea(const VideoFrame& frame, PixelSpan rows,
     const int strides[2] = {frame.stride(), frame.stride()};
     if (scaler) {
         const uint8_t* planes[2] = {frame.data(), frame.chromaData()};
-        sws_scale(scaler.get(), planes, strides, 0, frame.height(), targetPlanes, targetStrides);
+        ffmpeg::scale(scaler.get(), planes, strides, frame.height(), targetPlanes, targetStrides);
         return;
     }
     if (frame.format() == PixelFormat::bgra && format == AV_PIX_FMT_YUV420P) {
@@ -232,7 +233,7 @@ void VideoConverter::State::convertArea(const VideoFrame& frame, PixelSpan rows,
                 into[plane] = targetPlanes[plane] + size_t(planeTop) * size_t(targetStrides[plane]) +
                               size_t(planeLeft) * size_t(step[plane]);
             }
-            sws_scale(piece(frame, across, count), planes, strides, 0, count, into, targetStrides);
+            ffmpeg::scale(piece(frame, across, count), planes, strides, count, into, targetStrides);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/stage_times.h"
 #include "platform/media/bgra_converter.h"
+#include "platform/media/ffmpeg_scale.h"
 #include "platform/media/media_error.h"
 #include "platform/media/media_input.h"
 #include "platform/media/movie_description.h"
@@ -213,7 +214,7 @@ struct VideoFrameReader::State {
         VideoFrame frame = VideoFrame::allocate(scaledWidth, scaledHeight);
         uint8_t* planes[4] = {frame.data(), nullptr, nullptr, nullptr};
         const int strides[4] = {frame.stride(), 0, 0, 0};
-        sws_scale(sws.get(), decoded.data, decoded.linesize, 0, decoded.height, planes, strides);
+        ffmpeg::scale(sws.get(), decoded.data, decoded.linesize, decoded.height, planes, strides);
         if (!orientation.isIdentity()) frame = orient(frame, orientation);
         frame.setTime(time);
         return frame;
