@@ -33,7 +33,7 @@ DualVideoSettings DualVideoSettings::fromJson(const JsonReader& in) {
     settings.pipPosition = in.required<DualVideoPipPosition>("pipPosition");
     const auto position = in.required<std::vector<double>>("pipCustomPosition");
     if (position.size() != 2) {
-        throw JsonError(JsonErrorKind::invalidValue, platform::json_detail::childPath(in.path(), "pipCustomPosition"));
+        throw JsonError(JsonErrorKind::invalidValue, platform::jsonChildPath(in.path(), "pipCustomPosition"));
     }
     settings.pipCustomPosition = QPointF(position[0], position[1]);
     settings.pipScale = in.required<double>("pipScale");

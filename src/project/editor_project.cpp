@@ -1,25 +1,25 @@
 #include "project/editor_project.h"
 
 #include "platform/core/bounded_file.h"
+#include "platform/core/json_record.h"
 #include "platform/core/log.h"
 #include "platform/core/package_name.h"
 #include "project/gradient_preset.h"
 #include "project/timeline_clip.h"
 #include "project/zoom_range.h"
 
+#include <istream>
+
 namespace kestrova {
 
-using platform::Json;
 using platform::JsonError;
 using platform::JsonErrorKind;
-using platform::JsonObjectWriter;
-using platform::JsonReader;
 
 namespace {
 
-// A stored file name that would reach outside the package is treated as absent.
-std::optional<QString> packageFileName(const JsonReader& in, std::string_view key) {
-    auto name = in.optional<QString>(key);
+// Reading rules of the stored file names: one that would reach outside the
+// package is treated as absent; a main video outside it refuses the document.
+std::optional<QString> insidePackage(std::optional<QString> name) {
     if (name && !platform::isPackageRelativeName(*name)) {
         platform::logLine(QStringLiteral("Warning: Ignoring a file name that is not inside the project package: ") +
                           *name);
@@ -28,362 +28,224 @@ std::optional<QString> packageFileName(const JsonReader& in, std::string_view ke
     return name;
 }
 
+QString requiredInsidePackage(QString name) {
+    if (!insidePackage(name)) throw JsonError(JsonErrorKind::invalidValue, {});
+    return name;
+}
+
 }  // namespace
 
-EditorProject::CodableColor EditorProject::CodableColor::fromJson(const JsonReader& in) {
-    return {in.required<double>("r"), in.required<double>("g"), in.required<double>("b"), in.required<double>("a")};
+// The document's fields.
+
+template <typename Fields>
+void EditorProject::CodableColor::jsonFields(Fields& fields) {
+    fields.required("r", &CodableColor::r);
+    fields.required("g", &CodableColor::g);
+    fields.required("b", &CodableColor::b);
+    fields.required("a", &CodableColor::a);
 }
+KESTROVA_JSON_FIELDS(EditorProject::CodableColor)
 
-Json EditorProject::CodableColor::toJson() const {
-    return JsonObjectWriter().set("r", r).set("g", g).set("b", b).set("a", a).take();
+template <typename Fields>
+void EditorProject::CodablePoint::jsonFields(Fields& fields) {
+    fields.required("x", &CodablePoint::x);
+    fields.required("y", &CodablePoint::y);
 }
+KESTROVA_JSON_FIELDS(EditorProject::CodablePoint)
 
-EditorProject::CodablePoint EditorProject::CodablePoint::fromJson(const JsonReader& in) {
-    return {in.required<double>("x"), in.required<double>("y")};
+template <typename Fields>
+void EditorProject::CodableSize::jsonFields(Fields& fields) {
+    fields.required("width", &CodableSize::width);
+    fields.required("height", &CodableSize::height);
 }
+KESTROVA_JSON_FIELDS(EditorProject::CodableSize)
 
-Json EditorProject::CodablePoint::toJson() const { return JsonObjectWriter().set("x", x).set("y", y).take(); }
-
-EditorProject::CodableSize EditorProject::CodableSize::fromJson(const JsonReader& in) {
-    return {in.required<double>("width"), in.required<double>("height")};
+template <typename Fields>
+void EditorProject::CodableGradientPreset::jsonFields(Fields& fields) {
+    fields.required("name", &CodableGradientPreset::name);
+    fields.required("colors", &CodableGradientPreset::colors);
 }
+KESTROVA_JSON_FIELDS(EditorProject::CodableGradientPreset)
 
-Json EditorProject::CodableSize::toJson() const {
-    return JsonObjectWriter().set("width", width).set("height", height).take();
+template <typename Fields>
+void EditorProject::ZoomKeyframeState::jsonFields(Fields& fields) {
+    fields.required("time", &ZoomKeyframeState::time);
+    fields.required("zoomLevel", &ZoomKeyframeState::zoomLevel, zoomLevelInRange);
+    fields.required("centerX", &ZoomKeyframeState::centerX, zoomCenterInRange);
+    fields.required("centerY", &ZoomKeyframeState::centerY, zoomCenterInRange);
+    fields.required("easing", &ZoomKeyframeState::easing);
 }
+KESTROVA_JSON_FIELDS(EditorProject::ZoomKeyframeState)
 
-EditorProject::CodableGradientPreset EditorProject::CodableGradientPreset::fromJson(const JsonReader& in) {
-    return {in.required<QString>("name"), in.required<std::vector<CodableColor>>("colors")};
+template <typename Fields>
+void EditorProject::Segment::jsonFields(Fields& fields) {
+    fields.required("type", &Segment::type);
+    fields.required("startTime", &Segment::startTime);
+    fields.required("endTime", &Segment::endTime);
+    fields.required("zoomLevel", &Segment::zoomLevel, zoomLevelInRange);
+    fields.required("centerX", &Segment::centerX, zoomCenterInRange);
+    fields.required("centerY", &Segment::centerY, zoomCenterInRange);
+    fields.required("zoomMode", &Segment::zoomMode);
+    fields.required("zoomKeyframes", &Segment::zoomKeyframes);
+    fields.optional("origin", &Segment::origin);
 }
+KESTROVA_JSON_FIELDS(EditorProject::Segment)
 
-Json EditorProject::CodableGradientPreset::toJson() const {
-    return JsonObjectWriter().set("name", name).set("colors", colors).take();
+template <typename Fields>
+void EditorProject::TimelineClipState::jsonFields(Fields& fields) {
+    fields.required("startTime", &TimelineClipState::startTime);
+    fields.required("endTime", &TimelineClipState::endTime);
+    fields.defaulted("speed", &TimelineClipState::speed, 1.0, TimelineClip::speedInRange);
+    fields.required("hasZoom", &TimelineClipState::hasZoom);
+    fields.required("zoomLevel", &TimelineClipState::zoomLevel, zoomLevelInRange);
+    fields.required("centerX", &TimelineClipState::centerX, zoomCenterInRange);
+    fields.required("centerY", &TimelineClipState::centerY, zoomCenterInRange);
 }
+KESTROVA_JSON_FIELDS(EditorProject::TimelineClipState)
 
-EditorProject::ZoomKeyframeState EditorProject::ZoomKeyframeState::fromJson(const JsonReader& in) {
-    return {in.required<double>("time"), zoomLevelInRange(in.required<double>("zoomLevel")),
-            zoomCenterInRange(in.required<double>("centerX")), zoomCenterInRange(in.required<double>("centerY")),
-            in.required<QString>("easing")};
+template <typename Fields>
+void EditorProject::MarkerState::jsonFields(Fields& fields) {
+    fields.required("time", &MarkerState::time);
+    fields.required("title", &MarkerState::title);
 }
+KESTROVA_JSON_FIELDS(EditorProject::MarkerState)
 
-Json EditorProject::ZoomKeyframeState::toJson() const {
-    return JsonObjectWriter()
-        .set("time", time)
-        .set("zoomLevel", zoomLevel)
-        .set("centerX", centerX)
-        .set("centerY", centerY)
-        .set("easing", easing)
-        .take();
+template <typename Fields>
+void EditorProject::CameraKeyframeState::jsonFields(Fields& fields) {
+    fields.required("time", &CameraKeyframeState::time);
+    fields.required("position", &CameraKeyframeState::position);
+    fields.required("size", &CameraKeyframeState::size);
+    fields.required("easing", &CameraKeyframeState::easing);
 }
+KESTROVA_JSON_FIELDS(EditorProject::CameraKeyframeState)
 
-EditorProject::Segment EditorProject::Segment::fromJson(const JsonReader& in) {
-    Segment s;
-    s.type = in.required<QString>("type");
-    s.startTime = in.required<double>("startTime");
-    s.endTime = in.required<double>("endTime");
-    s.zoomLevel = zoomLevelInRange(in.required<double>("zoomLevel"));
-    s.centerX = zoomCenterInRange(in.required<double>("centerX"));
-    s.centerY = zoomCenterInRange(in.required<double>("centerY"));
-    s.zoomMode = in.required<QString>("zoomMode");
-    s.zoomKeyframes = in.required<std::vector<ZoomKeyframeState>>("zoomKeyframes");
-    s.origin = in.optional<QString>("origin");
-    return s;
+template <typename Fields>
+void EditorProject::SpotlightKeyframeState::jsonFields(Fields& fields) {
+    fields.required("time", &SpotlightKeyframeState::time);
+    fields.required("radius", &SpotlightKeyframeState::radius);
+    fields.required("dimming", &SpotlightKeyframeState::dimming);
+    fields.required("easing", &SpotlightKeyframeState::easing);
 }
+KESTROVA_JSON_FIELDS(EditorProject::SpotlightKeyframeState)
 
-Json EditorProject::Segment::toJson() const {
-    return JsonObjectWriter()
-        .set("type", type)
-        .set("startTime", startTime)
-        .set("endTime", endTime)
-        .set("zoomLevel", zoomLevel)
-        .set("centerX", centerX)
-        .set("centerY", centerY)
-        .set("zoomMode", zoomMode)
-        .set("zoomKeyframes", zoomKeyframes)
-        .set("origin", origin)
-        .take();
+template <typename Fields>
+void EditorProject::AnnotationState::jsonFields(Fields& fields) {
+    fields.required("type", &AnnotationState::type);
+    fields.required("position", &AnnotationState::position);
+    fields.required("scale", &AnnotationState::scale);
+    fields.required("rotation", &AnnotationState::rotation);
+    fields.optional("placement", &AnnotationState::placement);
+    fields.optional("animationStyle", &AnnotationState::animationStyle);
+    fields.optional("animationDuration", &AnnotationState::animationDuration);
+    fields.required("arrowStart", &AnnotationState::arrowStart);
+    fields.required("arrowEnd", &AnnotationState::arrowEnd);
+    fields.required("text", &AnnotationState::text);
+    fields.required("brandingCaption", &AnnotationState::brandingCaption);
+    fields.required("brandingStyle", &AnnotationState::brandingStyle);
+    fields.required("textColor", &AnnotationState::textColor);
+    fields.required("backgroundColor", &AnnotationState::backgroundColor);
+    fields.required("fontSize", &AnnotationState::fontSize);
+    fields.required("textStyle", &AnnotationState::textStyle);
+    fields.required("arrowStyle", &AnnotationState::arrowStyle);
+    fields.required("arrowColor", &AnnotationState::arrowColor);
+    fields.required("arrowWidth", &AnnotationState::arrowWidth);
+    fields.required("overlayStyle", &AnnotationState::overlayStyle);
+    fields.required("overlayColor", &AnnotationState::overlayColor);
+    fields.required("overlayStrokeWidth", &AnnotationState::overlayStrokeWidth);
+    fields.required("overlaySize", &AnnotationState::overlaySize);
+    fields.optional("overlayImageFile", &AnnotationState::overlayImageFile, insidePackage);
+    fields.required("startTime", &AnnotationState::startTime);
+    fields.required("endTime", &AnnotationState::endTime);
+    fields.required("drawBoxStyle", &AnnotationState::drawBoxStyle);
+    fields.required("drawBoxColor", &AnnotationState::drawBoxColor);
+    fields.required("drawBoxWidth", &AnnotationState::drawBoxWidth);
+    fields.required("drawBoxSize", &AnnotationState::drawBoxSize);
+    fields.required("drawAnimationDuration", &AnnotationState::drawAnimationDuration);
+    fields.optional("privacyMaskStyle", &AnnotationState::privacyMaskStyle);
+    fields.optional("privacyMaskColor", &AnnotationState::privacyMaskColor);
+    fields.optional("privacyMaskOpacity", &AnnotationState::privacyMaskOpacity);
+    fields.optional("privacyMaskCornerRadius", &AnnotationState::privacyMaskCornerRadius);
+    fields.optional("anchoredToRecording", &AnnotationState::anchoredToRecording);
+    fields.required("keys", &AnnotationState::keys);
+    fields.required("keyStyle", &AnnotationState::keyStyle);
+    fields.required("keySize", &AnnotationState::keySize);
+    fields.required("keystrokeMode", &AnnotationState::keystrokeMode);
+    fields.required("cameraDisplayMode", &AnnotationState::cameraDisplayMode);
+    fields.required("cameraShape", &AnnotationState::cameraShape);
+    fields.required("cameraBorderColor", &AnnotationState::cameraBorderColor);
+    fields.required("cameraBorderWidth", &AnnotationState::cameraBorderWidth);
+    fields.required("cameraShadowOpacity", &AnnotationState::cameraShadowOpacity);
+    fields.required("cameraScale", &AnnotationState::cameraScale, cameraScaleInRange);
+    fields.required("cameraOffsetX", &AnnotationState::cameraOffsetX);
+    fields.required("cameraOffsetY", &AnnotationState::cameraOffsetY);
+    fields.required("cameraKeyframes", &AnnotationState::cameraKeyframes);
+    fields.required("spotlightRadius", &AnnotationState::spotlightRadius);
+    fields.required("spotlightDimming", &AnnotationState::spotlightDimming);
+    fields.required("spotlightKeyframes", &AnnotationState::spotlightKeyframes);
 }
+KESTROVA_JSON_FIELDS(EditorProject::AnnotationState)
 
-EditorProject::TimelineClipState EditorProject::TimelineClipState::fromJson(const JsonReader& in) {
-    TimelineClipState c;
-    c.startTime = in.required<double>("startTime");
-    c.endTime = in.required<double>("endTime");
-    c.speed = TimelineClip::speedInRange(in.optional<double>("speed").value_or(1.0));
-    c.hasZoom = in.required<bool>("hasZoom");
-    c.zoomLevel = zoomLevelInRange(in.required<double>("zoomLevel"));
-    c.centerX = zoomCenterInRange(in.required<double>("centerX"));
-    c.centerY = zoomCenterInRange(in.required<double>("centerY"));
-    return c;
+template <typename Fields>
+void EditorProject::EditState::jsonFields(Fields& fields) {
+    fields.required("headTrim", &EditState::headTrim);
+    fields.required("tailTrim", &EditState::tailTrim);
+    fields.required("backgroundType", &EditState::backgroundType);
+    fields.required("customBackgroundColor", &EditState::customBackgroundColor);
+    fields.required("selectedWallpaper", &EditState::selectedWallpaper);
+    fields.required("selectedGradient", &EditState::selectedGradient);
+    fields.required("backgroundPadding", &EditState::backgroundPadding);
+    fields.optional("canvasAspectRatio", &EditState::canvasAspectRatio);
+    fields.optional("canvasContentMode", &EditState::canvasContentMode);
+    fields.optional("canvasCropEnabled", &EditState::canvasCropEnabled);
+    fields.optional("canvasCropRegion", &EditState::canvasCropRegion);
+    fields.optional("canvasCropOffsetX", &EditState::canvasCropOffsetX);
+    fields.optional("canvasCropOffsetY", &EditState::canvasCropOffsetY);
+    fields.optional("canvasCropScale", &EditState::canvasCropScale);
+    fields.required("cursorStyle", &EditState::cursorStyle);
+    fields.required("mouseSize", &EditState::mouseSize);
+    fields.required("clickEffect", &EditState::clickEffect);
+    fields.required("ringColor", &EditState::ringColor);
+    fields.required("cursorSmoothing", &EditState::cursorSmoothing);
+    fields.required("deviceFrameType", &EditState::deviceFrameType);
+    fields.optional("deviceFrameColor", &EditState::deviceFrameColor);
+    fields.optional("includeCameraOverlay", &EditState::includeCameraOverlay);
+    fields.optional("includeOriginalAudioInExport", &EditState::includeOriginalAudioInExport);
+    fields.optional("backgroundSoundPreset", &EditState::backgroundSoundPreset);
+    fields.optional("backgroundSoundVolume", &EditState::backgroundSoundVolume);
+    fields.optional("backgroundSoundLoop", &EditState::backgroundSoundLoop);
+    fields.required("segments", &EditState::segments);
+    fields.required("timelineClips", &EditState::timelineClips);
+    fields.required("markers", &EditState::markers);
+    fields.required("annotations", &EditState::annotations);
 }
+KESTROVA_JSON_FIELDS(EditorProject::EditState)
 
-Json EditorProject::TimelineClipState::toJson() const {
-    return JsonObjectWriter()
-        .set("startTime", startTime)
-        .set("endTime", endTime)
-        .set("speed", speed)
-        .set("hasZoom", hasZoom)
-        .set("zoomLevel", zoomLevel)
-        .set("centerX", centerX)
-        .set("centerY", centerY)
-        .take();
+template <typename Fields>
+void EditorProject::jsonFields(Fields& fields) {
+    fields.required("id", &EditorProject::id);
+    fields.required("name", &EditorProject::name);
+    fields.required("createdAt", &EditorProject::createdAt);
+    fields.required("updatedAt", &EditorProject::updatedAt);
+    fields.required("mainVideoFile", &EditorProject::mainVideoFile, requiredInsidePackage);
+    fields.optional("cameraVideoFile", &EditorProject::cameraVideoFile, insidePackage);
+    fields.optional("iosDeviceVideoFile", &EditorProject::iosDeviceVideoFile, insidePackage);
+    fields.optional("customBackgroundImageFile", &EditorProject::customBackgroundImageFile, insidePackage);
+    fields.optional("customSoundFile", &EditorProject::customSoundFile, insidePackage);
+    fields.required("editState", &EditorProject::editState);
 }
+KESTROVA_JSON_FIELDS(EditorProject)
 
-EditorProject::MarkerState EditorProject::MarkerState::fromJson(const JsonReader& in) {
-    return {in.required<double>("time"), in.required<QString>("title")};
-}
-
-Json EditorProject::MarkerState::toJson() const {
-    return JsonObjectWriter().set("time", time).set("title", title).take();
-}
-
-EditorProject::CameraKeyframeState EditorProject::CameraKeyframeState::fromJson(const JsonReader& in) {
-    return {in.required<double>("time"), in.required<CodablePoint>("position"), in.required<CodableSize>("size"),
-            in.required<QString>("easing")};
-}
-
-Json EditorProject::CameraKeyframeState::toJson() const {
-    return JsonObjectWriter().set("time", time).set("position", position).set("size", size).set("easing", easing).take();
-}
-
-EditorProject::SpotlightKeyframeState EditorProject::SpotlightKeyframeState::fromJson(const JsonReader& in) {
-    return {in.required<double>("time"), in.required<double>("radius"), in.required<double>("dimming"),
-            in.required<QString>("easing")};
-}
-
-Json EditorProject::SpotlightKeyframeState::toJson() const {
-    return JsonObjectWriter()
-        .set("time", time)
-        .set("radius", radius)
-        .set("dimming", dimming)
-        .set("easing", easing)
-        .take();
-}
-
-EditorProject::AnnotationState EditorProject::AnnotationState::fromJson(const JsonReader& in) {
-    AnnotationState a;
-    a.type = in.required<QString>("type");
-    a.position = in.required<CodablePoint>("position");
-    a.scale = in.required<double>("scale");
-    a.rotation = in.required<double>("rotation");
-    a.placement = in.optional<QString>("placement");
-    a.animationStyle = in.optional<QString>("animationStyle");
-    a.animationDuration = in.optional<double>("animationDuration");
-    a.arrowStart = in.required<CodablePoint>("arrowStart");
-    a.arrowEnd = in.required<CodablePoint>("arrowEnd");
-    a.text = in.required<QString>("text");
-    a.brandingCaption = in.required<QString>("brandingCaption");
-    a.brandingStyle = in.required<QString>("brandingStyle");
-    a.textColor = in.required<CodableColor>("textColor");
-    a.backgroundColor = in.required<CodableColor>("backgroundColor");
-    a.fontSize = in.required<double>("fontSize");
-    a.textStyle = in.required<QString>("textStyle");
-    a.arrowStyle = in.required<QString>("arrowStyle");
-    a.arrowColor = in.required<CodableColor>("arrowColor");
-    a.arrowWidth = in.required<double>("arrowWidth");
-    a.overlayStyle = in.required<QString>("overlayStyle");
-    a.overlayColor = in.required<CodableColor>("overlayColor");
-    a.overlayStrokeWidth = in.required<double>("overlayStrokeWidth");
-    a.overlaySize = in.required<CodableSize>("overlaySize");
-    a.overlayImageFile = packageFileName(in, "overlayImageFile");
-    a.startTime = in.required<double>("startTime");
-    a.endTime = in.required<double>("endTime");
-    a.drawBoxStyle = in.required<QString>("drawBoxStyle");
-    a.drawBoxColor = in.required<CodableColor>("drawBoxColor");
-    a.drawBoxWidth = in.required<double>("drawBoxWidth");
-    a.drawBoxSize = in.required<CodableSize>("drawBoxSize");
-    a.drawAnimationDuration = in.required<double>("drawAnimationDuration");
-    a.privacyMaskStyle = in.optional<QString>("privacyMaskStyle");
-    a.privacyMaskColor = in.optional<CodableColor>("privacyMaskColor");
-    a.privacyMaskOpacity = in.optional<double>("privacyMaskOpacity");
-    a.privacyMaskCornerRadius = in.optional<double>("privacyMaskCornerRadius");
-    a.anchoredToRecording = in.optional<bool>("anchoredToRecording");
-    a.keys = in.required<std::vector<QString>>("keys");
-    a.keyStyle = in.required<int64_t>("keyStyle");
-    a.keySize = in.required<double>("keySize");
-    a.keystrokeMode = in.required<QString>("keystrokeMode");
-    a.cameraDisplayMode = in.required<QString>("cameraDisplayMode");
-    a.cameraShape = in.required<QString>("cameraShape");
-    a.cameraBorderColor = in.required<CodableColor>("cameraBorderColor");
-    a.cameraBorderWidth = in.required<double>("cameraBorderWidth");
-    a.cameraShadowOpacity = in.required<double>("cameraShadowOpacity");
-    a.cameraScale = cameraScaleInRange(in.required<double>("cameraScale"));
-    a.cameraOffsetX = in.required<double>("cameraOffsetX");
-    a.cameraOffsetY = in.required<double>("cameraOffsetY");
-    a.cameraKeyframes = in.required<std::vector<CameraKeyframeState>>("cameraKeyframes");
-    a.spotlightRadius = in.required<double>("spotlightRadius");
-    a.spotlightDimming = in.required<double>("spotlightDimming");
-    a.spotlightKeyframes = in.required<std::vector<SpotlightKeyframeState>>("spotlightKeyframes");
-    return a;
-}
-
-Json EditorProject::AnnotationState::toJson() const {
-    return JsonObjectWriter()
-        .set("type", type)
-        .set("position", position)
-        .set("scale", scale)
-        .set("rotation", rotation)
-        .set("placement", placement)
-        .set("animationStyle", animationStyle)
-        .set("animationDuration", animationDuration)
-        .set("arrowStart", arrowStart)
-        .set("arrowEnd", arrowEnd)
-        .set("text", text)
-        .set("brandingCaption", brandingCaption)
-        .set("brandingStyle", brandingStyle)
-        .set("textColor", textColor)
-        .set("backgroundColor", backgroundColor)
-        .set("fontSize", fontSize)
-        .set("textStyle", textStyle)
-        .set("arrowStyle", arrowStyle)
-        .set("arrowColor", arrowColor)
-        .set("arrowWidth", arrowWidth)
-        .set("overlayStyle", overlayStyle)
-        .set("overlayColor", overlayColor)
-        .set("overlayStrokeWidth", overlayStrokeWidth)
-        .set("overlaySize", overlaySize)
-        .set("overlayImageFile", overlayImageFile)
-        .set("startTime", startTime)
-        .set("endTime", endTime)
-        .set("drawBoxStyle", drawBoxStyle)
-        .set("drawBoxColor", drawBoxColor)
-        .set("drawBoxWidth", drawBoxWidth)
-        .set("drawBoxSize", drawBoxSize)
-        .set("drawAnimationDuration", drawAnimationDuration)
-        .set("privacyMaskStyle", privacyMaskStyle)
-        .set("privacyMaskColor", privacyMaskColor)
-        .set("privacyMaskOpacity", privacyMaskOpacity)
-        .set("privacyMaskCornerRadius", privacyMaskCornerRadius)
-        .set("anchoredToRecording", anchoredToRecording)
-        .set("keys", keys)
-        .set("keyStyle", keyStyle)
-        .set("keySize", keySize)
-        .set("keystrokeMode", keystrokeMode)
-        .set("cameraDisplayMode", cameraDisplayMode)
-        .set("cameraShape", cameraShape)
-        .set("cameraBorderColor", cameraBorderColor)
-        .set("cameraBorderWidth", cameraBorderWidth)
-        .set("cameraShadowOpacity", cameraShadowOpacity)
-        .set("cameraScale", cameraScale)
-        .set("cameraOffsetX", cameraOffsetX)
-        .set("cameraOffsetY", cameraOffsetY)
-        .set("cameraKeyframes", cameraKeyframes)
-        .set("spotlightRadius", spotlightRadius)
-        .set("spotlightDimming", spotlightDimming)
-        .set("spotlightKeyframes", spotlightKeyframes)
-        .take();
-}
-
-EditorProject::EditState EditorProject::EditState::fromJson(const JsonReader& in) {
-    EditState s;
-    s.headTrim = in.required<double>("headTrim");
-    s.tailTrim = in.required<double>("tailTrim");
-    s.backgroundType = in.required<QString>("backgroundType");
-    s.customBackgroundColor = in.required<CodableColor>("customBackgroundColor");
-    s.selectedWallpaper = in.required<QString>("selectedWallpaper");
-    s.selectedGradient = in.required<CodableGradientPreset>("selectedGradient");
-    s.backgroundPadding = in.required<double>("backgroundPadding");
-    s.canvasAspectRatio = in.optional<QString>("canvasAspectRatio");
-    s.canvasContentMode = in.optional<QString>("canvasContentMode");
-    s.canvasCropEnabled = in.optional<bool>("canvasCropEnabled");
-    s.canvasCropRegion = in.optional<VideoCropRegion>("canvasCropRegion");
-    s.canvasCropOffsetX = in.optional<double>("canvasCropOffsetX");
-    s.canvasCropOffsetY = in.optional<double>("canvasCropOffsetY");
-    s.canvasCropScale = in.optional<double>("canvasCropScale");
-    s.cursorStyle = in.required<QString>("cursorStyle");
-    s.mouseSize = in.required<double>("mouseSize");
-    s.clickEffect = in.required<QString>("clickEffect");
-    s.ringColor = in.required<CodableColor>("ringColor");
-    s.cursorSmoothing = in.required<double>("cursorSmoothing");
-    s.deviceFrameType = in.required<QString>("deviceFrameType");
-    s.deviceFrameColor = in.optional<QString>("deviceFrameColor");
-    s.includeCameraOverlay = in.optional<bool>("includeCameraOverlay");
-    s.includeOriginalAudioInExport = in.optional<bool>("includeOriginalAudioInExport");
-    s.backgroundSoundPreset = in.optional<QString>("backgroundSoundPreset");
-    s.backgroundSoundVolume = in.optional<double>("backgroundSoundVolume");
-    s.backgroundSoundLoop = in.optional<bool>("backgroundSoundLoop");
-    s.segments = in.required<std::vector<Segment>>("segments");
-    s.timelineClips = in.required<std::vector<TimelineClipState>>("timelineClips");
-    s.markers = in.required<std::vector<MarkerState>>("markers");
-    s.annotations = in.required<std::vector<AnnotationState>>("annotations");
-    return s;
-}
-
-Json EditorProject::EditState::toJson() const {
-    return JsonObjectWriter()
-        .set("headTrim", headTrim)
-        .set("tailTrim", tailTrim)
-        .set("backgroundType", backgroundType)
-        .set("customBackgroundColor", customBackgroundColor)
-        .set("selectedWallpaper", selectedWallpaper)
-        .set("selectedGradient", selectedGradient)
-        .set("backgroundPadding", backgroundPadding)
-        .set("canvasAspectRatio", canvasAspectRatio)
-        .set("canvasContentMode", canvasContentMode)
-        .set("canvasCropEnabled", canvasCropEnabled)
-        .set("canvasCropRegion", canvasCropRegion)
-        .set("canvasCropOffsetX", canvasCropOffsetX)
-        .set("canvasCropOffsetY", canvasCropOffsetY)
-        .set("canvasCropScale", canvasCropScale)
-        .set("cursorStyle", cursorStyle)
-        .set("mouseSize", mouseSize)
-        .set("clickEffect", clickEffect)
-        .set("ringColor", ringColor)
-        .set("cursorSmoothing", cursorSmoothing)
-        .set("deviceFrameType", deviceFrameType)
-        .set("deviceFrameColor", deviceFrameColor)
-        .set("includeCameraOverlay", includeCameraOverlay)
-        .set("includeOriginalAudioInExport", includeOriginalAudioInExport)
-        .set("backgroundSoundPreset", backgroundSoundPreset)
-        .set("backgroundSoundVolume", backgroundSoundVolume)
-        .set("backgroundSoundLoop", backgroundSoundLoop)
-        .set("segments", segments)
-        .set("timelineClips", timelineClips)
-        .set("markers", markers)
-        .set("annotations", annotations)
-        .take();
-}
-
-EditorProject EditorProject::fromJson(const JsonReader& in) {
-    EditorProject p;
-    p.id = in.required<QUuid>("id");
-    p.name = in.required<QString>("name");
-    p.createdAt = in.required<QDateTime>("createdAt");
-    p.updatedAt = in.required<QDateTime>("updatedAt");
-    p.mainVideoFile = in.required<QString>("mainVideoFile");
-    if (!packageFileName(in, "mainVideoFile")) {
-        throw JsonError(JsonErrorKind::invalidValue, platform::json_detail::childPath(in.path(), "mainVideoFile"));
-    }
-    p.cameraVideoFile = packageFileName(in, "cameraVideoFile");
-    p.iosDeviceVideoFile = packageFileName(in, "iosDeviceVideoFile");
-    p.customBackgroundImageFile = packageFileName(in, "customBackgroundImageFile");
-    p.customSoundFile = packageFileName(in, "customSoundFile");
-    p.editState = in.required<EditState>("editState");
-    return p;
-}
-
-Json EditorProject::toJson() const {
-    return JsonObjectWriter()
-        .set("id", id)
-        .set("name", name)
-        .set("createdAt", createdAt)
-        .set("updatedAt", updatedAt)
-        .set("mainVideoFile", mainVideoFile)
-        .set("cameraVideoFile", cameraVideoFile)
-        .set("iosDeviceVideoFile", iosDeviceVideoFile)
-        .set("customBackgroundImageFile", customBackgroundImageFile)
-        .set("customSoundFile", customSoundFile)
-        .set("editState", editState)
-        .take();
-}
-
-EditorProject EditorProject::decode(std::string_view text) { return platform::decodeRecord<EditorProject>(text); }
+EditorProject EditorProject::decode(std::string_view text) { return platform::readJson<EditorProject>(text); }
 
 EditorProject EditorProject::read(const std::filesystem::path& packageFolder) {
-    return decode(platform::readRegularFile(packageFolder / "project.json", kDocumentByteLimit));
+    platform::RegularFile file(packageFolder / "project.json", kDocumentByteLimit);
+    platform::RegularFileBuffer buffer(file);
+    std::istream text(&buffer);
+    return platform::readJson<EditorProject>(text);
 }
 
 std::string EditorProject::encode() const {
-    std::string text = platform::encodeRecord(*this, platform::JsonKeyOrder::sorted);
+    std::string text = platform::writeJson(*this, platform::JsonKeyOrder::sorted);
     // A document that would not open again must never replace a readable one.
     decode(text);
     return text;

@@ -42,32 +42,32 @@ struct EditorProject {
         double b = 0;
         double a = 1;
         bool operator==(const CodableColor&) const = default;
-        static CodableColor fromJson(const platform::JsonReader& in);
-        platform::Json toJson() const;
+        template <typename Fields>
+        static void jsonFields(Fields& fields);
     };
 
     struct CodablePoint {
         double x = 0;
         double y = 0;
         bool operator==(const CodablePoint&) const = default;
-        static CodablePoint fromJson(const platform::JsonReader& in);
-        platform::Json toJson() const;
+        template <typename Fields>
+        static void jsonFields(Fields& fields);
     };
 
     struct CodableSize {
         double width = 0;
         double height = 0;
         bool operator==(const CodableSize&) const = default;
-        static CodableSize fromJson(const platform::JsonReader& in);
-        platform::Json toJson() const;
+        template <typename Fields>
+        static void jsonFields(Fields& fields);
     };
 
     struct CodableGradientPreset {
         QString name;
         std::vector<CodableColor> colors;
         bool operator==(const CodableGradientPreset&) const = default;
-        static CodableGradientPreset fromJson(const platform::JsonReader& in);
-        platform::Json toJson() const;
+        template <typename Fields>
+        static void jsonFields(Fields& fields);
     };
 
     struct ZoomKeyframeState {
@@ -77,8 +77,8 @@ struct EditorProject {
         double centerY = 0.5;
         QString easing;
         bool operator==(const ZoomKeyframeState&) const = default;
-        static ZoomKeyframeState fromJson(const platform::JsonReader& in);
-        platform::Json toJson() const;
+        template <typename Fields>
+        static void jsonFields(Fields& fields);
     };
 
     struct Segment {
@@ -92,8 +92,8 @@ struct EditorProject {
         std::vector<ZoomKeyframeState> zoomKeyframes;
         std::optional<QString> origin;
         bool operator==(const Segment&) const = default;
-        static Segment fromJson(const platform::JsonReader& in);
-        platform::Json toJson() const;
+        template <typename Fields>
+        static void jsonFields(Fields& fields);
     };
 
     struct TimelineClipState {
@@ -105,16 +105,16 @@ struct EditorProject {
         double centerX = 0.5;
         double centerY = 0.5;
         bool operator==(const TimelineClipState&) const = default;
-        static TimelineClipState fromJson(const platform::JsonReader& in);
-        platform::Json toJson() const;
+        template <typename Fields>
+        static void jsonFields(Fields& fields);
     };
 
     struct MarkerState {
         double time = 0;
         QString title;
         bool operator==(const MarkerState&) const = default;
-        static MarkerState fromJson(const platform::JsonReader& in);
-        platform::Json toJson() const;
+        template <typename Fields>
+        static void jsonFields(Fields& fields);
     };
 
     struct CameraKeyframeState {
@@ -123,8 +123,8 @@ struct EditorProject {
         CodableSize size;
         QString easing;
         bool operator==(const CameraKeyframeState&) const = default;
-        static CameraKeyframeState fromJson(const platform::JsonReader& in);
-        platform::Json toJson() const;
+        template <typename Fields>
+        static void jsonFields(Fields& fields);
     };
 
     struct SpotlightKeyframeState {
@@ -133,8 +133,8 @@ struct EditorProject {
         double dimming = 0;
         QString easing;
         bool operator==(const SpotlightKeyframeState&) const = default;
-        static SpotlightKeyframeState fromJson(const platform::JsonReader& in);
-        platform::Json toJson() const;
+        template <typename Fields>
+        static void jsonFields(Fields& fields);
     };
 
     // One annotation; `overlayImageFile` names the saved picture.
@@ -192,8 +192,8 @@ struct EditorProject {
         double spotlightDimming = 0;
         std::vector<SpotlightKeyframeState> spotlightKeyframes;
         bool operator==(const AnnotationState&) const = default;
-        static AnnotationState fromJson(const platform::JsonReader& in);
-        platform::Json toJson() const;
+        template <typename Fields>
+        static void jsonFields(Fields& fields);
     };
 
     struct EditState {
@@ -229,8 +229,8 @@ struct EditorProject {
         std::vector<MarkerState> markers;
         std::vector<AnnotationState> annotations;
         bool operator==(const EditState&) const = default;
-        static EditState fromJson(const platform::JsonReader& in);
-        platform::Json toJson() const;
+        template <typename Fields>
+        static void jsonFields(Fields& fields);
     };
 
     QUuid id;
@@ -246,8 +246,8 @@ struct EditorProject {
 
     bool operator==(const EditorProject&) const = default;
 
-    static EditorProject fromJson(const platform::JsonReader& in);
-    platform::Json toJson() const;
+    template <typename Fields>
+    static void jsonFields(Fields& fields);
 
     // The document from the text of a "project.json"; throws platform::JsonError.
     static EditorProject decode(std::string_view text);

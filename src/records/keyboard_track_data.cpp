@@ -2,8 +2,6 @@
 
 #include "platform/core/atomic_file.h"
 #include "platform/core/bounded_file.h"
-#include "platform/core/json.h"
-#include "platform/core/json_stream.h"
 
 #include <QTextBoundaryFinder>
 
@@ -55,33 +53,6 @@ bool isSingleGrapheme(const QString& text) {
     return finder.toNextBoundary() == text.size();
 }
 
-// The side file's objects, read straight into the track.
-
-class EventReader final : public platform::JsonStreamRecord<KeyboardEvent> {
-public:
-    EventReader() : JsonStreamRecord({&id_, &timestamp_, &keys_, &duration_}) {}
-
-    KeyboardEvent record() override {
-        return KeyboardEvent{id_.required(), timestamp_.required(), keys_.required(), duration_.required()};
-    }
-
-private:
-    platform::JsonStreamUuid id_{"id"};
-    platform::JsonStreamNumber timestamp_{"timestamp"};
-    platform::JsonStreamStringList keys_{"keys"};
-    platform::JsonStreamNumber duration_{"duration"};
-};
-
-class KeyboardTrackReader final : public platform::JsonStreamRecord<KeyboardTrackData> {
-public:
-    KeyboardTrackReader() : JsonStreamRecord({&events_}) {}
-
-    KeyboardTrackData record() override { return KeyboardTrackData{events_.required()}; }
-
-private:
-    platform::JsonStreamArray<EventReader> events_{"events", kTrackEntryLimit};
-};
-
 }  // namespace
 
 QString trackFileErrorMessage(TrackFileError error) {
@@ -106,9 +77,16 @@ TrackFileException::TrackFileException(TrackFileError error)
 TrackFileException::TrackFileException(TrackFileError error, const QString& reason)
     : std::runtime_error((trackFileErrorMessage(error) + QLatin1Char(' ') + reason).toStdString()), error_(error) {}
 
-void writeTrackSideFile(const std::filesystem::path& file, const QByteArray& bytes) {
+void writeTrackSideFile(const std::filesystem::path& file, const std::function<void(platform::JsonTextWriter&)>& write) {
     try {
-        platform::writeFileAtomically(file, std::string_view(bytes.constData(), size_t(bytes.size())));
+        platform::AtomicFileWriter out(file);
+        platform::JsonTextWriter text(platform::JsonLayout::pretty, platform::JsonKeyOrder::insertion,
+                                      [&out](std::string_view block) { out.write(block); });
+        write(text);
+        text.finish();
+        out.commit();
+    } catch (const platform::JsonError&) {
+        throw TrackFileException(TrackFileError::nonFiniteValue);
     } catch (const std::system_error&) {
         throw TrackFileException(TrackFileError::cannotWriteFile);
     }
@@ -168,41 +146,33 @@ std::filesystem::path KeyboardTrackData::sideFileURL(const std::filesystem::path
     return videoFile.parent_path() / (videoFile.stem().string() + "_keyboard.json");
 }
 
-platform::Json KeyboardEvent::toJson() const {
-    return platform::JsonObjectWriter()
-        .set("id", id)
-        .set("timestamp", timestamp)
-        .set("keys", std::vector<QString>(keys.begin(), keys.end()))
-        .set("duration", duration)
-        .take();
+template <typename Fields>
+void KeyboardEvent::jsonFields(Fields& fields) {
+    fields.required("id", &KeyboardEvent::id);
+    fields.required("timestamp", &KeyboardEvent::timestamp);
+    fields.required("keys", &KeyboardEvent::keys);
+    fields.required("duration", &KeyboardEvent::duration);
 }
+KESTROVA_JSON_FIELDS(KeyboardEvent)
 
-QByteArray encodeTrackSideFile(const platform::Json& json) {
-    try {
-        return QByteArray::fromStdString(platform::writeJson(json, platform::JsonKeyOrder::insertion));
-    } catch (const platform::JsonError&) {
-        throw TrackFileException(TrackFileError::nonFiniteValue);
-    }
+template <typename Fields>
+void KeyboardTrackData::jsonFields(Fields& fields) {
+    fields.required("events", &KeyboardTrackData::events, platform::JsonListLimit{kTrackEntryLimit});
 }
+KESTROVA_JSON_FIELDS(KeyboardTrackData)
 
-platform::Json KeyboardTrackData::toJson() const {
-    return platform::JsonObjectWriter().set("events", events).take();
-}
-
-QByteArray KeyboardTrackData::encoded() const { return encodeTrackSideFile(toJson()); }
+QByteArray KeyboardTrackData::encoded() const { return encodeTrackSideFile(*this); }
 
 KeyboardTrackData KeyboardTrackData::decoded(const QByteArray& bytes) {
-    KeyboardTrackReader reader;
-    return decodeTrackSideFile(std::string_view(bytes.constData(), size_t(bytes.size())), reader);
+    return decodeTrackSideFile<KeyboardTrackData>(std::string_view(bytes.constData(), size_t(bytes.size())));
 }
 
 void KeyboardTrackData::write(const std::filesystem::path& file) const {
-    writeTrackSideFile(file, encoded());
+    writeTrackSideFile(file, [this](platform::JsonTextWriter& out) { platform::writeJsonValue(out, *this); });
 }
 
 KeyboardTrackData KeyboardTrackData::read(const std::filesystem::path& file) {
-    KeyboardTrackReader reader;
-    return readTrackSideFile(file, reader);
+    return readTrackSideFile<KeyboardTrackData>(file);
 }
 
 }  // namespace kestrova

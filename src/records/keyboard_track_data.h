@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/core/json.h"
-#include "platform/core/json_stream.h"
+#include "platform/core/json_record.h"
 
 #include <QByteArray>
 #include <QString>
@@ -51,23 +50,32 @@ inline constexpr std::uintmax_t kTrackFileByteLimit = 512u << 20;
 // (TrackFileError::tooManyEntries), before the list takes more memory.
 inline constexpr size_t kTrackEntryLimit = size_t(10) * 3600 * 120;
 
-// Side-file output shared by the mouse and keyboard tracks: an atomic write
-// (temporary file, then rename) replacing any existing file, so a crash never
-// leaves a torn side file.
-void writeTrackSideFile(const std::filesystem::path& file, const QByteArray& bytes);
+// Side-file output shared by the mouse and keyboard tracks, written a piece
+// at a time: pretty-printed JSON in field order, replacing any existing file
+// atomically (temporary file, then rename), so a crash never leaves a torn
+// side file. `write` writes the track into the writer it is given. Throws
+// TrackFileException: nonFiniteValue for an infinite or NaN number (which
+// has no JSON form; no file is then left), cannotWriteFile.
+void writeTrackSideFile(const std::filesystem::path& file, const std::function<void(platform::JsonTextWriter&)>& write);
 
-// Pretty-printed JSON in field order; throws TrackFileException(nonFiniteValue)
-// for infinite or NaN numbers, which have no JSON form.
-QByteArray encodeTrackSideFile(const platform::Json& json);
+// The side file's text; throws TrackFileException(nonFiniteValue).
+template <typename Track>
+QByteArray encodeTrackSideFile(const Track& track) {
+    try {
+        return QByteArray::fromStdString(platform::writeJson(track, platform::JsonKeyOrder::insertion));
+    } catch (const platform::JsonError&) {
+        throw TrackFileException(TrackFileError::nonFiniteValue);
+    }
+}
 
 // Strict decoding of a whole track from its text (a std::string_view or a
-// std::istream), read straight into the track by `reader` without a
-// document: throws TrackFileException (malformedFile, or tooManyEntries when
-// a list is longer than kTrackEntryLimit).
+// std::istream), read straight into the track without a document: throws
+// TrackFileException (malformedFile, or tooManyEntries when a list is longer
+// than kTrackEntryLimit).
 template <typename Track, typename Input>
-Track decodeTrackSideFile(Input&& text, platform::JsonStreamRecord<Track>& reader) {
+Track decodeTrackSideFile(Input&& text) {
     try {
-        return platform::readJsonRecord(std::forward<Input>(text), reader);
+        return platform::readJson<Track>(std::forward<Input>(text));
     } catch (const platform::JsonError& error) {
         throw TrackFileException(error.kind() == platform::JsonErrorKind::tooManyElements
                                      ? TrackFileError::tooManyEntries
@@ -83,9 +91,9 @@ void readTrackSideFile(const std::filesystem::path& file, const std::function<vo
 
 // The track of the side file `file`, decoded as decodeTrackSideFile does.
 template <typename Track>
-Track readTrackSideFile(const std::filesystem::path& file, platform::JsonStreamRecord<Track>& reader) {
+Track readTrackSideFile(const std::filesystem::path& file) {
     std::optional<Track> track;
-    readTrackSideFile(file, [&](std::istream& text) { track = decodeTrackSideFile(text, reader); });
+    readTrackSideFile(file, [&](std::istream& text) { track = decodeTrackSideFile<Track>(text); });
     return std::move(*track);
 }
 
@@ -97,7 +105,8 @@ struct KeyboardEvent {
     QStringList keys;
     double duration = 0.5;
 
-    platform::Json toJson() const;
+    template <typename Fields>
+    static void jsonFields(Fields& fields);
 
     friend bool operator==(const KeyboardEvent&, const KeyboardEvent&) = default;
 };
@@ -127,7 +136,8 @@ struct KeyboardTrackData {
     // "<video name without extension>_keyboard.json" beside the video.
     static std::filesystem::path sideFileURL(const std::filesystem::path& videoFile);
 
-    platform::Json toJson() const;
+    template <typename Fields>
+    static void jsonFields(Fields& fields);
 
     // The side file's JSON text; throws TrackFileException(nonFiniteValue)
     // when a time is infinite or NaN.

@@ -30,64 +30,18 @@ bool isFinite(double time, const QPointF& point) {
     return std::isfinite(time) && std::isfinite(point.x()) && std::isfinite(point.y());
 }
 
-// The side file's objects, read straight into the track.
+// The x and y of a sample's or click's position, as the side file keeps them.
+template <typename Entry>
+auto positionX() {
+    return platform::jsonAccess([](const Entry& entry) { return entry.position.x(); },
+                                [](Entry& entry, double x) { entry.position.setX(x); });
+}
 
-class PositionReader final : public platform::JsonStreamRecord<MousePositionSample> {
-public:
-    PositionReader() : JsonStreamRecord({&timestamp_, &x_, &y_, &cursorShape_}) {}
-
-    MousePositionSample record() override {
-        return MousePositionSample{timestamp_.required(), QPointF(x_.required(), y_.required()),
-                                   cursorShape_.optional()};
-    }
-
-private:
-    platform::JsonStreamNumber timestamp_{"timestamp"};
-    platform::JsonStreamNumber x_{"x"};
-    platform::JsonStreamNumber y_{"y"};
-    platform::JsonStreamEnum<MouseCursorShape> cursorShape_{"cursorShape"};
-};
-
-class ClickReader final : public platform::JsonStreamRecord<MouseClickEvent> {
-public:
-    ClickReader() : JsonStreamRecord({&timestamp_, &x_, &y_, &isLeftClick_}) {}
-
-    MouseClickEvent record() override {
-        return MouseClickEvent{timestamp_.required(), QPointF(x_.required(), y_.required()),
-                               isLeftClick_.required()};
-    }
-
-private:
-    platform::JsonStreamNumber timestamp_{"timestamp"};
-    platform::JsonStreamNumber x_{"x"};
-    platform::JsonStreamNumber y_{"y"};
-    platform::JsonStreamBool isLeftClick_{"isLeftClick"};
-};
-
-class MouseTrackReader final : public platform::JsonStreamRecord<MouseTrackData> {
-public:
-    MouseTrackReader()
-        : JsonStreamRecord({&positions_, &clicks_, &sourceKind_, &frameWidth_, &frameHeight_, &sampleRate_}) {}
-
-    MouseTrackData record() override {
-        MouseTrackData track;
-        track.positions = positions_.required();
-        track.clicks = clicks_.required();
-        track.sourceKind = sourceKind_.optional();
-        track.frameWidth = frameWidth_.required();
-        track.frameHeight = frameHeight_.required();
-        track.sampleRate = sampleRate_.required();
-        return track;
-    }
-
-private:
-    platform::JsonStreamArray<PositionReader> positions_{"positions", kTrackEntryLimit};
-    platform::JsonStreamArray<ClickReader> clicks_{"clicks", kTrackEntryLimit};
-    platform::JsonStreamEnum<MouseTrackSourceKind> sourceKind_{"sourceKind"};
-    platform::JsonStreamNumber frameWidth_{"frameWidth"};
-    platform::JsonStreamNumber frameHeight_{"frameHeight"};
-    platform::JsonStreamNumber sampleRate_{"sampleRate"};
-};
+template <typename Entry>
+auto positionY() {
+    return platform::jsonAccess([](const Entry& entry) { return entry.position.y(); },
+                                [](Entry& entry, double y) { entry.position.setY(y); });
+}
 
 }  // namespace
 
@@ -156,58 +110,57 @@ std::filesystem::path MouseTrackData::sideFileURL(const std::filesystem::path& v
     return videoFile.parent_path() / (videoFile.stem().string() + "_mouse.json");
 }
 
-platform::Json MousePositionSample::toJson() const {
-    return platform::JsonObjectWriter()
-        .set("timestamp", timestamp)
-        .set("x", position.x())
-        .set("y", position.y())
-        .set("cursorShape", cursorShape)
-        .take();
+template <typename Fields>
+void MousePositionSample::jsonFields(Fields& fields) {
+    fields.required("timestamp", &MousePositionSample::timestamp);
+    fields.required("x", positionX<MousePositionSample>());
+    fields.required("y", positionY<MousePositionSample>());
+    fields.optional("cursorShape", &MousePositionSample::cursorShape);
 }
+KESTROVA_JSON_FIELDS(MousePositionSample)
 
-platform::Json MouseClickEvent::toJson() const {
-    return platform::JsonObjectWriter()
-        .set("timestamp", timestamp)
-        .set("x", position.x())
-        .set("y", position.y())
-        .set("isLeftClick", isLeftClick)
-        .take();
+template <typename Fields>
+void MouseClickEvent::jsonFields(Fields& fields) {
+    fields.required("timestamp", &MouseClickEvent::timestamp);
+    fields.required("x", positionX<MouseClickEvent>());
+    fields.required("y", positionY<MouseClickEvent>());
+    fields.required("isLeftClick", &MouseClickEvent::isLeftClick);
 }
+KESTROVA_JSON_FIELDS(MouseClickEvent)
 
-platform::Json MouseTrackData::toJson() const {
-    return platform::JsonObjectWriter()
-        .set("positions", positions)
-        .set("clicks", clicks)
-        .set("sourceKind", sourceKind)
-        .set("frameWidth", frameWidth)
-        .set("frameHeight", frameHeight)
-        .set("sampleRate", sampleRate)
-        .take();
+template <typename Fields>
+void MouseTrackData::jsonFields(Fields& fields) {
+    fields.required("positions", &MouseTrackData::positions, platform::JsonListLimit{kTrackEntryLimit});
+    fields.required("clicks", &MouseTrackData::clicks, platform::JsonListLimit{kTrackEntryLimit});
+    fields.optional("sourceKind", &MouseTrackData::sourceKind);
+    fields.required("frameWidth", &MouseTrackData::frameWidth);
+    fields.required("frameHeight", &MouseTrackData::frameHeight);
+    fields.required("sampleRate", &MouseTrackData::sampleRate);
 }
+KESTROVA_JSON_FIELDS(MouseTrackData)
 
-QByteArray MouseTrackData::encoded() const { return encodeTrackSideFile(toJson()); }
+QByteArray MouseTrackData::encoded() const { return encodeTrackSideFile(*this); }
 
 MouseTrackData MouseTrackData::decoded(const QByteArray& bytes) {
-    MouseTrackReader reader;
-    return decodeTrackSideFile(std::string_view(bytes.constData(), size_t(bytes.size())), reader);
+    return decodeTrackSideFile<MouseTrackData>(std::string_view(bytes.constData(), size_t(bytes.size())));
 }
 
 void MouseTrackData::write(const std::filesystem::path& file) const {
-    const MouseTrackData finite = withoutNonFiniteEntries();
-    const size_t droppedSamples = positions.size() - finite.positions.size();
-    const size_t droppedClicks = clicks.size() - finite.clicks.size();
-    if (droppedSamples > 0 || droppedClicks > 0) {
-        platform::logLine(QStringLiteral("Warning: [MouseTrackData] Left out non-finite entries: %1 samples, %2 clicks")
-                              .arg(droppedSamples)
-                              .arg(droppedClicks));
+    const auto isNonFinite = [](const auto& entry) { return !isFinite(entry.timestamp, entry.position); };
+    const auto droppedSamples = size_t(std::count_if(positions.begin(), positions.end(), isNonFinite));
+    const auto droppedClicks = size_t(std::count_if(clicks.begin(), clicks.end(), isNonFinite));
+    if (droppedSamples == 0 && droppedClicks == 0) {
+        writeTrackSideFile(file, [this](platform::JsonTextWriter& out) { platform::writeJsonValue(out, *this); });
+        return;
     }
-    writeTrackSideFile(file, finite.encoded());
+    platform::logLine(QStringLiteral("Warning: [MouseTrackData] Left out non-finite entries: %1 samples, %2 clicks")
+                          .arg(droppedSamples)
+                          .arg(droppedClicks));
+    const MouseTrackData finite = withoutNonFiniteEntries();
+    writeTrackSideFile(file, [&finite](platform::JsonTextWriter& out) { platform::writeJsonValue(out, finite); });
 }
 
-MouseTrackData MouseTrackData::read(const std::filesystem::path& file) {
-    MouseTrackReader reader;
-    return readTrackSideFile(file, reader);
-}
+MouseTrackData MouseTrackData::read(const std::filesystem::path& file) { return readTrackSideFile<MouseTrackData>(file); }
 
 CursorStyle resolveAutoCursorStyle(CursorStyle style, const KeyboardTrackData* keyboard,
                                    const MouseTrackData& mouse, double time) {

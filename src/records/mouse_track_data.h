@@ -43,7 +43,8 @@ struct MousePositionSample {
     QPointF position;
     std::optional<MouseCursorShape> cursorShape;
 
-    platform::Json toJson() const;
+    template <typename Fields>
+    static void jsonFields(Fields& fields);
 };
 
 struct MouseClickEvent {
@@ -51,7 +52,8 @@ struct MouseClickEvent {
     QPointF position;
     bool isLeftClick = true;
 
-    platform::Json toJson() const;
+    template <typename Fields>
+    static void jsonFields(Fields& fields);
 };
 
 // The pointer track of one recording. Coordinates are pixels of the recorded
@@ -84,7 +86,8 @@ struct MouseTrackData {
     // "<video name without extension>_mouse.json" beside the video.
     static std::filesystem::path sideFileURL(const std::filesystem::path& videoFile);
 
-    platform::Json toJson() const;
+    template <typename Fields>
+    static void jsonFields(Fields& fields);
 
     // The side file's JSON text; throws TrackFileException(nonFiniteValue).
     QByteArray encoded() const;

@@ -1,18 +1,20 @@
 #include "records/video_crop_region.h"
 
+#include "platform/core/json_record.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace kestrova {
 
-platform::Json VideoCropRegion::toJson() const {
-    return platform::JsonObjectWriter().set("x", x).set("y", y).set("width", width).set("height", height).take();
+template <typename Fields>
+void VideoCropRegion::jsonFields(Fields& fields) {
+    fields.required("x", &VideoCropRegion::x);
+    fields.required("y", &VideoCropRegion::y);
+    fields.required("width", &VideoCropRegion::width);
+    fields.required("height", &VideoCropRegion::height);
 }
-
-VideoCropRegion VideoCropRegion::fromJson(const platform::JsonReader& in) {
-    return {in.required<double>("x"), in.required<double>("y"), in.required<double>("width"),
-            in.required<double>("height")};
-}
+KESTROVA_JSON_FIELDS(VideoCropRegion)
 
 VideoCropRegion centeredCrop(double sourceWidth, double sourceHeight, double targetRatio) {
     const VideoCropRegion full{0, 0, 1, 1};

@@ -14,8 +14,8 @@ struct VideoCropRegion {
 
     bool operator==(const VideoCropRegion&) const = default;
 
-    platform::Json toJson() const;
-    static VideoCropRegion fromJson(const platform::JsonReader& in);
+    template <typename Fields>
+    static void jsonFields(Fields& fields);
 };
 
 // The centred crop of a `sourceWidth` x `sourceHeight` frame to `targetRatio`

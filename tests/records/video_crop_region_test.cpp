@@ -1,5 +1,7 @@
 #include "records/video_crop_region.h"
 
+#include "platform/core/json_record.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -36,10 +38,10 @@ TEST(CenteredCrop, CropsToTheTargetRatioAroundTheCentre) {
 
 TEST(VideoCropRegion, StoredAsAnObjectOfFourRequiredNumbers) {
     const VideoCropRegion region{0.25, 0, 0.5, 1};
-    const auto text = platform::encodeRecord(region, platform::JsonKeyOrder::insertion);
+    const auto text = platform::writeJson(region, platform::JsonKeyOrder::insertion);
     EXPECT_EQ(text, "{\n  \"x\" : 0.25,\n  \"y\" : 0,\n  \"width\" : 0.5,\n  \"height\" : 1\n}");
-    EXPECT_EQ(platform::decodeRecord<VideoCropRegion>(text), region);
-    EXPECT_THROW(platform::decodeRecord<VideoCropRegion>(R"({"x":0,"y":0,"width":1})"), platform::JsonError);
-    EXPECT_THROW(platform::decodeRecord<VideoCropRegion>(R"({"x":0,"y":0,"width":1,"height":"1"})"),
+    EXPECT_EQ(platform::readJson<VideoCropRegion>(text), region);
+    EXPECT_THROW(platform::readJson<VideoCropRegion>(R"({"x":0,"y":0,"width":1})"), platform::JsonError);
+    EXPECT_THROW(platform::readJson<VideoCropRegion>(R"({"x":0,"y":0,"width":1,"height":"1"})"),
                  platform::JsonError);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace kestrova::platform {
 
@@ -16,59 +17,54 @@ namespace {
     throw std::system_error(errno, std::generic_category(), what);
 }
 
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const std::filesystem::path& target) {
-        std::string pattern = target.string() + ".XXXXXX";
-        fd_ = mkstemp(pattern.data());
-        if (fd_ < 0) fail("Cannot create a temporary file beside " + target.string());
-        path_ = pattern;
-    }
-    ~TemporaryFile() {
-        if (fd_ >= 0) ::close(fd_);
-        if (!path_.empty()) ::unlink(path_.c_str());
-    }
-    int fd() const { return fd_; }
-    const std::string& path() const { return path_; }
-    void closeFile() {
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) fail("Cannot close " + path_);
-    }
-    void release() { path_.clear(); }
-
-private:
-    int fd_ = -1;
-    std::string path_;
-};
-
 }  // namespace
 
-void writeFileAtomically(const std::filesystem::path& file, std::string_view contents) {
-    TemporaryFile temporary(file);
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path file) : file_(std::move(file)) {
+    std::string pattern = file_.string() + ".XXXXXX";
+    fd_ = mkstemp(pattern.data());
+    if (fd_ < 0) fail("Cannot create a temporary file beside " + file_.string());
+    temporary_ = std::move(pattern);
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+void AtomicFileWriter::write(std::string_view contents) {
     const char* data = contents.data();
     size_t left = contents.size();
     while (left > 0) {
-        const ssize_t written = ::write(temporary.fd(), data, left);
+        const ssize_t written = ::write(fd_, data, left);
         if (written < 0) {
             if (errno == EINTR) continue;
-            fail("Cannot write " + temporary.path());
+            fail("Cannot write " + temporary_);
         }
         data += written;
         left -= size_t(written);
     }
-    if (::fchmod(temporary.fd(), 0644) != 0) fail("Cannot set the mode of " + temporary.path());
-    if (::fsync(temporary.fd()) != 0) fail("Cannot flush " + temporary.path());
-    temporary.closeFile();
-    if (std::rename(temporary.path().c_str(), file.c_str()) != 0) fail("Cannot replace " + file.string());
-    temporary.release();
+}
+
+void AtomicFileWriter::commit() {
+    if (::fchmod(fd_, 0644) != 0) fail("Cannot set the mode of " + temporary_);
+    if (::fsync(fd_) != 0) fail("Cannot flush " + temporary_);
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) fail("Cannot close " + temporary_);
+    if (std::rename(temporary_.c_str(), file_.c_str()) != 0) fail("Cannot replace " + file_.string());
+    temporary_.clear();
 
     // Make the rename itself durable.
     try {
-        syncToDisk(file.has_parent_path() ? file.parent_path() : std::filesystem::path("."));
+        syncToDisk(file_.has_parent_path() ? file_.parent_path() : std::filesystem::path("."));
     } catch (const std::system_error&) {
         // The file is in place; only its durability is not confirmed.
     }
+}
+
+void writeFileAtomically(const std::filesystem::path& file, std::string_view contents) {
+    AtomicFileWriter writer(file);
+    writer.write(contents);
+    writer.commit();
 }
 
 void syncToDisk(const std::filesystem::path& fileOrFolder) {

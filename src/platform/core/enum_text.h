@@ -17,17 +17,23 @@ namespace kestrova {
 //           {ZoomMode::fixed, "Fixed"}, {ZoomMode::followCursor, "Follow Cursor"}}};
 //   };
 //
-// and gets enumText, enumFromText (exact, case-sensitive; enumFromUtf8 for
+// and gets enumText (enumUtf8 for UTF-8 text), enumFromText (exact, case-sensitive; enumFromUtf8 for
 // UTF-8 text) and enumCases.
 template <typename E>
 struct EnumTexts;
 
 template <typename E>
-QString enumText(E value) {
+std::string_view enumUtf8(E value) {
     for (const auto& [candidate, text] : EnumTexts<E>::table) {
-        if (candidate == value) return QString::fromUtf8(text.data(), qsizetype(text.size()));
+        if (candidate == value) return text;
     }
     return {};
+}
+
+template <typename E>
+QString enumText(E value) {
+    const std::string_view text = enumUtf8(value);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 template <typename E>

@@ -35,6 +35,7 @@
 // any supported type, and records with fromJson/toJson.
 
 #include "platform/core/enum_text.h"
+#include "platform/core/json_text_writer.h"
 
 #include <QDateTime>
 #include <QString>
@@ -75,14 +76,24 @@ public:
     // `location` is the key path of the failing value ("segments[2].start").
     JsonError(JsonErrorKind kind, const QString& location);
     JsonErrorKind kind() const { return kind_; }
+    const QString& location() const { return location_; }
 
 private:
     JsonErrorKind kind_;
+    QString location_;
 };
 
-enum class JsonKeyOrder { sorted, insertion };
+// Key paths of values, as errors name them: a member's key after its
+// object's path and a dot ("editState.segments"), an element's index in
+// brackets ("segments[2]").
+QString jsonChildPath(const QString& path, std::string_view key);
+QString jsonIndexPath(const QString& path, size_t index);
+// `relative`, the path of a value within the value at `path`, from the root.
+QString jsonPathWithin(const QString& path, const QString& relative);
 
 Json parseJson(std::string_view text);
+// A document into `out`; throws JsonError (a number that is not finite).
+void writeJsonValue(JsonTextWriter& out, const Json& value);
 std::string writeJson(const Json& value, JsonKeyOrder order);
 // The same text rules on one line, keys in insertion order (stored settings).
 std::string writeCompactJson(const Json& value);
@@ -105,9 +116,6 @@ struct IsVector<std::vector<T>> : std::true_type {};
 
 template <typename T>
 concept TextEnum = std::is_enum_v<T> && requires { EnumTexts<T>::table; };
-
-QString childPath(const QString& path, std::string_view key);
-QString indexPath(const QString& path, size_t index);
 
 QString decodeString(const Json& value, const QString& path);
 bool decodeBool(const Json& value, const QString& path);
@@ -141,15 +149,15 @@ public:
     template <typename T>
     T required(std::string_view key) const {
         const Json* value = find(key);
-        if (value == nullptr) throw JsonError(JsonErrorKind::missingKey, json_detail::childPath(path_, key));
-        return decodeJson<T>(*value, json_detail::childPath(path_, key));
+        if (value == nullptr) throw JsonError(JsonErrorKind::missingKey, jsonChildPath(path_, key));
+        return decodeJson<T>(*value, jsonChildPath(path_, key));
     }
 
     template <typename T>
     std::optional<T> optional(std::string_view key) const {
         const Json* value = find(key);
         if (value == nullptr) return std::nullopt;
-        return decodeJson<T>(*value, json_detail::childPath(path_, key));
+        return decodeJson<T>(*value, jsonChildPath(path_, key));
     }
 
     // A required enumeration text; a text that names no case gives `fallback`.
@@ -218,7 +226,7 @@ T decodeJson(const Json& value, const QString& path) {
         T result;
         result.reserve(value.size());
         for (size_t i = 0; i < value.size(); ++i) {
-            result.push_back(decodeJson<typename T::value_type>(value[i], indexPath(path, i)));
+            result.push_back(decodeJson<typename T::value_type>(value[i], jsonIndexPath(path, i)));
         }
         return result;
     } else {

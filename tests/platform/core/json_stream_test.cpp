@@ -1,4 +1,4 @@
-#include "platform/core/json_stream.h"
+#include "platform/core/json_record.h"
 
 #include "support/mutated_documents.h"
 
@@ -30,6 +30,11 @@ struct Mark {
 
     static Mark fromJson(const JsonReader& in) { return {in.required<double>("time"), in.optional<Tone>("tone")}; }
     Json toJson() const { return JsonObjectWriter().set("time", time).set("tone", tone).take(); }
+    template <typename Fields>
+    static void jsonFields(Fields& fields) {
+        fields.required("time", &Mark::time);
+        fields.optional("tone", &Mark::tone);
+    }
 };
 
 struct Sheet {
@@ -60,35 +65,25 @@ struct Sheet {
             .set("marks", marks)
             .take();
     }
-};
-
-class MarkReader final : public JsonStreamRecord<Mark> {
-public:
-    MarkReader() : JsonStreamRecord({&time_, &tone_}) {}
-    Mark record() override { return {time_.required(), tone_.optional()}; }
-
-private:
-    JsonStreamNumber time_{"time"};
-    JsonStreamEnum<Tone> tone_{"tone"};
-};
-
-class SheetReader final : public JsonStreamRecord<Sheet> {
-public:
-    explicit SheetReader(std::optional<size_t> markLimit = std::nullopt)
-        : JsonStreamRecord({&id_, &title_, &shown_, &tone_, &end_, &tags_, &marks_}), marks_("marks", markLimit) {}
-    Sheet record() override {
-        return {id_.required(),  title_.required(), shown_.required(), tone_.required(),
-                end_.optional(), tags_.required(),  marks_.required()};
+    template <typename Fields>
+    static void jsonFields(Fields& fields) {
+        fields.required("id", &Sheet::id);
+        fields.required("title", &Sheet::title);
+        fields.required("shown", &Sheet::shown);
+        fields.required("tone", &Sheet::tone);
+        fields.optional("end", &Sheet::end);
+        fields.required("tags", &Sheet::tags);
+        fields.required("marks", &Sheet::marks);
     }
+};
 
-private:
-    JsonStreamUuid id_{"id"};
-    JsonStreamString title_{"title"};
-    JsonStreamBool shown_{"shown"};
-    JsonStreamEnum<Tone> tone_{"tone"};
-    JsonStreamNumber end_{"end"};
-    JsonStreamStringList tags_{"tags"};
-    JsonStreamArray<MarkReader> marks_;
+// The marks of a sheet's text, at most three.
+struct ThreeMarks {
+    std::vector<Mark> marks;
+    template <typename Fields>
+    static void jsonFields(Fields& fields) {
+        fields.required("marks", &ThreeMarks::marks, JsonListLimit{3});
+    }
 };
 
 Sheet sheet() {
@@ -110,9 +105,8 @@ std::optional<Sheet> fromDocument(const std::string& text) {
 }
 
 std::optional<Sheet> fromStream(const std::string& text) {
-    SheetReader reader;
     try {
-        return readJsonRecord(std::string_view(text), reader);
+        return readJson<Sheet>(std::string_view(text));
     } catch (const JsonError&) {
         return std::nullopt;
     }
@@ -133,8 +127,10 @@ TEST(JsonStream, ReadsWhatTheDocumentReaderReads) {
     const std::string written = encodeRecord(sheet(), JsonKeyOrder::insertion);
     ASSERT_EQ(fromStream(written), sheet());
     std::istringstream in(written);
-    SheetReader reader;
-    EXPECT_EQ(readJsonRecord(in, reader), sheet());
+    EXPECT_EQ(readJson<Sheet>(in), sheet());
+    EXPECT_EQ(writeJson(sheet(), JsonKeyOrder::insertion), written);
+    EXPECT_EQ(writeJson(sheet(), JsonKeyOrder::sorted), encodeRecord(sheet(), JsonKeyOrder::sorted));
+    EXPECT_EQ(writeCompactJson(sheet()), writeCompactJson(sheet().toJson()));
 
     const std::string head = R"({"id":"6F1C2F4E-8A0B-4C1D-9E2F-3A4B5C6D7E8F","title":"t","shown":false,"tone":"Warm",)";
     const std::string cases[] = {
@@ -180,9 +176,8 @@ TEST(JsonStream, RefusesNestingDeeperThanTheLimitAlsoInSkippedValues) {
     };
     EXPECT_EQ(fromStream(withExtra(kJsonMaxDepth - 1)), sheet());
     for (const int depth : {kJsonMaxDepth, 200'000}) {
-        SheetReader reader;
         try {
-            readJsonRecord(withExtra(depth), reader);
+            readJson<Sheet>(withExtra(depth));
             ADD_FAILURE() << depth;
         } catch (const JsonError& error) {
             EXPECT_EQ(error.kind(), JsonErrorKind::tooDeep) << depth;
@@ -192,15 +187,13 @@ TEST(JsonStream, RefusesNestingDeeperThanTheLimitAlsoInSkippedValues) {
 
 TEST(JsonStream, StopsAtAnArrayLongerThanItsLimit) {
     std::string text = encodeRecord(sheet(), JsonKeyOrder::insertion);
-    SheetReader fits(3);
-    EXPECT_EQ(readJsonRecord(text, fits), sheet());
+    EXPECT_EQ(readJson<ThreeMarks>(text).marks, sheet().marks);
 
     // A fourth mark stops the reading where it comes: the broken rest of the
     // text is never reached.
     text = text.substr(0, text.rfind(']')) + R"(, {"time": 4}, {"time": 5}, broken)";
-    SheetReader limited(3);
     try {
-        readJsonRecord(text, limited);
+        readJson<ThreeMarks>(text);
         FAIL();
     } catch (const JsonError& error) {
         EXPECT_EQ(error.kind(), JsonErrorKind::tooManyElements);
