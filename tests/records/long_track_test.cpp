@@ -1,56 +1,32 @@
 #include "records/mouse_track_data.h"
 
 #include "support/large_tracks.h"
+#include "support/memory_limit.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
-#include <functional>
-#include <string>
+#include <new>
 
 namespace kestrova {
 namespace {
-
-// This process's address space in bytes.
-size_t addressSpace() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmSize:", 0) == 0) return size_t(std::stoull(line.substr(7))) * 1024;
-    }
-    return 0;
-}
 
 // What reading the track in a child process held to `budget` bytes more
 // address space than it has came to.
 enum class Outcome { read, tooManyEntries, otherError, outOfMemory, crashed };
 
 Outcome readUnderMemoryLimit(const std::filesystem::path& file, size_t budget, size_t expectedPositions) {
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        const rlim_t limit = rlim_t(addressSpace() + budget);
-        const rlimit bound{limit, limit};
-        if (setrlimit(RLIMIT_AS, &bound) != 0) _exit(int(Outcome::crashed));
-        Outcome outcome = Outcome::otherError;
+    const int result = testing::runUnderMemoryLimit(budget, [&] {
         try {
             const MouseTrackData track = MouseTrackData::read(file);
-            if (track.positions.size() == expectedPositions) outcome = Outcome::read;
+            return int(track.positions.size() == expectedPositions ? Outcome::read : Outcome::otherError);
         } catch (const TrackFileException& error) {
-            if (error.error() == TrackFileError::tooManyEntries) outcome = Outcome::tooManyEntries;
+            return int(error.error() == TrackFileError::tooManyEntries ? Outcome::tooManyEntries : Outcome::otherError);
         } catch (const std::bad_alloc&) {
-            outcome = Outcome::outOfMemory;
+            return int(Outcome::outOfMemory);
         }
-        _exit(int(outcome));
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return Outcome::crashed;
-    return Outcome(WEXITSTATUS(status));
+    });
+    return result == testing::kEndedAbnormally ? Outcome::crashed : Outcome(result);
 }
 
 // A long track loads in little more memory than its own; past the entry

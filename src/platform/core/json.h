@@ -23,8 +23,9 @@
 //   }
 //
 // Whole documents: parseJson / writeJson (or writeCompactJson), or
-// decodeRecord<T> / encodeRecord. Files that may hold millions of entries are
-// read without a document, by the readers of json_stream.h.
+// decodeRecord<T> / encodeRecord. Project documents and the files that may
+// hold millions of entries are read without a document, straight into their
+// records, and written through the same field lists (json_record.h).
 // The written form is pretty-printed: 2-space indent, " : " between key and
 // value, "/" escaped as "\/", keys sorted or in insertion order, dates as
 // "yyyy-MM-ddTHH:mm:ssZ", UUIDs upper-case, numbers in shortest round-trip
