@@ -39,6 +39,7 @@
 #include "platform/core/json_text_writer.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QUuid>
 
@@ -111,9 +112,14 @@ class JsonReader;
 namespace json_detail {
 
 template <typename T>
-struct IsVector : std::false_type {};
+struct IsList : std::false_type {};
 template <typename T>
-struct IsVector<std::vector<T>> : std::true_type {};
+struct IsList<std::vector<T>> : std::true_type {};
+template <typename T>
+struct IsList<QList<T>> : std::true_type {};
+
+template <typename T>
+concept JsonList = IsList<T>::value;
 
 template <typename T>
 concept TextEnum = std::is_enum_v<T> && requires { EnumTexts<T>::table; };
@@ -222,7 +228,7 @@ T decodeJson(const Json& value, const QString& path) {
         const auto decoded = enumFromText<T>(decodeString(value, path));
         if (!decoded) throw JsonError(JsonErrorKind::invalidValue, path);
         return *decoded;
-    } else if constexpr (IsVector<T>::value) {
+    } else if constexpr (JsonList<T>) {
         requireArray(value, path);
         T result;
         result.reserve(value.size());
@@ -248,7 +254,7 @@ Json encodeJson(const T& value) {
         return jsonUuidText(value).toStdString();
     } else if constexpr (TextEnum<T>) {
         return enumText(value).toStdString();
-    } else if constexpr (IsVector<T>::value) {
+    } else if constexpr (JsonList<T>) {
         Json array = Json::array();
         for (const auto& element : value) array.push_back(encodeJson(element));
         return array;

@@ -136,16 +136,6 @@ concept JsonRecordType = requires(JsonFieldKeys& keys) { T::jsonFields(keys); };
 namespace json_detail {
 
 template <typename T>
-struct IsList : std::false_type {};
-template <typename T>
-struct IsList<std::vector<T>> : std::true_type {};
-template <typename T>
-struct IsList<QList<T>> : std::true_type {};
-
-template <typename T>
-concept JsonList = IsList<T>::value;
-
-template <typename T>
 struct OptionalValue {};
 template <typename T>
 struct OptionalValue<std::optional<T>> {
