@@ -1,7 +1,7 @@
 #include "export/export_error.h"
 #include "export/video_exporter.h"
 #include "export_fixtures.h"
-#include "support/probe_number.h"
+#include "support/ffprobe.h"
 #include "support/test_environment.h"
 #include "platform/media/audio_reader.h"
 

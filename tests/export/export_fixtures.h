@@ -1,17 +1,14 @@
 #pragma once
 
-// Recordings to export and ways to read back what an export wrote: ffprobe's
-// description of a movie and of its packets, and its decoded frames.
+// Recordings to export and ways to read back what an export wrote: its
+// packets' hashes and its decoded frames.
 
 #include "platform/media/frame.h"
 #include "platform/media/video_frame_reader.h"
 #include "rendering/export_settings.h"
+#include "support/ffprobe.h"
 #include "support/generated_media.h"
 
-#include <QProcess>
-#include <QStringList>
-
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
@@ -58,25 +55,6 @@ private:
     std::filesystem::path folder_;
     std::optional<std::string> saved_;
 };
-
-// ffprobe's JSON about `file` with the given sections ("-show_streams", ...).
-inline nlohmann::json ffprobe(const std::filesystem::path& file, QStringList arguments) {
-    arguments = QStringList{"-v", "error", "-print_format", "json"} + arguments;
-    arguments << QString::fromStdString(file.string());
-    QProcess probe;
-    probe.start("ffprobe", arguments);
-    EXPECT_TRUE(probe.waitForFinished(30000)) << "ffprobe did not finish";
-    EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
-    return nlohmann::json::parse(probe.readAllStandardOutput().toStdString());
-}
-
-// The first stream of `type` ("video", "audio") of a probe with -show_streams.
-inline nlohmann::json probedStream(const nlohmann::json& probe, const std::string& type) {
-    for (const nlohmann::json& stream : probe["streams"]) {
-        if (stream["codec_type"] == type) return stream;
-    }
-    return {};
-}
 
 // The MD5 of every video packet, in file order.
 inline std::vector<std::string> videoPacketHashes(const std::filesystem::path& file) {

@@ -4,7 +4,7 @@
 #include "export/export_frame_renderers.h"
 #include "export/render_pipeline_choice.h"
 #include "export_fixtures.h"
-#include "support/probe_number.h"
+#include "support/ffprobe.h"
 #include "support/test_environment.h"
 #include "planning/export_time_map.h"
 

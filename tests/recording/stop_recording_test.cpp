@@ -8,13 +8,13 @@
 #include "recording/coordinator_test_support.h"
 #include "recording/encoder_error.h"
 #include "recording/mixdown_fixtures.h"
-#include "platform/media/media_probe.h"
 #include "recording/recording_coordinator.h"
 #include "recording/recording_error.h"
 #include "records/app_state.h"
 #include "records/keyboard_track_data.h"
 #include "records/mouse_track_data.h"
 #include "records/recording_recovery_store.h"
+#include "support/ffprobe.h"
 #include "support/test_environment.h"
 
 #include <QCoreApplication>
@@ -154,7 +154,7 @@ TEST_F(StopRecordingTest, StopFinishesTheMovieMixesItsTracksWritesSideFilesAndPu
         ASSERT_GT(recordedVideo.size(), 40u);
         EXPECT_EQ(testing::videoPacketChecksums(*movie), recordedVideo);
     }
-    EXPECT_FALSE(testing::ffprobe(*movie, false).empty()) << "ffprobe reads the movie";
+    EXPECT_FALSE(testing::ffprobe(*movie, {"-show_format", "-show_streams"}).empty()) << "ffprobe reads the movie";
 
     // The side files, and nothing else beside the movie.
     EXPECT_NO_THROW(MouseTrackData::read(MouseTrackData::sideFileURL(*movie)));
@@ -232,7 +232,7 @@ TEST_F(StopRecordingTest, AWriterThatHangsPastTheTimeOutLeavesAReportAMovieAndIt
     EXPECT_TRUE(std::filesystem::exists(MouseTrackData::sideFileURL(movie)));
     EXPECT_TRUE(std::filesystem::exists(KeyboardTrackData::sideFileURL(movie)));
     // The movie so far plays as it stands.
-    EXPECT_EQ(testing::probeStreams(testing::ffprobe(movie, false), "video").size(), 1u);
+    EXPECT_EQ(testing::probeStreams(testing::ffprobe(movie, {"-show_streams"}), "video").size(), 1u);
 
     // The manifest stays for the report at the next launch.
     RecordingCoordinator nextLaunch(testing::servicesWritingTo(folder_));
@@ -294,7 +294,7 @@ TEST_F(StopRecordingTest, ARecordingWhoseProcessWasKilledIsReportedAtTheNextLaun
     EXPECT_FALSE(RecordingRecoveryStore::shared().loadManifest());
 
     // The movie written so far plays: ffprobe decodes its frames.
-    const auto probe = testing::ffprobe(movie);
+    const auto probe = testing::ffprobe(movie, {"-show_streams", "-count_frames"});
     const auto video = testing::probeStreams(probe, "video");
     ASSERT_EQ(video.size(), 1u);
     EXPECT_GE(std::stoi(video[0].value("nb_read_frames", "0")), 60);

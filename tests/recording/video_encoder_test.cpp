@@ -3,6 +3,7 @@
 #include "platform/media/media_probe.h"
 #include "recording/encoder_error.h"
 #include "recording/video_encoder.h"
+#include "support/ffprobe.h"
 #include "support/test_environment.h"
 
 #include <QProcess>
@@ -140,7 +141,7 @@ TEST_F(VideoEncoderTest, RecordsFromTheFirstVideoFrameWithItsAudioTracks) {
     encoder.finish().waitForFinished();
     EXPECT_EQ(encoder.stats().videoFramesDropped, 0);
 
-    const auto probe = ffprobe(file("rec.mp4"));
+    const auto probe = ffprobe(file("rec.mp4"), {"-show_streams", "-count_frames"});
     const auto video = probeStreams(probe, "video");
     ASSERT_EQ(video.size(), 1u);
     EXPECT_EQ(video[0]["codec_name"], "h264");
@@ -176,7 +177,7 @@ TEST_F(VideoEncoderTest, FrameOfAnotherSizeIsWrittenScaledWithAWarning) {
     encoder.finish().waitForFinished();
     EXPECT_NE(output.find("Warning: Frame dimensions 322x240 do not match encoder settings 160x120\n"), std::string::npos)
         << output;
-    const auto video = probeStreams(ffprobe(file("sizes.mp4")), "video");
+    const auto video = probeStreams(ffprobe(file("sizes.mp4"), {"-show_streams", "-count_frames"}), "video");
     EXPECT_EQ(video.at(0)["nb_read_frames"], "2");
     EXPECT_EQ(video.at(0)["width"], 160);
 }

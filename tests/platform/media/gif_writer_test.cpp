@@ -2,6 +2,7 @@
 #include "platform/media/media_error.h"
 #include "media_probe.h"
 #include "support/decoded_gif.h"
+#include "support/ffprobe.h"
 
 #include <QColor>
 #include <QProcess>
@@ -55,7 +56,7 @@ TEST_F(GifWriterTest, TimesFramesInCentisecondsAndGivesASkippedFramesTimeToTheOn
     EXPECT_EQ(writer.framesWritten(), 5);
 
     EXPECT_EQ(testing::gifDelays(testing::decodedGif(file("timed.gif"), kWidth, kHeight)), (std::vector<int64_t>{7, 6, 14, 6, 7}));
-    const auto probe = testing::ffprobe(file("timed.gif"));
+    const auto probe = testing::ffprobe(file("timed.gif"), {"-show_streams", "-count_frames"});
     const auto streams = testing::probeStreams(probe, "video");
     ASSERT_EQ(streams.size(), 1u);
     EXPECT_EQ(streams[0]["codec_name"], "gif");

@@ -1,14 +1,12 @@
 #pragma once
 
-// Test helpers that ask FFmpeg's own command-line tools about a movie, so the
-// writer is checked by a reader that is not ours.
+// Test helpers for the media writers and readers: frames and sound to write,
+// and what FFmpeg's own tools read back beyond support/ffprobe.h (the first
+// picture, the boxes of the file).
 
 #include "platform/media/frame.h"
-#include "support/probe_number.h"
 
 #include <QProcess>
-#include <QStringList>
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstring>
@@ -19,28 +17,6 @@
 #include <vector>
 
 namespace kestrova::testing {
-
-// ffprobe's JSON description of a movie's format and streams; with
-// countFrames it also decodes every frame to count them (nb_read_frames).
-inline nlohmann::json ffprobe(const std::filesystem::path& movie, bool countFrames = true) {
-    QStringList args{"-v", "error", "-print_format", "json", "-show_format", "-show_streams"};
-    if (countFrames) args << "-count_frames";
-    args << QString::fromStdString(movie.string());
-    QProcess process;
-    process.start("ffprobe", args);
-    process.waitForFinished(120000);
-    if (process.exitCode() != 0) return {};
-    return nlohmann::json::parse(process.readAllStandardOutput().toStdString(), nullptr, false);
-}
-
-inline std::vector<nlohmann::json> probeStreams(const nlohmann::json& probe, const std::string& type) {
-    std::vector<nlohmann::json> streams;
-    if (!probe.contains("streams")) return streams;
-    for (const auto& s : probe["streams"]) {
-        if (s.value("codec_type", "") == type) streams.push_back(s);
-    }
-    return streams;
-}
 
 // The first decoded video frame of a movie as packed RGB (3 bytes per pixel).
 inline std::vector<uint8_t> firstFrameRgb(const std::filesystem::path& movie) {

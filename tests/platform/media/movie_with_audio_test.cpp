@@ -2,6 +2,7 @@
 #include "platform/media/media_error.h"
 #include "platform/media/mixed_audio_movie.h"
 #include "media_probe.h"
+#include "support/ffprobe.h"
 #include "support/generated_media.h"
 
 #include <QProcess>
@@ -54,7 +55,7 @@ TEST(MovieWithAudioTest, CopiesTheVideoAndEncodesTheGivenSoundAsAac) {
         writeMovieWithAudio(folder / "render.mp4", out, audio, container);
 
         EXPECT_EQ(videoPackets(out), videoPackets(folder / "render.mp4")) << "video packets copied unchanged";
-        const auto probe = testing::ffprobe(out, false);
+        const auto probe = testing::ffprobe(out, {"-show_format", "-show_streams"});
         const auto sound = testing::probeStreams(probe, "audio");
         ASSERT_EQ(sound.size(), 1u);
         EXPECT_EQ(sound[0]["codec_name"], "aac");

@@ -2,6 +2,7 @@
 #include "platform/media/movie_info.h"
 #include "platform/media/movie_writer.h"
 #include "platform/media/media_probe.h"
+#include "support/ffprobe.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -103,7 +104,7 @@ TEST_F(MovieWriterTest, WritesAPlainMp4ThatFfprobeReadsWithTheRightTracks) {
     MovieWriter writer(smallSettings("movie.mp4"));
     writeMovie(writer, 5123.25, 60, 2);
 
-    const auto probe = ffprobe(file("movie.mp4"));
+    const auto probe = ffprobe(file("movie.mp4"), {"-show_format", "-show_streams", "-count_frames"});
     const auto video = probeStreams(probe, "video");
     const auto audio = probeStreams(probe, "audio");
     ASSERT_EQ(video.size(), 1u);
@@ -154,7 +155,7 @@ TEST_F(MovieWriterTest, ReaderDescribesSizeRotationAndAudioTracks) {
     EXPECT_EQ(info.audioTracks[0].sampleRate, 48000);
     EXPECT_EQ(info.audioTracks[0].channels, 2);
 
-    const auto probe = ffprobe(file("turned.mp4"), false);
+    const auto probe = ffprobe(file("turned.mp4"), {"-show_streams"});
     EXPECT_EQ(probeStreams(probe, "video")[0]["color_primaries"], "bt709");
 }
 
@@ -214,7 +215,7 @@ TEST_F(MovieWriterTest, AudioBeforeTheSessionStartIsCutAndGapsAreKeptInTime) {
     for (int i = 0; i < 60; ++i) ASSERT_TRUE(writer.appendVideo(solidFrame(160, 120, 0, 0, 0, 10.0 + i / 30.0)));
     writer.finish().waitForFinished();
 
-    const auto audio = probeStreams(ffprobe(file("gap.mp4"), false), "audio");
+    const auto audio = probeStreams(ffprobe(file("gap.mp4"), {"-show_streams"}), "audio");
     ASSERT_EQ(audio.size(), 1u);
     EXPECT_NEAR(probeNumber(audio[0], "duration"), 24000.0 / 44100 + 1.5, 0.03);
 }
@@ -261,7 +262,7 @@ TEST_F(MovieWriterTest, HalfAnHourOfPauseTakesLittleMemoryAndTheAudioAfterItStay
     // Filling the gap whole would take 1800 s x 48000 x 2 x 4 bytes, about 690 MB.
     EXPECT_LT(peakMemory() - before, 32 << 20);
 
-    const auto audio = probeStreams(ffprobe(file("pause.mp4"), false), "audio");
+    const auto audio = probeStreams(ffprobe(file("pause.mp4"), {"-show_streams"}), "audio");
     ASSERT_EQ(audio.size(), 1u);
     EXPECT_NEAR(probeNumber(audio[0], "duration"), resume + 0.5, 0.05);
     // Silence up to the resumed tone, which starts where its time puts it.
@@ -327,7 +328,8 @@ TEST_F(MovieWriterTest, RealTimeWriterDropsOnlyWhenItsQueueIsFull) {
     EXPECT_EQ(stats.videoFramesDropped, refused);
     EXPECT_EQ(stats.videoFramesAccepted, accepted);
     EXPECT_EQ(stats.videoFramesEncoded, accepted);
-    EXPECT_EQ(probeStreams(ffprobe(file("busy.mp4")), "video")[0]["nb_read_frames"], std::to_string(accepted));
+    const auto written = probeStreams(ffprobe(file("busy.mp4"), {"-show_streams", "-count_frames"}), "video");
+    EXPECT_EQ(written.at(0)["nb_read_frames"], std::to_string(accepted));
 }
 
 TEST_F(MovieWriterTest, ErrorsAreReportedAsMediaErrors) {
@@ -391,7 +393,7 @@ TEST_F(MovieWriterTest, KilledWriterLeavesAPlayableMovieUpToTheLastKeyFrame) {
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
 
-    const auto probe = ffprobe(file("killed.mp4"));
+    const auto probe = ffprobe(file("killed.mp4"), {"-show_streams", "-count_frames"});
     const auto video = probeStreams(probe, "video");
     ASSERT_EQ(video.size(), 1u);
     EXPECT_EQ(video[0]["codec_name"], "h264");
