@@ -198,10 +198,10 @@ void PreviewCanvas::build() {
     for (size_t i = 0; i < ahead.size(); ++i) submitAhead(std::move(ahead[i]), aheadTimes[i]);
 }
 
-void PreviewCanvas::submitAhead(PreviewFrame frame, double time) {
+bool PreviewCanvas::submitAhead(PreviewFrame frame, double time) {
     frame.state.annotationLayers = annotationLayers_;
     frame.cameraFrames = cameraViews_->currentFrames();
-    renderQueue_->submitAhead(std::move(frame), time);
+    return renderQueue_->submitAhead(std::move(frame), time);
 }
 
 void PreviewCanvas::drawFirstTicksAhead() {
@@ -224,12 +224,12 @@ void PreviewCanvas::drawFirstTicksAhead() {
         // A frame not decoded yet would show the one before it.
         if (!player->hasDecodedThrough(time)) break;
         std::optional<PreviewFrame> frame = makeFrame(canvas, model_.momentAt(time));
-        if (!frame) break;
-        submitAhead(std::move(*frame), time);
+        // Refused while a newer still picture waits: asked again once it shows.
+        if (!frame || !submitAhead(std::move(*frame), time)) break;
         drawn = time;
     }
     // The ticks after those drawn are asked for once their frames are
-    // decoded, or by playing.
+    // decoded or the still picture shows, or by playing.
     lookAhead_.restartAfter(drawn);
 }
 

@@ -117,8 +117,9 @@ private:
     bool follow(QPointer<platform::MediaPlayer>& followed, QMetaObject::Connection& connection,
                 platform::MediaPlayer* player);
     void showPicture(const QImage& picture);
-    // Asks `frame`'s picture for `time` of the playing clock.
-    void submitAhead(PreviewFrame frame, double time);
+    // Asks `frame`'s picture for `time` of the playing clock; false when the
+    // queue refused it.
+    bool submitAhead(PreviewFrame frame, double time);
     // Still and done drawing, draws the pictures of the first ticks of
     // playing on from the playhead, so that they show from the first tick.
     void drawFirstTicksAhead();

@@ -41,11 +41,11 @@ void PreviewRenderQueue::submit(PreviewFrame frame) {
     enqueue({std::move(frame), std::nullopt, platform::monotonicSeconds()});
 }
 
-void PreviewRenderQueue::submitAhead(PreviewFrame frame, double time) {
-    enqueue({std::move(frame), time, platform::monotonicSeconds()});
+bool PreviewRenderQueue::submitAhead(PreviewFrame frame, double time) {
+    return enqueue({std::move(frame), time, platform::monotonicSeconds()});
 }
 
-void PreviewRenderQueue::enqueue(Job job) {
+bool PreviewRenderQueue::enqueue(Job job) {
     // The threads take turns, so that each has drawn (and loaded its fonts
     // for) the pictures of a still canvas before playing needs them all.
     for (size_t i = 0; i < workers_.size(); ++i) {
@@ -53,12 +53,13 @@ void PreviewRenderQueue::enqueue(Job job) {
         if (!worker.drawing) {
             nextWorker_ = (nextWorker_ + i + 1) % workers_.size();
             start(worker, std::move(job));
-            return;
+            return true;
         }
     }
     // A picture to show once drawn is not pushed out by one drawn ahead.
-    if (waiting_ && !waiting_->time && job.time) return;
+    if (waiting_ && !waiting_->time && job.time) return false;
     waiting_ = std::move(job);
+    return true;
 }
 
 void PreviewRenderQueue::showDue(double time) {

@@ -40,8 +40,9 @@ public:
     // the clock stands until showDue reads it again.
     void submit(PreviewFrame frame);
     // The picture of `time` of a playing clock (or of one about to play),
-    // shown by showDue once the clock reads it (or at once, drawn late).
-    void submitAhead(PreviewFrame frame, double time);
+    // shown by showDue once the clock reads it (or at once, drawn late);
+    // false when refused, as a picture to show once drawn waits.
+    bool submitAhead(PreviewFrame frame, double time);
     // The clock reads `time`: shows the picture drawn ahead for it, if
     // drawn. One picture a tick: the earliest one that is due and not more
     // than a tick behind, else the latest due.
@@ -85,7 +86,8 @@ private:
         QImage picture;
     };
 
-    void enqueue(Job job);
+    // False when the job is refused.
+    bool enqueue(Job job);
     void start(Worker& worker, Job job);
     void finished(Worker& worker, uint64_t number, std::optional<double> time, double asked, const QImage& picture);
     void show(uint64_t number, const QImage& picture);

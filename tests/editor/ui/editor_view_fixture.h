@@ -141,6 +141,13 @@ protected:
         services.openProjectLibrary = [this] { ++projectLibraryOpenings; };
         services.clock = clock;
         if (readOpeningFiles) services.readOpeningFiles = readOpeningFiles;
+        if (playerClock) {
+            services.makePlayer = [clock = playerClock](const std::filesystem::path& file) {
+                platform::MediaPlayerOptions options;
+                options.monotonicClock = clock;
+                return std::make_shared<platform::MediaPlayer>(file, nullptr, options);
+            };
+        }
         return services;
     }
 
@@ -181,6 +188,9 @@ protected:
     std::function<double()> clock;
     // What the window reads when it opens; none reads the files.
     decltype(EditorView::Services::readOpeningFiles) readOpeningFiles;
+    // The preview player's monotonic clock, for a silent player whose playing
+    // the test steps; none keeps the system's player.
+    std::function<double()> playerClock;
     QWidget* host = nullptr;
     EditorView* view = nullptr;
 };

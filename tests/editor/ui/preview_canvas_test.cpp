@@ -14,6 +14,7 @@
 #include "export/export_settings_factory.h"
 #include "platform/media/frame_image.h"
 #include "platform/media/video_frame_reader.h"
+#include "support/stepped_clock.h"
 
 #include <QLabel>
 #include <QTest>
@@ -74,6 +75,18 @@ protected:
         model.setCustomBackgroundColor(QColor(0, 0, 200));
         model.setBackgroundPadding(10);
         return canvasOn(opened, {320, 180});
+    }
+
+    // Moves the stepped clock of the player playing on one tick, once the
+    // frames of every time the canvas asks for at that tick are decoded, and
+    // waits until the model reads the tick.
+    bool stepTick(testing::SteppedClock& ticks) {
+        constexpr double tick = EditorViewModel::tickInterval;
+        const double next = view->player()->currentTime() + tick;
+        const double furthest = next + PreviewLookAhead::mostTicks * tick;
+        if (!waitUntil([&] { return view->player()->hasDecodedThrough(furthest); })) return false;
+        ticks.step(tick);
+        return waitUntil([&] { return std::abs(view->viewModel().currentTime() - next) < 1e-6; });
     }
 
     std::unique_ptr<PreviewCanvas> canvas;
@@ -216,8 +229,12 @@ TEST_F(PreviewCanvasTest, PlayingShowsEachPictureAtItsTickAndAChangeAJumpOrAPaus
 // Still, the canvas draws the pictures of the first ticks of playing from
 // the playhead, so that they show from the first tick: the press of play
 // keeps them, a jump or an edit while still draws them anew, and none shows
-// before playing (the still picture shows the playhead's own frame).
+// before playing (the still picture shows the playhead's own frame). The
+// player's clock moves a tick at a time, so every picture shows the frame of
+// its own tick however slowly a loaded machine decodes and draws.
 TEST_F(PreviewCanvasTest, StillItDrawsTheFirstTicksOfPlayingWhichThePressOfPlayKeeps) {
+    testing::SteppedClock ticks;
+    playerClock = ticks.source();
     PreviewCanvas& shown = canvasOfIndexedFrames("FirstTicks.mp4", 120);
     EditorViewModel& model = view->viewModel();
     const auto* queue = shown.findChild<PreviewRenderQueue*>();
@@ -231,7 +248,7 @@ TEST_F(PreviewCanvasTest, StillItDrawsTheFirstTicksOfPlayingWhichThePressOfPlayK
     EXPECT_LE(held, size_t(PreviewLookAhead::mostTicks)) << "each tick drawn once";
     model.play();
     EXPECT_EQ(queue->heldAhead(), held) << "the press of play keeps the pictures drawn ahead";
-    ASSERT_TRUE(waitUntil([&] { return model.currentTime() > 0.5; }));
+    while (model.currentTime() < 0.5) ASSERT_TRUE(stepTick(ticks)) << "at " << model.currentTime();
     model.pause();
 
     // A jump back and an edit while still.
@@ -243,14 +260,22 @@ TEST_F(PreviewCanvasTest, StillItDrawsTheFirstTicksOfPlayingWhichThePressOfPlayK
     ShownPictures recorded(shown, model);
     const std::vector<ShownPictures::Picture>& pictures = recorded.list;
     model.play();
-    ASSERT_TRUE(waitUntil([&] { return pictures.size() >= 3; }));
+    // A loaded machine may draw a tick's picture too late for it, or not at
+    // all (the queue keeps one waiting frame, the newest): each tick is
+    // stepped once the canvas has drawn what it asked for.
+    constexpr size_t playedPictures = 3;
+    for (int tick = 1; pictures.size() < playedPictures && tick <= 4 * PreviewLookAhead::mostTicks; ++tick) {
+        ASSERT_TRUE(stepTick(ticks)) << "tick " << tick;
+        ASSERT_TRUE(waitUntil([&] { return shown.isUpToDate(); })) << "tick " << tick;
+    }
+    ASSERT_GE(pictures.size(), playedPictures);
     model.pause();
     testing::saveScreenshot(&shown, "preview_canvas_first_ticks");
 
-    for (size_t i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < pictures.size(); ++i) {
         const ShownPictures::Picture& p = pictures[i];
         EXPECT_GT(p.frame, i == 0 ? 12 : pictures[i - 1].frame) << "picture " << i;
-        EXPECT_LE(p.frame, ShownPictures::dueFrame(p)) << "picture " << i << " at " << p.playhead;
+        EXPECT_EQ(p.frame, ShownPictures::dueFrame(p)) << "picture " << i << " at " << p.playhead;
         EXPECT_TRUE(ShownPictures::isGreen(p.background)) << "picture " << i;
     }
 }

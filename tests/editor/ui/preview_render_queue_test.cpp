@@ -96,5 +96,19 @@ TEST_F(PreviewRenderQueueTest, AChangeOrAStillPictureDropsWhatWasDrawnAhead) {
     EXPECT_EQ(shown, (std::vector<int>{4, 200})) << "a still picture shows at once, and ends the playing";
 }
 
+// Every thread draws and a still picture waits: a picture asked ahead is
+// refused rather than pushing the still one out, and says so, so that it
+// can be asked again; one asked once the still picture is drawing is taken.
+TEST_F(PreviewRenderQueueTest, AStillPictureWaitingRefusesOneAskedAhead) {
+    queue.submit(frameOfShade(100));
+    queue.submit(frameOfShade(101));
+    queue.submit(frameOfShade(102));
+    EXPECT_FALSE(queue.submitAhead(frameOfShade(1), kTick));
+    ASSERT_TRUE(waitUntil([&] { return !queue.isBusy(); }));
+    EXPECT_EQ(shown.back(), 102) << "the still picture asked last shows";
+    EXPECT_TRUE(queue.submitAhead(frameOfShade(1), kTick));
+    ASSERT_TRUE(waitUntil([&] { return !queue.isBusy(); }));
+}
+
 }  // namespace
 }  // namespace kestrova

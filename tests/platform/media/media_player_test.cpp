@@ -6,6 +6,7 @@
 #include "platform/audio/microphone_tone_player.h"
 #include "support/generated_media.h"
 #include "support/sink_monitor.h"
+#include "support/stepped_clock.h"
 #include "support/test_environment.h"
 
 #include <QTemporaryDir>
@@ -14,7 +15,6 @@
 #include <atomic>
 #include <cmath>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <numeric>
 #include <optional>
@@ -60,25 +60,13 @@ protected:
 };
 QTemporaryDir* MediaPlayerTest::dir_ = nullptr;
 
-// A monotonic clock that moves only when the test steps it.
-class SteppedClock {
-public:
-    std::function<double()> source() const {
-        return [now = now_] { return now->load(); };
-    }
-    void step(double seconds) { now_->store(now_->load() + seconds); }
-
-private:
-    std::shared_ptr<std::atomic<double>> now_ = std::make_shared<std::atomic<double>>(1000.0);
-};
-
 // Played on a clock that moves one tick of 1/60 s at a time, each step once
 // the frames due by then are decoded and the tick before it was handled, the
 // player shows at every tick the frame due then, calls its observer once a
 // tick and pauses at the end with the last frame shown. What it shows is
 // judged, not how fast a loaded machine decodes.
 TEST_F(MediaPlayerTest, PlaysEveryFrameOnTimeAndPausesAtTheEnd) {
-    SteppedClock clock;
+    testing::SteppedClock clock;
     MediaPlayerOptions options;
     options.monotonicClock = clock.source();
     auto player = readyPlayer(nullptr, options);
