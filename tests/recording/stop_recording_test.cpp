@@ -252,6 +252,13 @@ TEST_F(StopRecordingTest, AWriterThatHangsPastTheTimeOutLeavesAReportAMovieAndIt
               (std::vector<std::string>{stem + ".mp4", stem + "_keyboard.json", stem + "_mouse.json"}));
 }
 
+// The frames ffprobe decodes from a movie's one video track; 0 when it
+// reads none.
+int decodedVideoFrames(const std::filesystem::path& movie) {
+    const auto video = testing::probeStreams(testing::ffprobe(movie, {"-show_streams", "-count_frames"}), "video");
+    return video.size() == 1 ? std::stoi(video[0].value("nb_read_frames", "0")) : 0;
+}
+
 // Runs only as the child process of the next test: records until it is killed.
 TEST(StopKilledRecordingChild, RecordsUntilKilled) {
     const QByteArray folder = qgetenv("KESTROVA_STOP_CHILD_FOLDER");
@@ -273,13 +280,26 @@ TEST_F(StopRecordingTest, ARecordingWhoseProcessWasKilledIsReportedAtTheNextLaun
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=StopKilledRecordingChild.*"});
     ASSERT_TRUE(child.waitForStarted());
-    // Past the first fragments (one per key frame, every two seconds).
+    // Killed once the movie on disk holds its first fragments (one per key
+    // frame, every two seconds): a loaded machine's writer refuses frames and
+    // falls behind, so frames captured are not yet frames in the file.
+    std::filesystem::path recorded;
+    std::uintmax_t probedSize = 0;
+    int framesOnDisk = 0;
     ASSERT_TRUE(waitUntil(
         [&] {
-            auto manifest = RecordingRecoveryStore::shared().loadManifest();
-            return manifest && manifest->frameCount >= 120;
+            const auto manifest = RecordingRecoveryStore::shared().loadManifest();
+            if (!manifest || manifest->frameCount == 0) return false;
+            recorded = manifest->mainVideoPath.toStdString();
+            // A fragment goes to the file at once: probe when the file grew.
+            std::error_code error;
+            const std::uintmax_t size = std::filesystem::file_size(recorded, error);
+            if (error || size == probedSize) return false;
+            probedSize = size;
+            framesOnDisk = decodedVideoFrames(recorded);
+            return framesOnDisk >= 60;
         },
-        std::chrono::seconds(30)));
+        std::chrono::seconds(60)));
     ::kill(pid_t(child.processId()), SIGKILL);
     ASSERT_TRUE(child.waitForFinished());
 
@@ -293,11 +313,10 @@ TEST_F(StopRecordingTest, ARecordingWhoseProcessWasKilledIsReportedAtTheNextLaun
     EXPECT_EQ(AppState::shared().lastRecordingURL(), movie);
     EXPECT_FALSE(RecordingRecoveryStore::shared().loadManifest());
 
-    // The movie written so far plays: ffprobe decodes its frames.
-    const auto probe = testing::ffprobe(movie, {"-show_streams", "-count_frames"});
-    const auto video = testing::probeStreams(probe, "video");
-    ASSERT_EQ(video.size(), 1u);
-    EXPECT_GE(std::stoi(video[0].value("nb_read_frames", "0")), 60);
+    // The movie written so far plays: ffprobe decodes every frame it held
+    // before the kill.
+    EXPECT_EQ(movie, recorded);
+    EXPECT_GE(decodedVideoFrames(movie), framesOnDisk);
 }
 
 }  // namespace
