@@ -7,7 +7,7 @@
 namespace kestrova {
 
 ExportSource readExportSource(const std::filesystem::path& source, const ExportSettings& settings) {
-    const platform::MovieInfo info = platform::readMovieInfo(source);
+    const platform::MovieInfo info = platform::readMovieInfo(settings.readable(source));
     if (info.videoTracks.empty()) throw ExportException(ExportError::noVideoTrack);
     ExportSource result;
     result.track = info.videoTracks.front();

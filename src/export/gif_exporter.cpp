@@ -91,7 +91,7 @@ void GIFExporter::exportGif() {
 
     const double start = std::max(timeMap.clips.front().sourceStart, 0.0);
     const double end = timeMap.clips.back().sourceEnd;
-    SourceFrameReader mainReader(sourceURL_, start, end);
+    SourceFrameReader mainReader(settings.readable(sourceURL_), start, end);
     if (mainReader.isEmpty()) throw GIFExportException(GIFExportError::noFramesRendered);
     std::unique_ptr<SourceFrameReader> secondaryReader = openSecondaryVideo(settings, sourceURL_, start, end);
 

@@ -23,7 +23,7 @@ bool usesRecordingAudio(const std::filesystem::path& source, const ExportTimeMap
                         const ExportSettings& settings) {
     if (!settings.includeAudio) return false;
     try {
-        if (platform::readMovieInfo(source).audioTracks.empty()) return false;
+        if (platform::readMovieInfo(settings.readable(source)).audioTracks.empty()) return false;
     } catch (const platform::MediaError&) {
         return false;
     }
@@ -36,7 +36,7 @@ bool usesRecordingAudio(const std::filesystem::path& source, const ExportTimeMap
 }
 
 platform::BackgroundSound readableBackgroundSound(const ExportSettings& settings) {
-    const std::filesystem::path& file = *settings.backgroundSoundURL;
+    const platform::ReadableFile file = settings.readable(*settings.backgroundSoundURL);
     try {
         const platform::MovieInfo info = platform::readMovieInfo(file, platform::MediaFileKind::sound);
         if (info.audioTracks.empty()) throw ExportException(ExportError::invalidBackgroundSound);
@@ -65,7 +65,7 @@ bool finishRenderedVideo(const std::filesystem::path& rendered, const std::files
     };
     platform::TimelineAudioSettings sound;
     if (usesRecordingAudio(source, timeMap, settings)) {
-        sound.recording = source;
+        sound.recording = settings.readable(source);
         for (const ExportTimelineClip& piece : timeMap.clips) {
             sound.spans.push_back({piece.sourceStart, piece.sourceEnd, piece.speed});
         }
@@ -81,7 +81,7 @@ bool finishRenderedVideo(const std::filesystem::path& rendered, const std::files
                                      [](const platform::AudioSpan& span) { return std::abs(span.speed - 1) > 0.001; });
     if (!sound.backgroundSound && !retimed) {
         // Nothing to mix or re-time: the recorded sound as it is.
-        platform::writeMovieWithCopiedAudio(rendered, finished, source, sound.spans, container);
+        platform::writeMovieWithCopiedAudio(rendered, finished, *sound.recording, sound.spans, container);
         progress(1);
         return true;
     }

@@ -34,8 +34,8 @@ std::unique_ptr<SourceFrameReader> openSecondaryVideo(const ExportSettings& sett
     const std::optional<fs::path> url = resolveSecondaryVideoURL(settings, source);
     if (!url) return nullptr;
     // A companion that cannot be read fails the export with its error.
-    if (platform::readMovieInfo(*url).videoTracks.empty()) return nullptr;
-    auto reader = std::make_unique<SourceFrameReader>(*url, start, end);
+    if (platform::readMovieInfo(settings.readable(*url)).videoTracks.empty()) return nullptr;
+    auto reader = std::make_unique<SourceFrameReader>(settings.readable(*url), start, end);
     if (!reader->isEmpty()) return reader;
     platform::logLine(QStringLiteral("⚠️ [VideoExporter] Failed to start secondary reader: no frames"));
     return nullptr;

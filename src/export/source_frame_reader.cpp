@@ -26,8 +26,8 @@ platform::VideoFrameReaderOptions reading(bool keepDecodedYuv) {
 }
 }  // namespace
 
-SourceFrameReader::SourceFrameReader(const std::filesystem::path& path, double start, double end, bool keepDecodedYuv)
-    : reader_(std::make_unique<platform::VideoFrameReader>(path, reading(keepDecodedYuv))), end_(end) {
+SourceFrameReader::SourceFrameReader(const platform::ReadableFile& file, double start, double end, bool keepDecodedYuv)
+    : reader_(std::make_unique<platform::VideoFrameReader>(file, reading(keepDecodedYuv))), end_(end) {
     reader_->seek(start);
     current_ = reader_->advanceTo(start);
     if (current_ && current_->time() >= end_ - kSameTime) current_.reset();

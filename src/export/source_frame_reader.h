@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/bounded_file.h"
 #include "platform/media/frame.h"
 #include "platform/media/movie_info.h"
 
@@ -27,7 +28,7 @@ public:
     // never read. Throws MediaError.
     // `keepDecodedYuv`: frames as decoded where they can be (see
     // platform::VideoFrameReaderOptions), for a renderer that converts them.
-    SourceFrameReader(const std::filesystem::path& path, double start, double end, bool keepDecodedYuv = false);
+    SourceFrameReader(const platform::ReadableFile& file, double start, double end, bool keepDecodedYuv = false);
     ~SourceFrameReader();
     SourceFrameReader(const SourceFrameReader&) = delete;
     SourceFrameReader& operator=(const SourceFrameReader&) = delete;

@@ -174,8 +174,9 @@ void VideoExporter::exportPassthrough(ExportDestination& destination, const Expo
     const platform::MovieContainer container = settings_->videoFileType == VideoContainer::mov
                                                    ? platform::MovieContainer::quickTime
                                                    : platform::MovieContainer::mp4;
-    writingInto(exportFolder(),
-                [&] { platform::copyMovieSpan(sourceURL_, copy, span.sourceStart, span.sourceEnd, container); });
+    writingInto(exportFolder(), [&] {
+        platform::copyMovieSpan(settings_->readable(sourceURL_), copy, span.sourceStart, span.sourceEnd, container);
+    });
     commit(destination, copy);
 }
 
@@ -209,7 +210,7 @@ int64_t VideoExporter::writeFrames(const std::filesystem::path& render, const Ex
     // The exact pipeline's workers convert the decoded pictures themselves,
     // beside the drawing and only in the part a zoom shows, rather than this
     // thread converting every picture whole.
-    SourceFrameReader mainReader(sourceURL_, start, end, choice.pipeline == RenderPipeline::morvelExact);
+    SourceFrameReader mainReader(settings.readable(sourceURL_), start, end, choice.pipeline == RenderPipeline::morvelExact);
     std::unique_ptr<SourceFrameReader> secondaryReader = openSecondaryVideo(settings, sourceURL_, start, end);
 
     const bool zoomed = facts.maximumZoom > kNoZoomLimit;

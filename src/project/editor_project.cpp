@@ -238,7 +238,7 @@ KESTROVA_JSON_FIELDS(EditorProject)
 EditorProject EditorProject::decode(std::string_view text) { return platform::readJson<EditorProject>(text); }
 
 EditorProject EditorProject::read(const std::filesystem::path& packageFolder) {
-    platform::RegularFile file(packageFolder / "project.json", kDocumentByteLimit);
+    platform::RegularFile file({packageFolder / "project.json", packageFolder}, kDocumentByteLimit);
     platform::RegularFileBuffer buffer(file);
     std::istream text(&buffer);
     return platform::readJson<EditorProject>(text);

@@ -254,9 +254,10 @@ struct EditorProject {
     // Far above any real document: a larger "project.json" is refused unread.
     static constexpr std::uintmax_t kDocumentByteLimit = 64u << 20;
 
-    // Reads and decodes "project.json" of a package folder; throws
-    // platform::JsonError or platform::FileReadException (a missing file, a
-    // folder, a pipe or device, a file over the limit).
+    // Reads and decodes "project.json" of a package folder, from inside it;
+    // throws platform::JsonError or platform::FileReadException (a missing
+    // file, a folder, a pipe or device, a link leading out of the package, a
+    // file over the limit).
     static EditorProject read(const std::filesystem::path& packageFolder);
     // The text of "project.json"; throws platform::JsonError on a NaN or an
     // infinite number, or when the text would not decode again.
@@ -285,9 +286,15 @@ struct EditorProject {
     // Writes this document into the editor's state: every named field in a
     // fixed order, with new identities for every segment, clip, marker,
     // annotation and keyframe; file names are resolved against
-    // `packageFolder`, each picture decoded once (PackagePictures). Fields the
-    // document does not hold keep their values.
+    // `packageFolder`, each picture decoded once (PackagePictures). A sound,
+    // camera movie or picture that leads out of the package is left out.
+    // Fields the document does not hold keep their values.
     void applyEditState(EditorState& editor, const std::filesystem::path& packageFolder) const;
+
+    // The files of this project in `packageFolder` that lead out of it (links
+    // to elsewhere), which the editor leaves out: the main video's side files,
+    // the camera movie, the custom sound and the pictures it names.
+    std::vector<std::filesystem::path> filesLeadingOut(const std::filesystem::path& packageFolder) const;
 
     static AnnotationState annotationState(int index, const Annotation& annotation,
                                            const std::map<int, QString>& overlayImageFiles);

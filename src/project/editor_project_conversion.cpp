@@ -3,6 +3,7 @@
 
 #include "project/editor_project.h"
 
+#include "platform/core/bounded_file.h"
 #include "platform/core/package_name.h"
 #include "project/editor_state.h"
 #include "project/package_pictures.h"
@@ -29,6 +30,16 @@ KeyframeEasing easingFromText(const QString& text) {
 template <typename E>
 E enumOr(const std::optional<QString>& text, E fallback) {
     return text ? enumFromText<E>(*text).value_or(fallback) : fallback;
+}
+
+// The file `name` names inside the package, unless it leads out of it.
+std::optional<std::filesystem::path> fileInside(const std::filesystem::path& packageFolder,
+                                                const std::optional<QString>& name) {
+    const auto file = name ? platform::resolvePackageRelativeName(packageFolder, *name) : std::nullopt;
+    if (file && platform::regularFileProblem({*file, packageFolder}) == platform::FileReadError::outsideFolder) {
+        return std::nullopt;
+    }
+    return file;
 }
 
 CursorStyle cursorStyleFromText(const QString& text) {
@@ -297,8 +308,7 @@ void EditorProject::applyEditState(EditorState& editor, const std::filesystem::p
     editor.backgroundSoundVolume = s.backgroundSoundVolume.value_or(0.5);
     editor.backgroundSoundLoop = s.backgroundSoundLoop.value_or(true);
 
-    const auto soundFile =
-        customSoundFile ? platform::resolvePackageRelativeName(packageFolder, *customSoundFile) : std::nullopt;
+    const auto soundFile = fileInside(packageFolder, customSoundFile);
     if (soundFile) {
         editor.customBackgroundSoundURL = soundFile;
         editor.customBackgroundSoundFile = customSoundFile;
@@ -325,8 +335,7 @@ void EditorProject::applyEditState(EditorState& editor, const std::filesystem::p
     editor.markers.clear();
     for (const MarkerState& m : s.markers) editor.markers.push_back({QUuid::createUuid(), m.time, m.title});
 
-    const auto projectCameraVideo =
-        cameraVideoFile ? platform::resolvePackageRelativeName(packageFolder, *cameraVideoFile) : std::nullopt;
+    const auto projectCameraVideo = fileInside(packageFolder, cameraVideoFile);
     std::vector<Annotation> annotations;
     for (const AnnotationState& stored : s.annotations) {
         annotations.push_back(annotation(stored, packageFolder, pictures, projectCameraVideo, editor.cameraVideoURL));

@@ -9,7 +9,6 @@
 #include "records/keyboard_track_data.h"
 #include "records/mouse_track_data.h"
 
-#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -19,13 +18,6 @@ namespace fs = std::filesystem;
 using platform::paths::entryExists;
 
 namespace {
-
-bool isReadableFile(const fs::path& path) {
-    std::error_code error;
-    if (!fs::is_regular_file(path, error)) return false;
-    std::ifstream in(path, std::ios::binary);
-    return bool(in);
-}
 
 bool sameSize(const fs::path& a, const fs::path& b) {
     std::error_code errorA;
@@ -38,17 +30,15 @@ bool sameSize(const fs::path& a, const fs::path& b) {
 // A source that lay inside the package before it was moved lies at the same
 // place in the moved package.
 void followMove(std::optional<fs::path>& source, const fs::path& from, const fs::path& to) {
-    if (!source) return;
-    const fs::path relative = source->lexically_normal().lexically_relative(from.lexically_normal());
-    if (relative.empty() || relative == "." || *relative.begin() == "..") return;
-    source = to / relative;
+    if (source) source = platform::movedWith(*source, from, to);
 }
 
 // The files of one save, staged beside their final places; the journal
 // renames them into place at commit.
 class PackageTransaction {
 public:
-    explicit PackageTransaction(PackageSaveJournal& journal) : journal_(journal) {
+    // Sources inside `package` are read only from inside it.
+    PackageTransaction(PackageSaveJournal& journal, fs::path package) : journal_(journal), package_(std::move(package)) {
         fs::create_directories(journal_.stagedAssets());
         journal_.step();
     }
@@ -58,33 +48,22 @@ public:
     // cannot be read stays too.
     void stageCopy(const fs::path& source, const fs::path& destination) {
         const bool destinationExists = entryExists(destination);
-        if (!isReadableFile(source)) {
-            if (destinationExists) {
-                platform::logLine(QStringLiteral("Warning: Keeping %1 because its source cannot be read: %2")
-                                      .arg(QString::fromStdString(destination.string()),
-                                           QString::fromStdString(source.string())));
-                return;
-            }
-            std::error_code error;
-            const bool missing = !fs::exists(source, error);
-            throw std::runtime_error(
-                platform::fileReadErrorMessage(
-                    missing ? platform::FileReadError::missing : platform::FileReadError::unreadable, source)
-                    .toStdString());
-        }
         if (destinationExists) {
             std::error_code error;
             if (fs::equivalent(source, destination, error) || sameSize(source, destination)) return;
         }
-        fs::copy_file(source, journal_.stagedFile(destination), fs::copy_options::overwrite_existing);
-        journal_.step();
+        try {
+            copy(source, journal_.stagedFile(destination));
+        } catch (const platform::FileReadException& unreadable) {
+            if (!destinationExists) throw std::runtime_error(unreadable.what());
+            platform::logLine(QStringLiteral("Warning: Keeping %1 because its source cannot be read: %2")
+                                  .arg(QString::fromStdString(destination.string()),
+                                       QString::fromStdString(source.string())));
+        }
     }
 
     // Copies `source` to a package-relative "assets/..." name.
-    void stageAssetCopy(const fs::path& source, const QString& name) {
-        fs::copy_file(source, stagedAsset(name), fs::copy_options::overwrite_existing);
-        journal_.step();
-    }
+    void stageAssetCopy(const fs::path& source, const QString& name) { copy(source, stagedAsset(name)); }
 
     // Writes `bytes` under a package-relative "assets/..." name.
     void stageAsset(const QString& name, const QByteArray& bytes) {
@@ -98,6 +77,11 @@ public:
     }
 
 private:
+    void copy(const fs::path& source, const fs::path& staged) {
+        platform::copyRegularFile(platform::ReadableFile::within(source, package_), staged);
+        journal_.step();
+    }
+
     // Where a package-relative "assets/..." name is written before commit.
     fs::path stagedAsset(const QString& name) const {
         static const QString prefix = QStringLiteral("assets/");
@@ -112,6 +96,7 @@ private:
     }
 
     PackageSaveJournal& journal_;
+    const fs::path package_;
 };
 
 // Stages every file of `snapshot` in the package.
@@ -147,13 +132,15 @@ void stageSnapshot(PackageTransaction& transaction, const fs::path& target, cons
 
 }  // namespace
 
+bool movesPackage(const std::optional<fs::path>& existing, const fs::path& target) {
+    return existing && existing->lexically_normal() != target.lexically_normal() && entryExists(*existing);
+}
+
 void writeProjectPackage(const std::optional<fs::path>& existing, const fs::path& target, SaveSnapshot snapshot,
                          const SaveStepObserver& afterStep) {
-    if (existing && existing->lexically_normal() != target.lexically_normal() && entryExists(*existing)) {
+    if (movesPackage(existing, target)) {
         fs::rename(*existing, target);
-        std::optional<fs::path> mainVideo = snapshot.mainVideoSourceURL;
-        followMove(mainVideo, *existing, target);
-        snapshot.mainVideoSourceURL = *mainVideo;
+        snapshot.mainVideoSourceURL = platform::movedWith(snapshot.mainVideoSourceURL, *existing, target);
         followMove(snapshot.mouseDataSourceURL, *existing, target);
         followMove(snapshot.keyboardDataSourceURL, *existing, target);
         followMove(snapshot.cameraVideoSourceURL, *existing, target);
@@ -166,7 +153,7 @@ void writeProjectPackage(const std::optional<fs::path>& existing, const fs::path
     PackageSaveJournal journal(target, afterStep);
     journal.repair();
     try {
-        PackageTransaction transaction(journal);
+        PackageTransaction transaction(journal, target);
         stageSnapshot(transaction, target, snapshot);
     } catch (...) {
         journal.rollBack();

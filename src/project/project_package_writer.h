@@ -41,4 +41,8 @@ struct SaveSnapshot {
 void writeProjectPackage(const std::optional<std::filesystem::path>& existing, const std::filesystem::path& target,
                          SaveSnapshot snapshot, const SaveStepObserver& afterStep = {});
 
+// Whether writeProjectPackage moves `existing` to `target` before it writes
+// (a project saved under another name keeps its package that way).
+bool movesPackage(const std::optional<std::filesystem::path>& existing, const std::filesystem::path& target);
+
 }  // namespace kestrova

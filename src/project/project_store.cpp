@@ -102,7 +102,22 @@ QString deletionFailureText(const QString& name, std::error_code reason) {
 struct WrittenPackage {
     QString error;
     std::optional<ProjectSummary> summary;
+    std::optional<PackageMove> move;
 };
+
+// Writes the package; a package that is to move (the writer's first step)
+// is reported moved once it has, also when writing into it then fails.
+WrittenPackage writePackage(const std::optional<fs::path>& existing, const fs::path& target, SaveSnapshot snapshot) {
+    std::optional<PackageMove> move;
+    if (movesPackage(existing, target)) move = PackageMove{*existing, target};
+    const auto moved = [&] { return move && !entryExists(move->from) ? move : std::nullopt; };
+    try {
+        writeProjectPackage(existing, target, std::move(snapshot));
+        return {{}, summaryOf(EditorProject::read(target), target), moved()};
+    } catch (const std::exception& error) {
+        return {saveFailureText(error, target), std::nullopt, moved()};
+    }
+}
 
 // `package` is the folder the editor's project was opened from, if any.
 SaveSnapshot makeSaveSnapshot(const QUuid& id, const QDateTime& createdAt, const QDateTime& saveTime,
@@ -283,7 +298,7 @@ QFuture<ProjectSaveResult> ProjectStore::saveProject(const std::optional<fs::pat
     try {
         root = projectsRootFolder();
     } catch (const std::exception& error) {
-        return QtFuture::makeReadyFuture(ProjectSaveResult{std::nullopt, saveFailureText(error, root)});
+        return QtFuture::makeReadyFuture(ProjectSaveResult{std::nullopt, saveFailureText(error, root), std::nullopt});
     }
 
     QUuid id = QUuid::createUuid();
@@ -303,16 +318,11 @@ QFuture<ProjectSaveResult> ProjectStore::saveProject(const std::optional<fs::pat
     SaveSnapshot snapshot = makeSaveSnapshot(id, createdAt, saveTime, projectName, mainVideoURL, existing, editor);
 
     QFuture<WrittenPackage> written =
-        files_.submit([existing, target, snapshot = std::move(snapshot)]() -> WrittenPackage {
-            try {
-                writeProjectPackage(existing, target, snapshot);
-                return {{}, summaryOf(EditorProject::read(target), target)};
-            } catch (const std::exception& error) {
-                return {saveFailureText(error, target), std::nullopt};
-            }
+        files_.submit([existing, target, snapshot = std::move(snapshot)]() mutable {
+            return writePackage(existing, target, std::move(snapshot));
         });
     return written.then(this, [this, existing](WrittenPackage written) {
-        if (!written.summary) return ProjectSaveResult{std::nullopt, written.error};
+        if (!written.summary) return ProjectSaveResult{std::nullopt, written.error, written.move};
         const ProjectSummary& saved = *written.summary;
         publishLocalChange([&](std::vector<ProjectSummary>& projects) {
             std::erase_if(projects, [&](const ProjectSummary& project) {
@@ -321,7 +331,7 @@ QFuture<ProjectSaveResult> ProjectStore::saveProject(const std::optional<fs::pat
             projects.insert(projects.begin(), saved);  // the latest of equal updates
         });
         refreshProjects();
-        return ProjectSaveResult{written.summary, {}};
+        return ProjectSaveResult{written.summary, {}, written.move};
     });
 }
 

@@ -34,11 +34,20 @@ private:
     std::error_code reason_;
 };
 
+// A package moved to a new folder by a save under a new name.
+struct PackageMove {
+    std::filesystem::path from;
+    std::filesystem::path to;
+};
+
 // The outcome of a save: the written package, or why the save failed (the
-// text the editor shows in its "Save Project Failed" alert).
+// text the editor shows in its "Save Project Failed" alert); and whether the
+// package moved, which it may have done also when writing into it then
+// failed.
 struct ProjectSaveResult {
     std::optional<ProjectSummary> summary;
     QString error;
+    std::optional<PackageMove> move;
 };
 
 // Owns the folder in which saved projects live: where it is, how packages
@@ -74,9 +83,11 @@ public:
                                                         const std::optional<std::filesystem::path>& existing);
 
     // Saves the editor's state as a package. `existing` is the package the
-    // project was last saved to or opened from. The package is written off
-    // the main thread, one save at a time; the result arrives on the main
-    // thread once the package is written and projects() shows it.
+    // project was last saved to or opened from; a save under another name
+    // moves it, and the caller then finds its files in the new folder
+    // (ProjectSaveResult::move). The package is written off the main thread,
+    // one save at a time; the result arrives on the main thread once the
+    // package is written and projects() shows it.
     QFuture<ProjectSaveResult> saveProject(const std::optional<std::filesystem::path>& existing, const QString& name,
                                            const std::filesystem::path& mainVideoURL, const EditorState& editor);
 

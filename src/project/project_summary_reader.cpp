@@ -104,7 +104,7 @@ ProjectSummary summaryFrom(const Json& fields, const std::filesystem::path& fold
 }  // namespace
 
 ProjectSummary readProjectSummary(const std::filesystem::path& folder) {
-    platform::RegularFile file(folder / "project.json", EditorProject::kDocumentByteLimit);
+    platform::RegularFile file({folder / "project.json", folder}, EditorProject::kDocumentByteLimit);
     platform::RegularFileBuffer buffer(file);
     std::istream text(&buffer);
     TopLevelFields read{"id", "name", "createdAt", "updatedAt", "mainVideoFile", "editState"};

@@ -9,7 +9,6 @@
 #include "recorder_ui/editor_window_manager.h"
 
 #include <stdexcept>
-#include <system_error>
 
 namespace kestrova {
 
@@ -19,24 +18,14 @@ namespace {
 
 [[noreturn]] void refuse(const QString& reason) { throw std::runtime_error(reason.toStdString()); }
 
-// The package's main movie, once it is known to be there, inside the
-// package and playable.
+// The package's main movie, once it is known to be a regular file inside
+// the package and playable.
 fs::path playableMainVideo(const EditorProject& project, const fs::path& packageFolder) {
     const auto video = platform::resolvePackageRelativeName(packageFolder, project.mainVideoFile);
     if (!video) throw platform::JsonError(platform::JsonErrorKind::invalidValue, QStringLiteral("mainVideoFile"));
-    std::error_code error;
-    const fs::file_status status = fs::status(*video, error);
-    if (!fs::exists(status)) refuse(platform::fileReadErrorMessage(platform::FileReadError::missing, *video));
-    if (!platform::resolvesInside(*video, packageFolder)) {
-        refuse(QStringLiteral("“%1” leads out of the project package; a project's movie must lie inside it.")
-                   .arg(QString::fromStdString(video->string())));
-    }
-    if (fs::is_directory(status)) refuse(platform::fileReadErrorMessage(platform::FileReadError::folder, *video));
-    if (!fs::is_regular_file(status)) {
-        refuse(platform::fileReadErrorMessage(platform::FileReadError::notRegularFile, *video));
-    }
+    platform::openRegularFile({*video, packageFolder});
     try {
-        platform::readMovieInfo(*video);
+        platform::readMovieInfo({*video, packageFolder});
     } catch (const std::exception& unplayable) {
         refuse(QStringLiteral("“%1” cannot be played. %2")
                    .arg(QString::fromStdString(video->string()), QString::fromUtf8(unplayable.what())));

@@ -92,7 +92,7 @@ void writeTrackSideFile(const std::filesystem::path& file, const std::function<v
     }
 }
 
-void readTrackSideFile(const std::filesystem::path& file, const std::function<void(std::istream&)>& decode) {
+void readTrackSideFile(const platform::ReadableFile& file, const std::function<void(std::istream&)>& decode) {
     try {
         platform::RegularFile in(file, kTrackFileByteLimit);
         platform::RegularFileBuffer buffer(in);
@@ -171,7 +171,7 @@ void KeyboardTrackData::write(const std::filesystem::path& file) const {
     writeTrackSideFile(file, [this](platform::JsonTextWriter& out) { platform::writeJsonValue(out, *this); });
 }
 
-KeyboardTrackData KeyboardTrackData::read(const std::filesystem::path& file) {
+KeyboardTrackData KeyboardTrackData::read(const platform::ReadableFile& file) {
     return readTrackSideFile<KeyboardTrackData>(file);
 }
 

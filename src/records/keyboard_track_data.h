@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/bounded_file.h"
 #include "platform/core/json_record.h"
 
 #include <QByteArray>
@@ -84,14 +85,15 @@ Track decodeTrackSideFile(Input&& text) {
 }
 
 // Hands `decode` the side file `file` as a stream, read a piece at a time: a
-// regular file within kTrackFileByteLimit (a pipe or device is refused at
-// once, with the reason in the exception's message). Throws
+// regular file within kTrackFileByteLimit (platform::RegularFile: a pipe or
+// device is refused at once, a package's file is read only from inside it,
+// with the reason in the exception's message). Throws
 // TrackFileException(cannotReadFile), and what `decode` throws.
-void readTrackSideFile(const std::filesystem::path& file, const std::function<void(std::istream&)>& decode);
+void readTrackSideFile(const platform::ReadableFile& file, const std::function<void(std::istream&)>& decode);
 
 // The track of the side file `file`, decoded as decodeTrackSideFile does.
 template <typename Track>
-Track readTrackSideFile(const std::filesystem::path& file) {
+Track readTrackSideFile(const platform::ReadableFile& file) {
     std::optional<Track> track;
     readTrackSideFile(file, [&](std::istream& text) { track = decodeTrackSideFile<Track>(text); });
     return std::move(*track);
@@ -151,7 +153,7 @@ struct KeyboardTrackData {
     void write(const std::filesystem::path& file) const;
     // Throws TrackFileException (cannotReadFile, malformedFile or
     // tooManyEntries).
-    static KeyboardTrackData read(const std::filesystem::path& file);
+    static KeyboardTrackData read(const platform::ReadableFile& file);
 };
 
 }  // namespace kestrova

@@ -160,7 +160,7 @@ void MouseTrackData::write(const std::filesystem::path& file) const {
     writeTrackSideFile(file, [&finite](platform::JsonTextWriter& out) { platform::writeJsonValue(out, finite); });
 }
 
-MouseTrackData MouseTrackData::read(const std::filesystem::path& file) { return readTrackSideFile<MouseTrackData>(file); }
+MouseTrackData MouseTrackData::read(const platform::ReadableFile& file) { return readTrackSideFile<MouseTrackData>(file); }
 
 CursorStyle resolveAutoCursorStyle(CursorStyle style, const KeyboardTrackData* keyboard,
                                    const MouseTrackData& mouse, double time) {

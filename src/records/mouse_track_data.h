@@ -101,7 +101,7 @@ struct MouseTrackData {
     void write(const std::filesystem::path& file) const;
     // Throws TrackFileException (cannotReadFile, malformedFile or
     // tooManyEntries).
-    static MouseTrackData read(const std::filesystem::path& file);
+    static MouseTrackData read(const platform::ReadableFile& file);
 };
 
 // The style to draw at `time` for `style`: `automatic` follows the recorded

@@ -5,7 +5,8 @@
 
 namespace kestrova {
 
-CameraFrameCache::CameraFrameCache(double tolerance) : tolerance_(tolerance) {}
+CameraFrameCache::CameraFrameCache(double tolerance, std::optional<std::filesystem::path> packageFolder)
+    : tolerance_(tolerance), packageFolder_(std::move(packageFolder)) {}
 
 CameraFrameCache::~CameraFrameCache() = default;
 
@@ -14,7 +15,7 @@ CameraFrameReader* CameraFrameCache::reader(const std::filesystem::path& file, s
     if (found == readers_.end()) {
         Opened opened;
         try {
-            opened.reader = std::make_unique<CameraFrameReader>(file, tolerance_);
+            opened.reader = std::make_unique<CameraFrameReader>(platform::ReadableFile::within(file, packageFolder_), tolerance_);
         } catch (const platform::MediaError& error) {
             // An unreadable camera file shows no camera; the frame goes on.
             opened.error = error.what();

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kestrova {
@@ -14,7 +15,8 @@ class CameraFrameReader;
 // Belongs to one thread at a time.
 class CameraFrameCache {
 public:
-    explicit CameraFrameCache(double tolerance);
+    // Camera files inside `packageFolder` are read only from inside it.
+    CameraFrameCache(double tolerance, std::optional<std::filesystem::path> packageFolder);
     ~CameraFrameCache();
     CameraFrameCache(const CameraFrameCache&) = delete;
     CameraFrameCache& operator=(const CameraFrameCache&) = delete;
@@ -31,6 +33,7 @@ private:
     };
 
     double tolerance_;
+    std::optional<std::filesystem::path> packageFolder_;
     std::map<std::filesystem::path, Opened> readers_;
 };
 

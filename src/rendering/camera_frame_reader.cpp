@@ -20,7 +20,7 @@ platform::VideoFrameReaderOptions cameraReading() {
 
 }  // namespace
 
-CameraFrameReader::CameraFrameReader(const std::filesystem::path& file, double tolerance)
+CameraFrameReader::CameraFrameReader(const platform::ReadableFile& file, double tolerance)
     : reader_(std::make_unique<platform::VideoFrameReader>(file, cameraReading())), tolerance_(tolerance) {
     const double declared = reader_->track().duration;
     duration_ = declared > 0 ? declared : std::numeric_limits<double>::infinity();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/bounded_file.h"
+
 #include <QImage>
 
 #include <filesystem>
@@ -20,7 +22,7 @@ class CameraFrameReader {
 public:
     // Opens `file` as a local movie file only: a name such as "concat:a|b", a
     // URL, a playlist or a folder is refused. Throws platform::MediaError.
-    CameraFrameReader(const std::filesystem::path& file, double tolerance);
+    CameraFrameReader(const platform::ReadableFile& file, double tolerance);
     ~CameraFrameReader();
     CameraFrameReader(const CameraFrameReader&) = delete;
     CameraFrameReader& operator=(const CameraFrameReader&) = delete;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/bounded_file.h"
 #include "project/annotation.h"
 #include "project/canvas_enums.h"
 #include "project/dual_video_settings.h"
@@ -83,7 +84,14 @@ struct ExportSettings {
     std::optional<DualVideoSettings> dualVideoSettings;
     // The project package the annotations' picture files are read from; none
     // for a recording that is not a project (its pictures are held already).
+    // The package's files (the recording, camera, sound) are read only from
+    // inside it.
     std::optional<std::filesystem::path> packageFolder;
+
+    // `file` as the export reads it: from inside the package when it lies there.
+    platform::ReadableFile readable(const std::filesystem::path& file) const {
+        return platform::ReadableFile::within(file, packageFolder);
+    }
 
     // The share of each side of the frame that the video's box takes: 1
     // without a background, else 1 - 0.4 × padding held to 0...1: a padding

@@ -304,7 +304,7 @@ TEST_F(AppDelegateTest, APackageWithAnUnusableDocumentOrMovieShowsOneAlertNaming
         [&](const fs::path& f) { fs::create_symlink(outside, f); });
     add("Folder Document", "project.json", "is a folder, not a file.", [](const fs::path& f) { fs::create_directory(f); });
     add("Pipe Document", "project.json", "is not a regular file.", [](const fs::path& f) { mkfifo(f.c_str(), 0600); });
-    add("Endless Document", "project.json", "is not a regular file.",
+    add("Endless Document", "project.json", "leads out of the project package.",
         [](const fs::path& f) { fs::create_symlink("/dev/zero", f); });
 
     for (const Case& c : cases) {

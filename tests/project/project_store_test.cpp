@@ -102,7 +102,7 @@ protected:
         // A save that does not finish fails the test now; result() would block until ctest gives up.
         if (!kestrova::testing::waitUntil([&] { return future.isFinished(); }, std::chrono::seconds(20))) {
             ADD_FAILURE() << "the save did not finish";
-            return ProjectSaveResult{std::nullopt, QStringLiteral("the save did not finish")};
+            return ProjectSaveResult{std::nullopt, QStringLiteral("the save did not finish"), std::nullopt};
         }
         return future.result();
     }

@@ -57,14 +57,14 @@ FocusPointPad::FocusPointPad(QWidget* parent) : QWidget(parent), marks_(new Mark
     setAccessibleName(QStringLiteral("Focus Point"));
 }
 
-void FocusPointPad::showVideo(const std::optional<std::filesystem::path>& video, double time) {
+void FocusPointPad::showVideo(const std::optional<platform::ReadableFile>& video, double time) {
     if (!video) {
         delete thumbnail_;
         thumbnail_ = nullptr;
         update();
         return;
     }
-    if (thumbnail_ && thumbnail_->video() == *video) {
+    if (thumbnail_ && thumbnail_->video() == video->path) {
         thumbnail_->setTime(time);
         return;
     }

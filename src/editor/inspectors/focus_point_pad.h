@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/bounded_file.h"
+
 #include <QPointF>
 #include <QWidget>
 
@@ -24,7 +26,7 @@ public:
 
     // The video whose still shows, at `time`; none: the placeholder. A new
     // still is asked for only when the video or the time changes.
-    void showVideo(const std::optional<std::filesystem::path>& video, double time);
+    void showVideo(const std::optional<platform::ReadableFile>& video, double time);
     void showFocus(double zoomLevel, QPointF centre);
 
     // Null while there is no video.

@@ -167,7 +167,8 @@ void SegmentInspector::refresh() {
     keyframes_->showKeyframes(keyframeEntries(s.zoomKeyframes));
     for (size_t i = 0; i < modes_.size(); ++i) modes_[i]->setChecked(kModes[i].first == s.zoomMode);
     focusSection_->setVisible(!follows);
-    pad_->showVideo(model().mainVideoURL(), s.startTime);
+    const std::optional<std::filesystem::path>& video = model().mainVideoURL();
+    pad_->showVideo(video ? std::optional(model().packageFile(*video)) : std::nullopt, s.startTime);
     pad_->showFocus(s.zoomLevel, {s.centerX, s.centerY});
 }
 

@@ -16,7 +16,7 @@ constexpr int kSpinnerSize = 16;
 
 }  // namespace
 
-VideoThumbnailView::VideoThumbnailView(std::filesystem::path video, double time, QWidget* parent)
+VideoThumbnailView::VideoThumbnailView(platform::ReadableFile video, double time, QWidget* parent)
     : QWidget(parent), video_(std::move(video)), time_(time), spinner_(new BusySpinner(kSpinnerSize, this)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     generateThumbnail();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/bounded_file.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -25,10 +27,10 @@ class ThumbnailRequest;
 class VideoThumbnailView : public QWidget {
     Q_OBJECT
 public:
-    VideoThumbnailView(std::filesystem::path video, double time, QWidget* parent = nullptr);
+    VideoThumbnailView(platform::ReadableFile video, double time, QWidget* parent = nullptr);
     ~VideoThumbnailView() override;
 
-    const std::filesystem::path& video() const { return video_; }
+    const std::filesystem::path& video() const { return video_.path; }
     double time() const { return time_; }
     void setTime(double time);
 
@@ -51,7 +53,7 @@ protected:
 private:
     void generateThumbnail();
 
-    std::filesystem::path video_;
+    platform::ReadableFile video_;
     double time_;
     QImage thumbnail_;
     std::shared_ptr<platform::ThumbnailRequest> request_;

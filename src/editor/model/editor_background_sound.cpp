@@ -70,7 +70,7 @@ void EditorViewModel::syncBackgroundSound(bool alignPosition) {
 void EditorViewModel::setupBackgroundSoundPlayer(const std::filesystem::path& url) {
     if (backgroundSoundPlayer_ && backgroundSoundPlayerURL_ == url) return;
     teardownBackgroundSoundPlayer();
-    std::shared_ptr<platform::MediaPlayer> player = services_.makeSoundPlayer(url);
+    std::shared_ptr<platform::MediaPlayer> player = services_.makeSoundPlayer(packageFile(url));
     player->setVolume(clampedVolume(state_.backgroundSoundVolume));
     backgroundSoundPlayer_ = player;
     backgroundSoundPlayerURL_ = url;

@@ -20,45 +20,38 @@ namespace {
 // The picture-in-picture's size when a dual recording is opened.
 constexpr double kDualPipScale = 0.35;
 
-std::optional<fs::path> existing(const fs::path& file) {
-    std::error_code error;
-    return fs::is_regular_file(file, error) ? std::optional<fs::path>(file) : std::nullopt;
-}
-
-// A movie of the last recording (from the application state), when it exists
-// and belongs to the same recording as `mainVideo`, and is not that video.
-std::optional<fs::path> lastRecordingCompanion(const std::optional<fs::path>& last,
-                                               const std::optional<fs::path>& mainVideo) {
-    if (!last || !mainVideo || !isSameRecording(*last, *mainVideo)) return std::nullopt;
-    std::error_code error;
-    if (fs::equivalent(*last, *mainVideo, error)) return std::nullopt;
-    return existing(*last);
-}
-
 }  // namespace
+
+std::optional<fs::path> EditorViewModel::lastRecordingCompanion(const std::optional<fs::path>& last) const {
+    const std::optional<fs::path>& main = view_.mainVideoURL;
+    if (!last || !main || !isSameRecording(*last, *main)) return std::nullopt;
+    std::error_code error;
+    if (fs::equivalent(*last, *main, error)) return std::nullopt;
+    return readableFile(*last);
+}
 
 std::optional<fs::path> EditorViewModel::cameraVideoURL() const {
     const std::optional<fs::path>& main = view_.mainVideoURL;
     if (main) {
         const fs::path folder = main->parent_path();
         std::string name = main->stem().string();
-        if (auto beside = existing(folder / (name + "_camera.mp4"))) return beside;
+        if (auto beside = readableFile(folder / (name + "_camera.mp4"))) return beside;
         if (name.ends_with("_mac") || name.ends_with("_ios")) {
             name.resize(name.size() - 4);
-            if (auto shared = existing(folder / (name + "_camera.mp4"))) return shared;
+            if (auto shared = readableFile(folder / (name + "_camera.mp4"))) return shared;
         }
     }
-    return lastRecordingCompanion(AppState::shared().lastCameraRecordingURL(), main);
+    return lastRecordingCompanion(AppState::shared().lastCameraRecordingURL());
 }
 
 std::optional<fs::path> EditorViewModel::iosVideoURL() const {
     const std::optional<fs::path>& main = view_.mainVideoURL;
     if (main) {
         if (const auto companion = iosCompanionMovie(*main)) {
-            if (auto found = existing(*companion)) return found;
+            if (auto found = readableFile(*companion)) return found;
         }
     }
-    return lastRecordingCompanion(AppState::shared().lastIOSDeviceRecordingURL(), main);
+    return lastRecordingCompanion(AppState::shared().lastIOSDeviceRecordingURL());
 }
 
 bool EditorViewModel::isDualRecording() const { return iosVideoURL().has_value(); }
@@ -72,7 +65,7 @@ void EditorViewModel::setupDualRecording(bool applyIOSFrameDefault) {
     platform::logLine(QStringLiteral("Dual recording detected - setting up iOS device video: ") +
                       QString::fromStdString(iosVideo->filename().string()));
     // Pictures only: the iPhone or iPad video is shown without its sound.
-    auto iosPlayer = std::make_shared<platform::MediaPlayer>(*iosVideo, nullptr);
+    auto iosPlayer = std::make_shared<platform::MediaPlayer>(packageFile(*iosVideo), nullptr);
     iosPlayer->setMuted(true);
     setIosVideoPlayer(iosPlayer);
 

@@ -38,11 +38,11 @@ void EditorViewModel::resetZoom() {
 }
 
 void EditorViewModel::loadMouseTrackingData(const std::filesystem::path& videoFile) {
-    applyMouseTrackingData(readMouseTrack(videoFile));
+    applyMouseTrackingData(readMouseTrack(videoFile, view_.packageFolder));
 }
 
 void EditorViewModel::loadKeyboardTrackingData(const std::filesystem::path& videoFile) {
-    applyKeyboardTrackingData(readKeyboardTrack(videoFile));
+    applyKeyboardTrackingData(readKeyboardTrack(videoFile, view_.packageFolder));
 }
 
 void EditorViewModel::applyMouseTrackingData(TrackLoad<MouseTrackData> load) {

@@ -114,12 +114,16 @@ void EditorViewModel::restoreUndoState(const EditorUndoState& s) {
     // into the step before would make that step restore it away, or a
     // pending redo overwrite it.
     lastUndoCoalesceKey_.reset();
+    // A step taken before the package moved names its files where they were.
+    std::vector<Annotation> annotations = s.annotations;
+    std::optional<std::filesystem::path> sound = s.customBackgroundSoundURL;
+    followPackageMoves(annotations, sound);
 
     setSegments(s.segments);
     setSelectedSegment(editor_items::find(state_.segments, s.selectedSegmentID));
     setTimelineClips(s.timelineClips);
     setSelectedClip(editor_items::find(state_.timelineClips, s.selectedClipID));
-    setAnnotations(s.annotations);
+    setAnnotations(std::move(annotations));
     setSelectedAnnotationID(s.selectedAnnotationID);
     setMarkers(s.markers);
     setSelectedMarkerID(s.selectedMarkerID);
@@ -148,7 +152,7 @@ void EditorViewModel::restoreUndoState(const EditorUndoState& s) {
     publish(state_.deviceFrameType, s.deviceFrameType);
     publish(state_.deviceFrameColor, s.deviceFrameColor);
     setDualVideoSettings(s.dualVideoSettings);
-    setCustomBackgroundSoundURL(s.customBackgroundSoundURL);
+    setCustomBackgroundSoundURL(std::move(sound));
     setCustomImage(s.customImage);
 
     applyPlayerMuteRule();

@@ -21,7 +21,7 @@ constexpr double kUnitSpeedTolerance = 0.001;
 EditorViewModel::Services EditorViewModel::Services::system() {
     Services services;
     services.clock = platform::monotonicSeconds;
-    services.makeSoundPlayer = [](const fs::path& file) {
+    services.makeSoundPlayer = [](const platform::ReadableFile& file) {
         platform::MediaPlayerOptions soundOnly;
         soundOnly.kind = platform::MediaFileKind::sound;
         soundOnly.video = false;

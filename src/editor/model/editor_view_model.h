@@ -5,6 +5,7 @@
 #include "editor/model/track_load.h"
 #include "planning/time_range.h"
 #include "planning/zoom_motion_engine.h"
+#include "platform/core/bounded_file.h"
 #include "project/annotation_preset.h"
 #include "project/editor_state.h"
 #include "records/keyboard_track_data.h"
@@ -73,7 +74,7 @@ public:
         // Seconds of a steady clock, for coalescing undo steps.
         std::function<double()> clock;
         // A player for a background sound file (sound only).
-        std::function<std::shared_ptr<platform::MediaPlayer>(const std::filesystem::path&)> makeSoundPlayer;
+        std::function<std::shared_ptr<platform::MediaPlayer>(const platform::ReadableFile&)> makeSoundPlayer;
 
         static Services system();
     };
@@ -146,6 +147,10 @@ public:
     KESTROVA_VIEW_PROPERTY(std::optional<QUuid>, selectedAnnotationID, SelectedAnnotationID)
     KESTROVA_VIEW_PROPERTY(std::optional<QUuid>, selectedMarkerID, SelectedMarkerID)
     KESTROVA_VIEW_PROPERTY(std::optional<std::filesystem::path>, mainVideoURL, MainVideoURL)
+    // The project package the recording's files lie in, when the editor was
+    // opened on one: the model reads those files only from inside it
+    // (packageFile). Set before the files are loaded.
+    KESTROVA_VIEW_PROPERTY(std::optional<std::filesystem::path>, packageFolder, PackageFolder)
     KESTROVA_MOMENT_PROPERTY(double, currentTime, CurrentTime)
     KESTROVA_VIEW_PROPERTY(double, duration, Duration)
     KESTROVA_MOMENT_PROPERTY(bool, isPlaying, IsPlaying)
@@ -210,6 +215,14 @@ public:
     // The preview player is muted unless the recording's sound goes into the
     // export and no clip plays at another speed.
     void applyPlayerMuteRule();
+
+    // `file` as the editor reads it: from inside its package when it lies in
+    // packageFolder (a link leading out of it is not followed).
+    platform::ReadableFile packageFile(const std::filesystem::path& file) const;
+    // The package the files lie in was moved from `from` to `to` (a save
+    // under another name): every file of the editor that lay inside it is
+    // named at its place in `to` from now on, also in what undo puts back.
+    void movePackage(const std::filesystem::path& from, const std::filesystem::path& to);
 
     // Opening a recording: reads a side file beside the video and applies
     // it. The window reads them off the main thread (readMouseTrack,
@@ -489,6 +502,7 @@ private:
         std::optional<QUuid> selectedAnnotationID;
         std::optional<QUuid> selectedMarkerID;
         std::optional<std::filesystem::path> mainVideoURL;
+        std::optional<std::filesystem::path> packageFolder;
         double currentTime = 0;
         double duration = 0;
         bool isPlaying = false;
@@ -527,6 +541,15 @@ private:
     // Seeks the player, and the iPhone or iPad player with it.
     void seekPlayer(double time, std::function<void(bool)> completion = {});
     bool isAtEndOfEdit(double time) const;
+    // `file` when packageFile(file) is a regular file that opens.
+    std::optional<std::filesystem::path> readableFile(const std::filesystem::path& file) const;
+    // A movie of the last recording (from the application state), when it
+    // opens and belongs to the same recording as the main video, and is not
+    // that video.
+    std::optional<std::filesystem::path> lastRecordingCompanion(const std::optional<std::filesystem::path>& last) const;
+    // Names the files of `annotations` and `sound` where the package's moves
+    // took them.
+    void followPackageMoves(std::vector<Annotation>& annotations, std::optional<std::filesystem::path>& sound) const;
 
     Services services_;
     EditorState state_;
@@ -543,6 +566,8 @@ private:
     QMetaObject::Connection videoSizeObservation_;
     ZoomMotionEngine zoomMotionEngine_;
     uint64_t revision_ = 0;
+    // The package's moves since the editor opened it, in order.
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> packageMoves_;
 
     std::shared_ptr<platform::MediaPlayer> backgroundSoundPlayer_;
     std::optional<std::filesystem::path> backgroundSoundPlayerURL_;

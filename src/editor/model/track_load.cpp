@@ -9,11 +9,12 @@ namespace {
 
 // Reads `sideFile` with `read`, which returns the track sorted by time.
 template <typename Track, typename Read>
-TrackLoad<Track> readTrack(std::filesystem::path sideFile, const QString& trackName, Read read) {
+TrackLoad<Track> readTrack(std::filesystem::path sideFile, const std::optional<std::filesystem::path>& package,
+                           const QString& trackName, Read read) {
     TrackLoad<Track> load{std::move(sideFile), std::nullopt, {}, std::nullopt};
     const QString name = QString::fromStdString(load.sideFile.filename().string());
     try {
-        load.track = read(load.sideFile);
+        load.track = read(platform::ReadableFile::within(load.sideFile, package));
     } catch (const TrackFileException& error) {
         load.failure = QString::fromUtf8(error.what());
         if (error.error() == TrackFileError::tooManyEntries) {
@@ -32,18 +33,21 @@ TrackLoad<Track> readTrack(std::filesystem::path sideFile, const QString& trackN
 
 }  // namespace
 
-TrackLoad<MouseTrackData> readMouseTrack(const std::filesystem::path& videoFile) {
-    return readTrack<MouseTrackData>(MouseTrackData::sideFileURL(videoFile), QStringLiteral("mouse"),
-                                     [](const std::filesystem::path& file) {
+TrackLoad<MouseTrackData> readMouseTrack(const std::filesystem::path& videoFile,
+                                         const std::optional<std::filesystem::path>& package) {
+    return readTrack<MouseTrackData>(MouseTrackData::sideFileURL(videoFile), package, QStringLiteral("mouse"),
+                                     [](const platform::ReadableFile& file) {
                                          MouseTrackData track = MouseTrackData::read(file);
                                          track.sortByTime();
                                          return track;
                                      });
 }
 
-TrackLoad<KeyboardTrackData> readKeyboardTrack(const std::filesystem::path& videoFile) {
+TrackLoad<KeyboardTrackData> readKeyboardTrack(const std::filesystem::path& videoFile,
+                                               const std::optional<std::filesystem::path>& package) {
     return readTrack<KeyboardTrackData>(
-        KeyboardTrackData::sideFileURL(videoFile), QStringLiteral("keyboard"), [](const std::filesystem::path& file) {
+        KeyboardTrackData::sideFileURL(videoFile), package, QStringLiteral("keyboard"),
+        [](const platform::ReadableFile& file) {
             KeyboardTrackData track = KeyboardTrackData::read(file);
             std::stable_sort(track.events.begin(), track.events.end(),
                              [](const KeyboardEvent& a, const KeyboardEvent& b) { return a.timestamp < b.timestamp; });

@@ -24,9 +24,12 @@ struct TrackLoad {
     std::optional<QString> leftOut;
 };
 
-// The side files of `videoFile`. Safe on any thread; they never throw, also
-// when memory runs out.
-TrackLoad<MouseTrackData> readMouseTrack(const std::filesystem::path& videoFile);
-TrackLoad<KeyboardTrackData> readKeyboardTrack(const std::filesystem::path& videoFile);
+// The side files of `videoFile`, read only from inside `package` when they
+// lie in it (platform::ReadableFile::within). Safe on any thread; they never
+// throw, also when memory runs out.
+TrackLoad<MouseTrackData> readMouseTrack(const std::filesystem::path& videoFile,
+                                         const std::optional<std::filesystem::path>& package);
+TrackLoad<KeyboardTrackData> readKeyboardTrack(const std::filesystem::path& videoFile,
+                                               const std::optional<std::filesystem::path>& package);
 
 }  // namespace kestrova

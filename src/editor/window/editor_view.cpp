@@ -97,7 +97,7 @@ EditorViewModel::Services modelServices(const EditorView::Services& services) {
 
 EditorView::Services EditorView::Services::system() {
     Services services;
-    services.makePlayer = [](const std::filesystem::path& file) {
+    services.makePlayer = [](const platform::ReadableFile& file) {
         return std::make_shared<platform::MediaPlayer>(file, std::make_unique<platform::AudioPlayback>());
     };
     services.savePanel = platform::runSavePanel;
@@ -142,6 +142,7 @@ SaveProjectSheet* EditorView::saveProjectSheet() const { return saveSheet_; }
 ExportOptionsDialog* EditorView::exportOptionsDialog() const { return exportOptionsDialog_; }
 QMessageBox* EditorView::saveProjectFailedAlert() const { return saveErrorAlert_; }
 QMessageBox* EditorView::exportSuccessAlert() const { return exportSuccessAlert_; }
+QMessageBox* EditorView::filesLeftOutAlert() const { return leftOutFilesAlert_; }
 QMessageBox* EditorView::videoUnavailableAlert() const { return videoErrorAlert_; }
 QMessageBox* EditorView::tracksLeftOutAlert() const { return tracksLeftOutAlert_; }
 QWidget* EditorView::openingOverlay() const { return openingOverlay_; }
@@ -456,6 +457,8 @@ void EditorView::syncAlerts() {
               QStringLiteral("Track Left Out"), [this] { set(tracksLeftOut_, std::optional<QString>()); });
     syncAlert(exportErrorAlert_, exportError_, QStringLiteral("exportFailedAlert"), QStringLiteral("Export Failed"),
               [this] { set(exportError_, std::optional<QString>()); });
+    syncAlert(leftOutFilesAlert_, leftOutFiles_, QStringLiteral("filesLeftOutAlert"), QStringLiteral("Files Left Out"),
+              [this] { set(leftOutFiles_, std::optional<QString>()); });
 
     if (!showExportSuccess_) {
         if (QMessageBox* alert = exportSuccessAlert_.data()) {

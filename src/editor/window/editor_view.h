@@ -3,6 +3,7 @@
 #include "editor/model/track_load.h"
 #include "editor/window/editor_areas.h"
 #include "editor/window/preview_sizing.h"
+#include "platform/core/bounded_file.h"
 #include "project/annotation_enums.h"
 #include "platform/shell/save_panel.h"
 #include "records/export_options.h"
@@ -45,6 +46,7 @@ class TimelineZoomState;
 struct Annotation;
 struct CanvasDrag;
 struct EditorProject;
+struct PackageMove;
 
 // The style sections of the sidebar.
 enum class SidebarNavSection {
@@ -79,6 +81,9 @@ public:
         std::shared_ptr<const EditorProject> project;
         // Why the document cannot be opened, when it cannot.
         QString projectFailure;
+        // The files the document names that lead out of the package, which
+        // the editor leaves out.
+        std::vector<std::filesystem::path> filesLeadingOut;
         TrackLoad<MouseTrackData> mouse;
         TrackLoad<KeyboardTrackData> keyboard;
         // 0 when the video cannot be played, for `videoFailure`.
@@ -95,7 +100,7 @@ public:
     // window manager.
     struct Services {
         // The preview player of a video.
-        std::function<std::shared_ptr<platform::MediaPlayer>(const std::filesystem::path&)> makePlayer;
+        std::function<std::shared_ptr<platform::MediaPlayer>(const platform::ReadableFile&)> makePlayer;
         platform::SavePanel savePanel;
         std::shared_ptr<platform::WindowFullscreen> fullscreen;
         // Shows a file in the file manager; false when the desktop could not.
@@ -127,6 +132,7 @@ public:
                EditorAreas areas = EditorAreas::defaults(), QWidget* parent = nullptr);
     ~EditorView() override;
 
+    // The recording's main video; inside the package once a save moved it.
     const std::filesystem::path& videoURL() const { return videoURL_; }
     const std::optional<std::filesystem::path>& projectFolderURL() const { return projectFolderURL_; }
     bool allowsInitialAutoZoom() const { return allowsInitialAutoZoom_; }
@@ -265,6 +271,9 @@ public:
     QMessageBox* tracksLeftOutAlert() const;
     QMessageBox* exportFailedAlert() const;
     QMessageBox* openFolderFailedAlert() const;
+    // Names the files of the opened package that lead out of it, which the
+    // editor left out.
+    QMessageBox* filesLeftOutAlert() const;
     ExportProgressOverlay* exportProgressOverlay() const;
 
 signals:
@@ -308,6 +317,9 @@ private:
     void runExportTask(const std::filesystem::path& destination, const ExportOptions& options);
     void exportSucceeded();
     void exportFailed(const QString& message);
+    // A save moved the package: the window and its model name its files in
+    // their new place.
+    void followPackageMove(const PackageMove& move);
 
     // Opening (editor_view_opening.cpp).
     void appear();
@@ -315,6 +327,7 @@ private:
     void startOpening();
     void finishOpening(OpeningFiles files);
     void applyProjectRead(std::shared_ptr<const EditorProject> project, const QString& failure);
+    void reportFilesLeadingOut(const std::vector<std::filesystem::path>& files);
     void finishPlayerSetup(double duration);
     void reportUnreadableVideo(const QString& reason);
     void applyLoadedProjectIfNeeded();
@@ -328,7 +341,7 @@ private:
     bool isProjectPending() const;
     bool hasAnnotation(AnnotationType type) const;
 
-    const std::filesystem::path videoURL_;
+    std::filesystem::path videoURL_;
     const std::optional<std::filesystem::path> projectFolderURL_;
     const bool allowsInitialAutoZoom_;
     Services services_;
@@ -376,6 +389,9 @@ private:
     // Where the item the file manager could not show is; shown in an alert
     // until dismissed.
     std::optional<QString> revealError_;
+    // The files of the opened package that were left out because they lead
+    // out of it, one sentence each; shown in an alert until dismissed.
+    std::optional<QString> leftOutFiles_;
 
     QStackedWidget* layouts_ = nullptr;
     QWidget* normalLayout_ = nullptr;
@@ -394,6 +410,7 @@ private:
     QPointer<QMessageBox> tracksLeftOutAlert_;
     QPointer<QMessageBox> exportErrorAlert_;
     QPointer<QMessageBox> revealErrorAlert_;
+    QPointer<QMessageBox> leftOutFilesAlert_;
     EditorExportTask* exportTask_ = nullptr;
     std::filesystem::path exportDestination_;
     QPointer<ExportProgressOverlay> exportOverlay_;

@@ -27,6 +27,7 @@ EditorView::OpeningFiles EditorView::OpeningFiles::read(const std::filesystem::p
     if (projectFolder) {
         try {
             files.project = std::make_shared<const EditorProject>(EditorProject::read(*projectFolder));
+            files.filesLeadingOut = files.project->filesLeadingOut(*projectFolder);
         } catch (const std::bad_alloc&) {
             files.projectFailure = QStringLiteral("There is not enough memory to read “%1”.")
                                        .arg(QString::fromStdString((*projectFolder / "project.json").string()));
@@ -34,10 +35,10 @@ EditorView::OpeningFiles EditorView::OpeningFiles::read(const std::filesystem::p
             files.projectFailure = QString::fromUtf8(error.what());
         }
     }
-    files.mouse = readMouseTrack(video);
-    files.keyboard = readKeyboardTrack(video);
+    files.mouse = readMouseTrack(video, projectFolder);
+    files.keyboard = readKeyboardTrack(video, projectFolder);
     try {
-        files.duration = platform::readMovieInfo(video).duration;
+        files.duration = platform::readMovieInfo(platform::ReadableFile::within(video, projectFolder)).duration;
     } catch (const std::exception& error) {
         files.videoFailure = QString::fromUtf8(error.what());
     }
@@ -65,7 +66,8 @@ void EditorView::disappear() {
 }
 
 void EditorView::startOpening() {
-    set(player_, services_.makePlayer(videoURL_));
+    viewModel_->setPackageFolder(projectFolderURL_);
+    set(player_, services_.makePlayer(viewModel_->packageFile(videoURL_)));
     viewModel_->appliesInitialDeviceFrameDefaults = !projectFolderURL_;
     viewModel_->setMainVideoURL(videoURL_);
     const int read = ++openingRead_;
@@ -82,7 +84,10 @@ void EditorView::startOpening() {
 
 void EditorView::finishOpening(OpeningFiles files) {
     set(isOpening_, false);
-    if (projectFolderURL_) applyProjectRead(std::move(files.project), files.projectFailure);
+    if (projectFolderURL_) {
+        applyProjectRead(std::move(files.project), files.projectFailure);
+        reportFilesLeadingOut(files.filesLeadingOut);
+    }
     std::optional<QString> leftOut;
     for (const std::optional<QString>& sentence : {files.mouse.leftOut, files.keyboard.leftOut}) {
         if (sentence) leftOut = leftOut ? *leftOut + QLatin1Char('\n') + *sentence : *sentence;
@@ -109,6 +114,15 @@ void EditorView::applyProjectRead(std::shared_ptr<const EditorProject> project, 
     loadedProject_ = std::move(project);
     set(currentProjectName_, loadedProject_->name);
     set(currentProjectFolderURL_, projectFolderURL_);
+}
+
+void EditorView::reportFilesLeadingOut(const std::vector<std::filesystem::path>& files) {
+    QStringList sentences;
+    for (const std::filesystem::path& file : files) {
+        sentences << platform::fileReadErrorMessage(platform::FileReadError::outsideFolder, file) +
+                         QStringLiteral(" It was left out.");
+    }
+    if (!sentences.isEmpty()) set(leftOutFiles_, std::optional<QString>(sentences.join(u'\n')));
 }
 
 void EditorView::reportUnreadableVideo(const QString& reason) {

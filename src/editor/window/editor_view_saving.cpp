@@ -8,6 +8,7 @@
 #include "export/editor_export_task.h"
 #include "export/export_settings_factory.h"
 #include "platform/core/log.h"
+#include "platform/core/package_name.h"
 #include "project/project_store.h"
 #include "records/app_preferences.h"
 
@@ -31,6 +32,7 @@ QFuture<bool> EditorView::saveProject(const QString& name) {
         .saveProject(currentProjectFolderURL_, saved, videoURL_, viewModel_->editorState())
         .then(qApp, [view = QPointer<EditorView>(this), stack, savedStep](const ProjectSaveResult& result) {
             if (!view) return false;
+            if (result.move) view->followPackageMove(*result.move);
             if (!result.summary) {
                 // The sheet stays up with the typed name for another try.
                 view->set(view->isSavingProject_, false);
@@ -106,6 +108,12 @@ void EditorView::presentExportSavePanel(const ExportOptions& options) {
 void EditorView::runExportTask(const std::filesystem::path& destination, const ExportOptions& options) {
     exportDestination_ = destination;
     exportTask_->start(videoURL_, destination, options, *viewModel_, playerContainerSize_, currentProjectFolderURL_);
+}
+
+void EditorView::followPackageMove(const PackageMove& move) {
+    videoURL_ = platform::movedWith(videoURL_, move.from, move.to);
+    viewModel_->movePackage(move.from, move.to);
+    set(currentProjectFolderURL_, std::optional<std::filesystem::path>(move.to));
 }
 
 void EditorView::exportSucceeded() {

@@ -70,7 +70,8 @@ PreviewCanvas::PreviewCanvas(EditorView& view, QWidget* parent)
       rebuild_(new CoalescedCall([this] { build(); }, this)),
       cameraMotion_(new CameraPlacementMotion([this] { changed(); }, this)),
       renderQueue_(new PreviewRenderQueue(this)),
-      cameraViews_(std::make_unique<SyncedCameraViews>([this] { rebuild_->schedule(); })),
+      cameraViews_(std::make_unique<SyncedCameraViews>(
+          [this] { rebuild_->schedule(); }, [this](const std::filesystem::path& file) { return model_.packageFile(file); })),
       focusPointEditor_(new FocusPointEditor(view.viewModel(), this)),
       loadingIndicator_(makeLoadingIndicator(this)),
       annotationLayers_(std::make_shared<AnnotationLayers>()) {

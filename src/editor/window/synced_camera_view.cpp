@@ -34,10 +34,10 @@ SyncedCameraView::Step SyncedCameraView::step(double playerTime, double playerRa
     return step;
 }
 
-SyncedCameraView::SyncedCameraView(std::filesystem::path videoURL)
-    : videoURL_(std::move(videoURL)),
+SyncedCameraView::SyncedCameraView(platform::ReadableFile video)
+    : videoURL_(video.path),
       // No audio output: the camera's own sound never plays.
-      player_(std::make_unique<platform::MediaPlayer>(videoURL_, nullptr)) {
+      player_(std::make_unique<platform::MediaPlayer>(std::move(video), nullptr)) {
     player_->setMuted(true);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/bounded_file.h"
 #include "platform/media/frame.h"
 
 #include <filesystem>
@@ -42,7 +43,7 @@ public:
     // at or past its end. A playhead that is not a number moves nothing.
     static Step step(double playerTime, double playerRate, double duration, double playhead, bool editorPlaying);
 
-    explicit SyncedCameraView(std::filesystem::path videoURL);
+    explicit SyncedCameraView(platform::ReadableFile video);
     ~SyncedCameraView();
     SyncedCameraView(const SyncedCameraView&) = delete;
     SyncedCameraView& operator=(const SyncedCameraView&) = delete;

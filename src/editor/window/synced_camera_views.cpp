@@ -8,7 +8,9 @@
 
 namespace kestrova {
 
-SyncedCameraViews::SyncedCameraViews(std::function<void()> frameChanged) : frameChanged_(std::move(frameChanged)) {}
+SyncedCameraViews::SyncedCameraViews(std::function<void()> frameChanged,
+                                     std::function<platform::ReadableFile(const std::filesystem::path&)> readable)
+    : frameChanged_(std::move(frameChanged)), readable_(std::move(readable)) {}
 
 SyncedCameraViews::~SyncedCameraViews() = default;
 
@@ -24,7 +26,7 @@ void SyncedCameraViews::update(const ExportFrameState& frame, bool isPlaying) {
         if (auto found = views_.find(file); found != views_.end()) {
             view = std::move(found->second);
         } else {
-            view = std::make_unique<SyncedCameraView>(file);
+            view = std::make_unique<SyncedCameraView>(readable_(file));
             QObject::connect(&view->player(), &platform::MediaPlayer::frameChanged, &view->player(),
                              [this] { frameChanged_(); });
         }

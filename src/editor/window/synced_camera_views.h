@@ -22,8 +22,11 @@ struct ExportFrameState;
 // none was shown, and loses it when the last one leaves. Main thread only.
 class SyncedCameraViews {
 public:
-    // `frameChanged` runs whenever one of the players shows another picture.
-    explicit SyncedCameraViews(std::function<void()> frameChanged);
+    // `frameChanged` runs whenever one of the players shows another picture;
+    // `readable` says how a camera file is to be read (from inside the
+    // editor's package).
+    SyncedCameraViews(std::function<void()> frameChanged,
+                      std::function<platform::ReadableFile(const std::filesystem::path&)> readable);
     ~SyncedCameraViews();
 
     // Keeps the players of the camera overlays that `frame` shows and brings
@@ -39,6 +42,7 @@ public:
 
 private:
     std::function<void()> frameChanged_;
+    std::function<platform::ReadableFile(const std::filesystem::path&)> readable_;
     std::map<std::filesystem::path, std::unique_ptr<SyncedCameraView>> views_;
     // The camera file of each overlay shown.
     std::map<QUuid, std::filesystem::path> shown_;

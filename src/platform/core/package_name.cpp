@@ -2,8 +2,6 @@
 
 #include <QStringList>
 
-#include <system_error>
-
 namespace kestrova::platform {
 
 bool isPackageRelativeName(const QString& name) {
@@ -21,18 +19,11 @@ std::optional<std::filesystem::path> resolvePackageRelativeName(const std::files
     return package / name.toStdString();
 }
 
-bool resolvesInside(const std::filesystem::path& file, const std::filesystem::path& folder) {
-    std::error_code error;
-    const std::filesystem::path canonicalFile = std::filesystem::canonical(file, error);
-    if (error) return false;
-    const std::filesystem::path canonicalFolder = std::filesystem::canonical(folder, error);
-    if (error) return false;
-    auto f = canonicalFile.begin();
-    for (auto d = canonicalFolder.begin(); d != canonicalFolder.end(); ++d, ++f) {
-        if (d->empty()) continue;  // a trailing separator
-        if (f == canonicalFile.end() || *f != *d) return false;
-    }
-    return f != canonicalFile.end();
+std::filesystem::path movedWith(const std::filesystem::path& file, const std::filesystem::path& from,
+                                const std::filesystem::path& to) {
+    const std::filesystem::path relative = file.lexically_normal().lexically_relative(from.lexically_normal());
+    if (relative.empty() || relative == "." || *relative.begin() == "..") return file;
+    return to / relative;
 }
 
 }  // namespace kestrova::platform

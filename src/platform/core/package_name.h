@@ -17,9 +17,9 @@ bool isPackageRelativeName(const QString& name);
 std::optional<std::filesystem::path> resolvePackageRelativeName(const std::filesystem::path& package,
                                                                 const QString& name);
 
-// Whether `file` exists and, once every link on its way is followed, lies
-// inside `folder` (below it, not the folder itself): a link in a package
-// cannot lead out of it.
-bool resolvesInside(const std::filesystem::path& file, const std::filesystem::path& folder);
+// Where `file` is once the folder `from` was moved to `to`: at the same place
+// inside `to` when it lay inside `from` (by name), else where it was.
+std::filesystem::path movedWith(const std::filesystem::path& file, const std::filesystem::path& from,
+                                const std::filesystem::path& to);
 
 }  // namespace kestrova::platform

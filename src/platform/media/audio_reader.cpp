@@ -74,13 +74,14 @@ struct AudioReader::State {
     }
 };
 
-AudioReader::AudioReader(const std::filesystem::path& path, AudioReaderOptions options)
+AudioReader::AudioReader(const ReadableFile& file, AudioReaderOptions options)
     : state_(std::make_unique<State>()) {
     State& s = *state_;
+    const std::filesystem::path& path = file.path;
     s.path = path;
     s.options = options;
     if (!s.packet) throw MediaError("Out of memory opening " + path.string());
-    s.input = ffmpeg::openLocalInput(path, ffmpeg::inputFormats(options.kind));
+    s.input = ffmpeg::openLocalInput(file, ffmpeg::inputFormats(options.kind));
     s.stream = ffmpeg::readOnlyStream(s.input.get(), AVMEDIA_TYPE_AUDIO, path);
     s.track = ffmpeg::describeAudioStream(s.stream);
     s.duration = ffmpeg::describeMovie(s.input.get()).duration;

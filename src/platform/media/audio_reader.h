@@ -22,7 +22,7 @@ class AudioReader {
 public:
     // Throws MediaError when the file cannot be opened, holds no audio track,
     // or its codec cannot be decoded.
-    explicit AudioReader(const std::filesystem::path& path, AudioReaderOptions options = {});
+    explicit AudioReader(const ReadableFile& file, AudioReaderOptions options = {});
     ~AudioReader();
     AudioReader(const AudioReader&) = delete;
     AudioReader& operator=(const AudioReader&) = delete;

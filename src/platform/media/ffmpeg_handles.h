@@ -29,8 +29,9 @@ struct SwsFree {
 struct SwrFree {
     void operator()(SwrContext* s) const { swr_free(&s); }
 };
+// An input together with the reading of its file (openLocalInput).
 struct InputFree {
-    void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+    void operator()(AVFormatContext* f) const;
 };
 // An output context together with its file; closing it closes the file.
 struct OutputFree {

@@ -22,10 +22,10 @@ constexpr double kObserverSlack = 0.004;
 constexpr double kSameTime = 1e-6;
 }  // namespace
 
-MediaPlayer::MediaPlayer(std::filesystem::path path, std::unique_ptr<AudioOutput> audio, MediaPlayerOptions options,
+MediaPlayer::MediaPlayer(ReadableFile file, std::unique_ptr<AudioOutput> audio, MediaPlayerOptions options,
                          QObject* parent)
     : QObject(parent),
-      path_(std::move(path)),
+      file_(std::move(file)),
       audioOutput_(std::move(audio)),
       options_(options),
       clock_(options_.monotonicClock),
@@ -36,9 +36,9 @@ MediaPlayer::MediaPlayer(std::filesystem::path path, std::unique_ptr<AudioOutput
     clock_.holdAt(0);
 
     QPointer<MediaPlayer> self(this);
-    QThreadPool::globalInstance()->start([self, path = path_, kind = options_.kind] {
+    QThreadPool::globalInstance()->start([self, file = file_, kind = options_.kind] {
         try {
-            MovieInfo info = readMovieInfo(path, kind);
+            MovieInfo info = readMovieInfo(file, kind);
             runOnMain([self, info = std::move(info)]() mutable {
                 if (self) self->loaded(std::move(info));
             });
@@ -77,7 +77,7 @@ void MediaPlayer::loaded(MovieInfo info) {
         });
     };
     // A movie whose sound cannot be decoded still shows its pictures.
-    const auto soundFailed = [self, path = path_](const std::string& message) {
+    const auto soundFailed = [self, path = file_.path](const std::string& message) {
         runOnMain([self, message = QString::fromStdString(message), path] {
             if (!self) return;
             if (self->videoFeed_) {
@@ -95,11 +95,11 @@ void MediaPlayer::loaded(MovieInfo info) {
                 if (self) emit self->decodedAheadWhileStill();
             });
         };
-        videoFeed_ = std::make_unique<PlayerVideoFeed>(path_, options_.frames, clock_, options_.framesAhead,
+        videoFeed_ = std::make_unique<PlayerVideoFeed>(file_, options_.frames, clock_, options_.framesAhead,
                                                        PlayerVideoFeed::Events{seekDone, failed, queuedWhileStill});
     }
     if (audioOutput_ && !info_->audioTracks.empty()) {
-        audioFeed_ = std::make_unique<PlayerAudioFeed>(path_, options_.kind, clock_, std::move(audioOutput_),
+        audioFeed_ = std::make_unique<PlayerAudioFeed>(file_, options_.kind, clock_, std::move(audioOutput_),
                                                        PlayerAudioFeed::Events{seekDone, soundFailed});
         audioFeed_->setMuted(muted_);
         audioFeed_->setVolume(volume_);
@@ -114,7 +114,7 @@ void MediaPlayer::loaded(MovieInfo info) {
 
 void MediaPlayer::failedWith(const QString& message) {
     if (status_ == Status::failed) return;
-    logLine(QStringLiteral("Cannot play %1: %2").arg(QString::fromStdString(path_.string()), message));
+    logLine(QStringLiteral("Cannot play %1: %2").arg(QString::fromStdString(file_.path.string()), message));
     status_ = Status::failed;
     errorMessage_ = message;
     if (seeking_) {

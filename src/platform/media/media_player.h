@@ -56,11 +56,11 @@ public:
     static constexpr double defaultObserverInterval = 1.0 / 60;
 
     // `audio` null makes a silent player.
-    MediaPlayer(std::filesystem::path path, std::unique_ptr<AudioOutput> audio, MediaPlayerOptions options = {},
+    MediaPlayer(ReadableFile file, std::unique_ptr<AudioOutput> audio, MediaPlayerOptions options = {},
                 QObject* parent = nullptr);
     ~MediaPlayer() override;
 
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return file_.path; }
     Status status() const { return status_; }
     // Why the player failed; empty otherwise.
     const QString& errorMessage() const { return errorMessage_; }
@@ -140,7 +140,7 @@ private:
     void updateTimer();
     void wakeFeeds();
 
-    std::filesystem::path path_;
+    ReadableFile file_;
     std::unique_ptr<AudioOutput> audioOutput_;  // until the audio feed takes it
     MediaPlayerOptions options_;
     Status status_ = Status::loading;

@@ -189,9 +189,9 @@ void writeVideoWithAudio(const std::filesystem::path& video, const std::filesyst
 // span lies on the output timeline (in the audio stream's time base).
 class SpanPackets {
 public:
-    SpanPackets(const std::filesystem::path& recording, const std::vector<AudioSpan>& spans)
-        : path_(recording), spans_(spans), input_(ffmpeg::openLocalInput(recording)),
-          stream_(ffmpeg::readOnlyStream(input_.get(), AVMEDIA_TYPE_AUDIO, recording)),
+    SpanPackets(const ReadableFile& recording, const std::vector<AudioSpan>& spans)
+        : path_(recording.path), spans_(spans), input_(ffmpeg::openLocalInput(recording)),
+          stream_(ffmpeg::readOnlyStream(input_.get(), AVMEDIA_TYPE_AUDIO, recording.path)),
           durations_(*stream_), packet_(av_packet_alloc()) {
         if (!packet_) throw MediaError("Out of memory for a packet");
     }
@@ -256,7 +256,7 @@ private:
 };
 
 void writeVideoWithCopiedAudio(const std::filesystem::path& video, const std::filesystem::path& destination,
-                                const std::filesystem::path& recording, const std::vector<AudioSpan>& spans,
+                                const ReadableFile& recording, const std::vector<AudioSpan>& spans,
                                 MovieContainer container) {
     ffmpeg::Input input = ffmpeg::openLocalInput(video);
     const AVStream* videoIn = ffmpeg::readOnlyStream(input.get(), AVMEDIA_TYPE_VIDEO, video);
@@ -329,7 +329,7 @@ void writeMovieWithAudio(const std::filesystem::path& video, const std::filesyst
 }
 
 void writeMovieWithCopiedAudio(const std::filesystem::path& video, const std::filesystem::path& destination,
-                               const std::filesystem::path& recording, const std::vector<AudioSpan>& spans,
+                               const ReadableFile& recording, const std::vector<AudioSpan>& spans,
                                MovieContainer container) {
     writeOrRemove(destination, [&] { writeVideoWithCopiedAudio(video, destination, recording, spans, container); });
 }

@@ -54,7 +54,7 @@ void writeMovieWithAudio(const std::filesystem::path& video, const std::filesyst
 // Throws MediaError, also when `recording` has no sound; destination is then
 // removed, and neither input is changed.
 void writeMovieWithCopiedAudio(const std::filesystem::path& video, const std::filesystem::path& destination,
-                               const std::filesystem::path& recording, const std::vector<AudioSpan>& spans,
+                               const ReadableFile& recording, const std::vector<AudioSpan>& spans,
                                MovieContainer container);
 
 }  // namespace kestrova::platform

@@ -85,8 +85,8 @@ MovieInfo describeMovie(const AVFormatContext* input) {
 
 }  // namespace ffmpeg
 
-MovieInfo readMovieInfo(const std::filesystem::path& path, MediaFileKind kind) {
-    return ffmpeg::describeMovie(ffmpeg::openLocalInput(path, ffmpeg::inputFormats(kind)).get());
+MovieInfo readMovieInfo(const ReadableFile& file, MediaFileKind kind) {
+    return ffmpeg::describeMovie(ffmpeg::openLocalInput(file, ffmpeg::inputFormats(kind)).get());
 }
 
 }  // namespace kestrova::platform

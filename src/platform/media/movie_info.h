@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/bounded_file.h"
 #include "platform/media/video_transform.h"
 
 #include <QSizeF>
@@ -51,6 +52,6 @@ enum class MediaFileKind { movie, sound };
 
 // Reads the description of a media file. Throws MediaError when the file
 // cannot be opened or is not of the kind asked for.
-MovieInfo readMovieInfo(const std::filesystem::path& path, MediaFileKind kind = MediaFileKind::movie);
+MovieInfo readMovieInfo(const ReadableFile& file, MediaFileKind kind = MediaFileKind::movie);
 
 }  // namespace kestrova::platform

@@ -83,8 +83,8 @@ void remuxToMp4(const std::filesystem::path& source, const std::filesystem::path
     checkFfmpeg(av_write_trailer(output.get()), "Cannot complete " + destination.string());
 }
 
-void copyMovieSpan(const std::filesystem::path& source, const std::filesystem::path& destination, double start,
-                   double end, MovieContainer container) {
+void copyMovieSpan(const ReadableFile& source, const std::filesystem::path& destination, double start, double end,
+                   MovieContainer container) {
     quietFfmpegLogging();
     ffmpeg::Input input = ffmpeg::openLocalInput(source);
     ffmpeg::Output output = createOutput(destination, muxerName(container));
@@ -98,10 +98,10 @@ void copyMovieSpan(const std::filesystem::path& source, const std::filesystem::p
     };
     if (video >= 0) {
         checkFfmpeg(av_seek_frame(input.get(), video, timestampOf(video, start), AVSEEK_FLAG_BACKWARD),
-                    "Cannot seek in " + source.string());
+                    "Cannot seek in " + source.path.string());
     } else {
         checkFfmpeg(av_seek_frame(input.get(), -1, int64_t(std::llround(start * AV_TIME_BASE)), AVSEEK_FLAG_BACKWARD),
-                    "Cannot seek in " + source.string());
+                    "Cannot seek in " + source.path.string());
     }
 
     struct Track {
@@ -127,7 +127,7 @@ void copyMovieSpan(const std::filesystem::path& source, const std::filesystem::p
     while (!allDone()) {
         const int read = av_read_frame(input.get(), packet.get());
         if (read == AVERROR_EOF) break;
-        checkFfmpeg(read, "Cannot read " + source.string());
+        checkFfmpeg(read, "Cannot read " + source.path.string());
         const int index = packet->stream_index;
         const int target = streamMap[size_t(index)];
         Track& track = tracks[size_t(index)];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/bounded_file.h"
 #include "platform/media/movie_container.h"
 
 #include <filesystem>
@@ -23,7 +24,7 @@ void remuxToMp4(const std::filesystem::path& source, const std::filesystem::path
 // the tracks' edit lists, so playback begins at `start` exactly and the copy
 // lasts end - start. A packet shown at `end` or later is left out. Throws
 // MediaError; a failed copy may leave a partial file at destination.
-void copyMovieSpan(const std::filesystem::path& source, const std::filesystem::path& destination, double start,
-                   double end, MovieContainer container);
+void copyMovieSpan(const ReadableFile& source, const std::filesystem::path& destination, double start, double end,
+                   MovieContainer container);
 
 }  // namespace kestrova::platform

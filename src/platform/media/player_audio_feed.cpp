@@ -17,9 +17,9 @@ constexpr double kRereadSeconds = 0.25;
 constexpr auto kWriteWait = std::chrono::milliseconds(20);
 }  // namespace
 
-PlayerAudioFeed::PlayerAudioFeed(std::filesystem::path path, MediaFileKind kind, const PlaybackClock& clock,
+PlayerAudioFeed::PlayerAudioFeed(ReadableFile file, MediaFileKind kind, const PlaybackClock& clock,
                                  std::unique_ptr<AudioOutput> output, Events events)
-    : path_(std::move(path)),
+    : file_(std::move(file)),
       kind_(kind),
       clock_(clock),
       output_(std::move(output)),
@@ -68,7 +68,7 @@ bool PlayerAudioFeed::canPlayLocked() const {
 
 void PlayerAudioFeed::run() {
     try {
-        reader_ = std::make_unique<AudioReader>(path_, AudioReaderOptions{sampleRate, channels, kind_});
+        reader_ = std::make_unique<AudioReader>(file_, AudioReaderOptions{sampleRate, channels, kind_});
     } catch (const MediaError& error) {
         fail(error.what());
     }

@@ -36,7 +36,7 @@ public:
     static constexpr int sampleRate = 48000;
     static constexpr int channels = 2;
 
-    PlayerAudioFeed(std::filesystem::path path, MediaFileKind kind, const PlaybackClock& clock,
+    PlayerAudioFeed(ReadableFile file, MediaFileKind kind, const PlaybackClock& clock,
                     std::unique_ptr<AudioOutput> output, Events events);
     ~PlayerAudioFeed();
     PlayerAudioFeed(const PlayerAudioFeed&) = delete;
@@ -59,7 +59,7 @@ private:
     void resumeOutput();
     void writeScaled(const float* samples, size_t frames, float volume);
 
-    const std::filesystem::path path_;
+    const ReadableFile file_;
     const MediaFileKind kind_;
     const PlaybackClock& clock_;
     const std::unique_ptr<AudioOutput> output_;

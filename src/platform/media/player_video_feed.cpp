@@ -17,9 +17,9 @@ constexpr double kFramesBehindBeforeSkipping = 2;
 constexpr double kSameTime = 1e-6;
 }  // namespace
 
-PlayerVideoFeed::PlayerVideoFeed(std::filesystem::path path, VideoFrameReaderOptions options,
+PlayerVideoFeed::PlayerVideoFeed(ReadableFile file, VideoFrameReaderOptions options,
                                  const PlaybackClock& clock, int capacity, Events events)
-    : path_(std::move(path)),
+    : file_(std::move(file)),
       options_(options),
       clock_(clock),
       capacity_(size_t(std::max(capacity, 1))),
@@ -116,7 +116,7 @@ void PlayerVideoFeed::push(VideoFrame frame) {
 void PlayerVideoFeed::run() {
     std::unique_ptr<VideoFrameReader> reader;
     try {
-        reader = std::make_unique<VideoFrameReader>(path_, options_);
+        reader = std::make_unique<VideoFrameReader>(file_, options_);
         if (reader->track().frameRate > 0) {
             std::lock_guard guard(mutex_);
             frameDuration_ = 1.0 / reader->track().frameRate;

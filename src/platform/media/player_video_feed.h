@@ -43,7 +43,7 @@ public:
         std::function<void()> queuedWhileStill;
     };
 
-    PlayerVideoFeed(std::filesystem::path path, VideoFrameReaderOptions options, const PlaybackClock& clock,
+    PlayerVideoFeed(ReadableFile file, VideoFrameReaderOptions options, const PlaybackClock& clock,
                     int capacity, Events events);
     ~PlayerVideoFeed();
     PlayerVideoFeed(const PlayerVideoFeed&) = delete;
@@ -77,7 +77,7 @@ private:
     void fail(const std::string& message);
     void push(VideoFrame frame);
 
-    const std::filesystem::path path_;
+    const ReadableFile file_;
     const VideoFrameReaderOptions options_;
     const PlaybackClock& clock_;
     const size_t capacity_;

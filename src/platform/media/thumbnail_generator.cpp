@@ -39,7 +39,7 @@ ThumbnailGenerator::~ThumbnailGenerator() { waitUntilIdle(); }
 
 void ThumbnailGenerator::waitUntilIdle() { pool_->waitForDone(); }
 
-QImage ThumbnailGenerator::makeThumbnail(const std::filesystem::path& file, double seconds) {
+QImage ThumbnailGenerator::makeThumbnail(const ReadableFile& file, double seconds) {
     seconds = seekableTime(seconds);
     VideoFrameReaderOptions options;
     options.fitWidth = maximumWidth;
@@ -47,16 +47,16 @@ QImage ThumbnailGenerator::makeThumbnail(const std::filesystem::path& file, doub
     options.frameThreads = false;
     VideoFrameReader reader(file, options);
     const std::optional<VideoFrame> frame = reader.firstFrameFrom(seconds);
-    if (!frame) throw MediaError("The movie holds no picture: " + file.string());
+    if (!frame) throw MediaError("The movie holds no picture: " + file.path.string());
     return imageOfFrame(*frame);
 }
 
-std::shared_ptr<ThumbnailRequest> ThumbnailGenerator::generate(const std::filesystem::path& file, double seconds,
+std::shared_ptr<ThumbnailRequest> ThumbnailGenerator::generate(const ReadableFile& file, double seconds,
                                                                Completion done) {
     auto request = std::make_shared<ThumbnailRequest>();
     std::error_code unreadable;
-    const auto modified = std::filesystem::last_write_time(file, unreadable);
-    const Key key{file.string(), unreadable ? 0 : modified.time_since_epoch().count(), std::llround(seekableTime(seconds) * 10000)};
+    const auto modified = std::filesystem::last_write_time(file.path, unreadable);
+    const Key key{file.path.string(), unreadable ? 0 : modified.time_since_epoch().count(), std::llround(seekableTime(seconds) * 10000)};
     auto deliver = [request, done = std::move(done)](Result result) {
         runOnMain([request, done, result = std::move(result)] {
             if (!request->isCancelled()) done(result);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/bounded_file.h"
+
 #include <QImage>
 #include <QString>
 
@@ -56,14 +58,14 @@ public:
     // Makes the still of `file` at `seconds` off the calling thread and hands
     // it to `done` on the main thread, later, unless the request is cancelled
     // first. Call from the main thread.
-    std::shared_ptr<ThumbnailRequest> generate(const std::filesystem::path& file, double seconds, Completion done);
+    std::shared_ptr<ThumbnailRequest> generate(const ReadableFile& file, double seconds, Completion done);
 
     // Waits until every still asked for so far is made (or skipped); their
     // answers are then queued for the main thread.
     void waitUntilIdle();
 
     // The still made on the calling thread, uncached. Throws MediaError.
-    static QImage makeThumbnail(const std::filesystem::path& file, double seconds);
+    static QImage makeThumbnail(const ReadableFile& file, double seconds);
 
 private:
     // The file, its modification time and the time in 0.0001 s.

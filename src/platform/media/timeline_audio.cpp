@@ -58,7 +58,7 @@ void writeSilence(float* out, int64_t frames, int channels) { std::fill(out, out
 // The recording's audio laid along the spans (see TimelineAudio).
 class RecordingTrack final : public TimelineTrack {
 public:
-    RecordingTrack(const std::filesystem::path& file, std::vector<AudioSpan> spans, int rate, int channels)
+    RecordingTrack(const ReadableFile& file, std::vector<AudioSpan> spans, int rate, int channels)
         : reader_(file, {.sampleRate = rate, .channels = channels, .kind = MediaFileKind::movie}),
           spans_(std::move(spans)),
           rate_(rate),

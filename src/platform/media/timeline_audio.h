@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/bounded_file.h"
 #include "platform/media/frame.h"
 
 #include <filesystem>
@@ -18,7 +19,7 @@ struct AudioSpan {
 
 // A sound laid under a whole timeline from its start.
 struct BackgroundSound {
-    std::filesystem::path file;  // a movie or one of the common sound files
+    ReadableFile file;  // a movie or one of the common sound files
     double volume = 1;           // 0 ... 1
     bool loop = true;            // repeat it to the end; else it plays once
 };
@@ -26,7 +27,7 @@ struct BackgroundSound {
 struct TimelineAudioSettings {
     // The recording whose first audio track is laid along `spans`; none for
     // no recording audio.
-    std::optional<std::filesystem::path> recording;
+    std::optional<ReadableFile> recording;
     std::vector<AudioSpan> spans;
     std::optional<BackgroundSound> backgroundSound;
     double length = 0;  // seconds of the timeline

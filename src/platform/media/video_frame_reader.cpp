@@ -274,13 +274,14 @@ struct VideoFrameReader::State {
     }
 };
 
-VideoFrameReader::VideoFrameReader(const std::filesystem::path& path, VideoFrameReaderOptions options)
+VideoFrameReader::VideoFrameReader(const ReadableFile& file, VideoFrameReaderOptions options)
     : state_(std::make_unique<State>()) {
     State& s = *state_;
+    const std::filesystem::path& path = file.path;
     s.path = path;
     s.options = options;
     if (!s.packet) throw MediaError(s.failure("Out of memory opening"));
-    s.input = ffmpeg::openLocalInput(path);
+    s.input = ffmpeg::openLocalInput(file);
     s.stream = ffmpeg::readOnlyStream(s.input.get(), AVMEDIA_TYPE_VIDEO, path);
     s.track = ffmpeg::describeVideoStream(s.stream);
     if (options.applyTransform) s.orientation = Orientation::of(s.track.transform);

@@ -47,7 +47,7 @@ public:
     // Opens the first video track of `path` (a local movie file) and its
     // decoder. Throws MediaError when the file cannot be opened, holds no
     // video track, or its codec cannot be decoded.
-    explicit VideoFrameReader(const std::filesystem::path& path, VideoFrameReaderOptions options = {});
+    explicit VideoFrameReader(const ReadableFile& file, VideoFrameReaderOptions options = {});
     ~VideoFrameReader();
     VideoFrameReader(const VideoFrameReader&) = delete;
     VideoFrameReader& operator=(const VideoFrameReader&) = delete;

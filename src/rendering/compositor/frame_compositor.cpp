@@ -67,7 +67,7 @@ QImage aspectFillPicture(const QImage& image, QSize size) {
 }  // namespace
 
 FrameCompositor::FrameCompositor(QSizeF outputSize, ExportSettings settings)
-    : outputSize_(outputSize), settings_(std::move(settings)), cameraFrames_(kCameraTolerance) {
+    : outputSize_(outputSize), settings_(std::move(settings)), cameraFrames_(kCameraTolerance, settings_.packageFolder) {
     const QRectF bounds(QPointF(0, 0), outputSize_);
     root_.frame = bounds;
     backgroundLayer_ = &root_.addSublayer();

@@ -11,7 +11,7 @@ constexpr double kCameraTolerance = 1.0 / 30;
 }  // namespace
 
 MorvelFrameRenderer::MorvelFrameRenderer(QSizeF outputSize, ExportSettings settings)
-    : outputSize_(outputSize), settings_(std::move(settings)), cameraGenerators_(kCameraTolerance) {}
+    : outputSize_(outputSize), settings_(std::move(settings)), cameraGenerators_(kCameraTolerance, settings_.packageFolder) {}
 
 MorvelFrameRenderer::~MorvelFrameRenderer() = default;
 

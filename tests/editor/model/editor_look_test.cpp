@@ -142,7 +142,7 @@ TEST(EditorLookTest, ClickEffectsResetTheRingColourUnlessTheUserChoseOne) {
 
 // Background sounds on silent players: what is asked of them is what counts here.
 void silentSoundPlayers(EditorViewModel::Services& services) {
-    services.makeSoundPlayer = [](const fs::path& path) {
+    services.makeSoundPlayer = [](const platform::ReadableFile& path) {
         platform::MediaPlayerOptions soundOnly;
         soundOnly.kind = platform::MediaFileKind::sound;
         soundOnly.video = false;

@@ -263,12 +263,91 @@ TEST_F(EditorViewOpeningTest, PrivacyMasksSavedBeforeArePlacedOnTheRecordingWher
     testing::saveScreenshot(host, "editor_saved_privacy_mask_cropped");
 }
 
+// A received package whose side files, camera movie and sound are links
+// leading out of it, by an absolute name or by "..", opens without them and
+// names each in one alert; links that stay inside the package are followed.
+TEST_F(EditorViewOpeningTest, FilesLeadingOutOfAPackageAreLeftOutAndNamed) {
+    // Another recording, beside the packages, that the links reach.
+    const fs::path other = trackedRecording("Other.mp4", true);
+    testing::writeWav(file("Other.wav"), std::vector<int16_t>(48000, 3000));
+    const std::map<std::string, fs::path> reached = {
+        {"main_mouse.json", MouseTrackData::sideFileURL(other)},
+        {"main_keyboard.json", KeyboardTrackData::sideFileURL(other)},
+        {"main_camera.mp4", file("Other_camera.mp4")},
+        {"assets/custom_sound.wav", file("Other.wav")},
+    };
+    EditorState state;
+    Annotation camera;
+    camera.type = AnnotationType::camera;
+    camera.endTime = 2;
+    state.annotations = {camera};
+    const fs::path movie = recording("Main.mp4");
+
+    enum class Link { absolute, climbing, inside };
+    for (const Link link : {Link::absolute, Link::climbing, Link::inside}) {
+        const QString name = QStringLiteral("Received %1").arg(int(link));
+        const fs::path folder = projects / (name + QStringLiteral(".kestrova")).toStdString();
+        fs::create_directories(folder / "assets");
+        fs::create_directories(folder / "media");
+        fs::copy_file(movie, folder / "main.mp4");
+        for (const auto& [inside, target] : reached) {
+            const fs::path entry = folder / inside;
+            switch (link) {
+            case Link::absolute: fs::create_symlink(target, entry); break;
+            case Link::climbing: fs::create_symlink(target.lexically_relative(entry.parent_path()), entry); break;
+            case Link::inside:
+                fs::copy_file(target, folder / "media" / target.filename());
+                fs::create_symlink((folder / "media" / target.filename()).lexically_relative(entry.parent_path()), entry);
+                break;
+            }
+        }
+        const EditorProject project = EditorProject::editStateFromEditor(
+            QUuid::createUuid(), name, QDateTime::currentDateTimeUtc(), QDateTime::currentDateTimeUtc(), "main.mp4",
+            QStringLiteral("main_camera.mp4"), std::nullopt, std::nullopt, QStringLiteral("assets/custom_sound.wav"),
+            state, {});
+        writeText(folder / "project.json", project.encode());
+
+        EditorView& view = open(folder / "main.mp4", folder, false);
+        ASSERT_TRUE(loaded());
+        ASSERT_TRUE(waitUntil([&] { return view.didApplyLoadedProject(); }));
+        const EditorViewModel& model = view.viewModel();
+        const std::optional<fs::path>& cameraOfOverlay = model.annotations().at(0).cameraVideoURL;
+        if (link == Link::inside) {
+            EXPECT_EQ(view.filesLeftOutAlert(), nullptr);
+            EXPECT_TRUE(model.mouseTrackData());
+            EXPECT_TRUE(model.keyboardTrackData());
+            EXPECT_EQ(model.cameraVideoURL(), folder / "main_camera.mp4");
+            EXPECT_EQ(cameraOfOverlay, folder / "main_camera.mp4");
+            EXPECT_EQ(model.customBackgroundSoundURL(), folder / "assets/custom_sound.wav");
+            continue;
+        }
+        ASSERT_NE(view.filesLeftOutAlert(), nullptr) << name.toStdString();
+        EXPECT_EQ(view.filesLeftOutAlert()->windowTitle(), "Files Left Out");
+        for (const auto& entry : reached) {
+            const QString sentence = QStringLiteral("“%1” leads out of the project package. It was left out.")
+                                         .arg(QString::fromStdString((folder / entry.first).string()));
+            EXPECT_TRUE(view.filesLeftOutAlert()->text().contains(sentence)) << sentence.toStdString();
+        }
+        EXPECT_FALSE(model.mouseTrackData());
+        EXPECT_FALSE(model.keyboardTrackData());
+        EXPECT_EQ(model.cameraVideoURL(), std::nullopt);
+        EXPECT_EQ(cameraOfOverlay, std::nullopt);
+        EXPECT_EQ(model.customBackgroundSoundURL(), std::nullopt);
+        if (link == Link::climbing) testing::saveScreenshot(view.filesLeftOutAlert(), "files_left_out_alert");
+        dismiss(view.filesLeftOutAlert());
+        EXPECT_EQ(view.filesLeftOutAlert(), nullptr);
+    }
+}
+
 TEST_F(EditorViewOpeningTest, AVideoWithoutADurationIsReported) {
     writeText(file("Noise.mp4"), "not a movie");
     EditorView& view = open(file("Noise.mp4"));
     ASSERT_TRUE(waitUntil([&] { return view.videoUnavailableAlert() != nullptr; }));
     EXPECT_EQ(view.videoUnavailableAlert()->windowTitle(), "Cannot Open Video");
-    EXPECT_TRUE(view.videoUnavailableAlert()->text().startsWith("“Noise.mp4” cannot be played. "));
+    // In plain words, not FFmpeg's.
+    EXPECT_EQ(view.videoUnavailableAlert()->text(),
+              QStringLiteral("“Noise.mp4” cannot be played. “%1” cannot be read: it is damaged or is not a movie.")
+                  .arg(QString::fromStdString(file("Noise.mp4").string())));
     EXPECT_EQ(view.viewModel().duration(), 0);
     dismiss(view.videoUnavailableAlert());
     EXPECT_EQ(view.videoUnavailableAlert(), nullptr);

@@ -70,7 +70,7 @@ TEST(PlayerLayer, FiltersAreChosenAgainOnlyForARealChange) {
 }
 
 TEST(PlayerLayer, UpdatesReplaceOnlyAnotherPlayerAndReadTheContentsScale) {
-    auto player = std::make_shared<platform::MediaPlayer>("/nonexistent.mp4", nullptr);
+    auto player = std::make_shared<platform::MediaPlayer>(std::filesystem::path("/nonexistent.mp4"), nullptr);
     PlayerLayerContainerView layer;
     QWidget host;
     CustomPlayerView{player, 1.5, true}.update(layer, &host);

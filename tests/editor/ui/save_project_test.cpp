@@ -1,6 +1,7 @@
 #include "editor/window/editor_header_bar.h"
 #include "editor/window/save_project_sheet.h"
 #include "editor_view_fixture.h"
+#include "platform/media/movie_info.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -89,6 +90,85 @@ TEST_F(SaveProjectTest, SavingWritesAPackageAndLaterSavesGoToIt) {
     ASSERT_TRUE(waitUntil([&] { return !view.isSavingProject(); }, std::chrono::seconds(10)));
     EXPECT_EQ(view.currentProjectName(), "Renamed");
     EXPECT_EQ(view.currentProjectFolderURL(), projects / "Renamed.kestrova");
+}
+
+// A project opened from its package and saved under a new name moves the
+// package; the window then finds every file of the project in its new place:
+// the next saves keep them all, an export reads them, and the project opens
+// again with its sound.
+TEST_F(SaveProjectTest, AMovedPackageKeepsEveryFileThroughSavesAndExports) {
+    const fs::path exports = home.root() / "Exports";
+    fs::create_directories(exports);
+    AppPreferences::shared().setAutoOpenExportedFile(false);
+    // A first save of a recording with its side files, camera movie, a sound
+    // of its own and a picture as background makes the package.
+    EditorView& recorded = open(trackedRecording("Take.mp4", true));
+    ASSERT_TRUE(loaded());
+    testing::writeWav(file("Rain.wav"), std::vector<int16_t>(2 * 48000, 3000));
+    recorded.viewModel().setCustomBackgroundSound(file("Rain.wav"));
+    QImage picture(32, 18, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    recorded.viewModel().setCustomImage(picture);
+    recorded.viewModel().setSelectedWallpaper(QStringLiteral("custom"));
+    recorded.saveProject("Demo");
+    ASSERT_TRUE(waitUntil([&] { return !recorded.isSavingProject(); }, std::chrono::seconds(20)));
+    const fs::path demo = projects / "Demo.kestrova";
+    ASSERT_EQ(recorded.currentProjectFolderURL(), demo);
+
+    const std::vector<std::string> packageFiles = {"main.mp4", "main_mouse.json", "main_keyboard.json",
+                                                   "main_camera.mp4", "assets/custom_sound.wav",
+                                                   "assets/custom_background.png"};
+    const auto keepsEveryFile = [&](const fs::path& package) {
+        const EditorProject saved = EditorProject::read(package);
+        EXPECT_EQ(saved.cameraVideoFile, "main_camera.mp4");
+        EXPECT_EQ(saved.customSoundFile, "assets/custom_sound.wav");
+        EXPECT_EQ(saved.customBackgroundImageFile, "assets/custom_background.png");
+        for (const std::string& name : packageFiles) EXPECT_TRUE(fs::is_regular_file(package / name)) << name;
+        EXPECT_EQ(readText(package / "assets/custom_sound.wav"), readText(file("Rain.wav")));
+    };
+    keepsEveryFile(demo);
+
+    // The package opened in a window, saved under a new name, then saved
+    // again the way Ctrl+S does.
+    EditorView& view = open(demo / "main.mp4", demo, false);
+    ASSERT_TRUE(loaded());
+    ASSERT_TRUE(waitUntil([&] { return view.didApplyLoadedProject(); }));
+    ASSERT_EQ(view.viewModel().customBackgroundSoundURL(), demo / "assets/custom_sound.wav");
+    view.saveProject("Renamed");
+    ASSERT_TRUE(waitUntil([&] { return !view.isSavingProject(); }, std::chrono::seconds(20)));
+    const fs::path renamed = projects / "Renamed.kestrova";
+    ASSERT_EQ(view.currentProjectFolderURL(), renamed);
+    EXPECT_FALSE(fs::exists(demo));
+    EXPECT_EQ(view.videoURL(), renamed / "main.mp4");
+    EXPECT_EQ(view.viewModel().mainVideoURL(), renamed / "main.mp4");
+    EXPECT_EQ(view.viewModel().cameraVideoURL(), renamed / "main_camera.mp4");
+    EXPECT_EQ(view.viewModel().customBackgroundSoundURL(), renamed / "assets/custom_sound.wav");
+    keepsEveryFile(renamed);
+    for (int save = 0; save < 2; ++save) {
+        SaveProjectSheet* sheet = openSheet();
+        ASSERT_NE(sheet, nullptr);
+        QTest::keyClick(sheet->nameField(), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return !view.isSavingProject(); }, std::chrono::seconds(20)));
+        EXPECT_EQ(view.saveProjectError(), std::nullopt);
+        keepsEveryFile(renamed);
+    }
+
+    // The export reads the moved package, its sound mixed in.
+    savePanel.answer = exports / "Renamed.mp4";
+    view.presentExportSavePanel(view.exportOptions());
+    ASSERT_TRUE(waitUntil([&] { return !view.isExporting(); }, std::chrono::seconds(120)));
+    EXPECT_EQ(view.exportFailedAlert(), nullptr);
+    ASSERT_EQ(view.exportedFileURL(), exports / "Renamed.mp4");
+    EXPECT_FALSE(platform::readMovieInfo(exports / "Renamed.mp4").audioTracks.empty());
+    keepsEveryFile(renamed);
+
+    EditorView& reopened = open(renamed / "main.mp4", renamed, false);
+    ASSERT_TRUE(loaded());
+    ASSERT_TRUE(waitUntil([&] { return reopened.didApplyLoadedProject(); }));
+    EXPECT_EQ(reopened.viewModel().customBackgroundSoundURL(), renamed / "assets/custom_sound.wav");
+    EXPECT_EQ(reopened.viewModel().cameraVideoURL(), renamed / "main_camera.mp4");
+    EXPECT_TRUE(reopened.viewModel().mouseTrackData());
+    testing::saveScreenshot(host, "moved_package_reopened");
 }
 
 TEST_F(SaveProjectTest, AFailedSaveKeepsTheSheetAndShowsWhy) {

@@ -54,7 +54,25 @@ TEST_F(MediaInputTest, RefusesProtocolsPlaylistsAndFolders) {
     for (const std::string& name : {concat, std::string("http://127.0.0.1:9/a.mp4"), file("list.ffconcat").string(),
                                     file("list.m3u8").string(), file("list.sdp").string(), dir_.path().toStdString(),
                                     file("missing.mp4").string()}) {
-        EXPECT_THROW(readMovieInfo(name), MediaError) << name;
+        EXPECT_THROW(readMovieInfo(std::filesystem::path(name)), MediaError) << name;
+    }
+}
+
+// A file that is no movie, or a movie cut short, is said in plain words to be
+// damaged, never in FFmpeg's ("Invalid data found when processing input").
+TEST_F(MediaInputTest, ADamagedMovieIsSaidToBeOneInPlainWords) {
+    writeText("noise.mp4", "not a movie at all");
+    writeSmallMovie(file("whole.mp4"));
+    std::filesystem::copy_file(file("whole.mp4"), file("cut.mp4"));
+    std::filesystem::resize_file(file("cut.mp4"), 40);
+    writeText("empty.mp4", "");
+    for (const char* name : {"noise.mp4", "cut.mp4", "empty.mp4"}) {
+        try {
+            readMovieInfo(file(name));
+            ADD_FAILURE() << name << " was read";
+        } catch (const MediaError& error) {
+            EXPECT_EQ(error.what(), "“" + file(name).string() + "” cannot be read: it is damaged or is not a movie.");
+        }
     }
 }
 
