@@ -44,6 +44,25 @@ if [ -z "${KESTROVA_SKIP_TSAN:-}" ] && [ -d tests/recording ]; then
   ./scripts/test-session "$tsan_dir/tests/platform_tests" --gtest_filter='MediaPlayer*:VideoFrameReader*:AudioReader*'
 fi
 
+# The export, the frame drawing, the overlays and the platform layer (media,
+# images, capture, sound) also run under AddressSanitizer and
+# UndefinedBehaviorSanitizer: a read or write out of bounds, a use after free,
+# a leak or undefined behaviour stops the test that made it and fails the run.
+# swscale's own writes are out of the sanitizer's sight: the media layer checks
+# the pictures it hands to it (ffmpeg::scale).
+if [ -z "${KESTROVA_SKIP_ASAN:-}" ] && [ -d tests/export ]; then
+  asan_dir="$build_dir-asan"
+  asan_areas=(export_tests rendering_tests overlays_tests platform_tests)
+  cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTROVA_ASAN=ON -DKESTROVA_BENCHMARKS=OFF >/dev/null
+  cmake --build "$asan_dir" --parallel "$jobs" --target "${asan_areas[@]}"
+  # An allocation larger than the machine can give returns null, as the C
+  # library's does: the code refuses such sizes with an error, and tests check it.
+  ASAN_OPTIONS="halt_on_error=1 detect_leaks=1 allocator_may_return_null=1" \
+  UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
+    ./scripts/test-session ctest --test-dir "$asan_dir" --output-on-failure --parallel "$jobs" \
+      --label-regex "^($(IFS='|'; echo "${asan_areas[*]}"))\$"
+fi
+
 if [ -n "$failed_first" ]; then
   echo "Tests that passed only on their second run:"
   echo "$failed_first" | sed 's/^/  /'

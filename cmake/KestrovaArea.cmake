@@ -199,9 +199,10 @@ endfunction()
 #
 # One GoogleTest executable per tested area, from every source below <folder>
 # (relative to tests/); it links the areas its files include, like an area.
-# Each test case is registered with CTest and runs in its own process. SESSION
-# marks areas whose tests drive the shared X display and audio server (pointer,
-# keyboard, grabs, sound): those never run at the same time as each other.
+# Each test case is registered with CTest and runs in its own process, labelled
+# with NAME (ctest -L NAME runs the area's tests). SESSION marks areas whose
+# tests drive the shared X display and audio server (pointer, keyboard, grabs,
+# sound): those never run at the same time as each other.
 function(kestrova_tests name)
   cmake_parse_arguments(TESTS "SESSION" "DIR" "LINKS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -214,7 +215,12 @@ function(kestrova_tests name)
   endif()
   kestrova_program(${name} SOURCES ${sources} LINKS ${TESTS_LINKS} INCLUDES ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE test_support GTest::gtest GTest::gmock)
-  set(properties TIMEOUT 300)
+  # Instrumented builds run their tests several times slower.
+  set(timeout 300)
+  if(KESTROVA_ASAN OR KESTROVA_TSAN)
+    set(timeout 900)
+  endif()
+  set(properties TIMEOUT ${timeout} LABELS ${name})
   if(TESTS_SESSION)
     list(APPEND properties RESOURCE_LOCK desktop_session)
   endif()

@@ -287,15 +287,18 @@ TEST(ExportFramePointer, LiquidLensMagnifiesTheComposedFrame) {
     EXPECT_EQ(QColor(source.pixel(320, 180)), kVideo);
     EXPECT_EQ(QColor(source.pixel(20, 180)), background);
 
+    // The same frame with other settings (the lens's view reads this frame's
+    // own until it has drawn).
     std::shared_ptr<ExportSettings> others = std::make_shared<ExportSettings>(*frame.settings);
+    ExportFrameState other = frame;
+    other.settings = others;
     for (const CursorStyle style : {CursorStyle::defaultArrow, CursorStyle::beaconArrow, CursorStyle::pointer}) {
         others->cursorStyle = style;
-        frame.settings = others;
-        EXPECT_FALSE(ExportFrameView(frame).cursorOverlayLayer()->liquidLensSourceContent) << enumText(style).toStdString();
+        EXPECT_FALSE(ExportFrameView(other).cursorOverlayLayer()->liquidLensSourceContent) << enumText(style).toStdString();
     }
     others->cursorStyle = CursorStyle::liquidLens;
     others->mouseTrackData = track(MouseTrackSourceKind::iosDevice, {640, 360});
-    EXPECT_FALSE(ExportFrameView(frame).liquidLensSourceView());
+    EXPECT_FALSE(ExportFrameView(other).liquidLensSourceView());
 
     // Magnified 1.85 times: 14 pixels left of the lens centre shows the
     // video 7.6 left of the pointer, 24 left shows the background 13 left.

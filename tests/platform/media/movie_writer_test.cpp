@@ -260,7 +260,11 @@ TEST_F(MovieWriterTest, HalfAnHourOfPauseTakesLittleMemoryAndTheAudioAfterItStay
     ASSERT_TRUE(writer.appendVideo(solidFrame(160, 120, 0, 0, 0, resume + 0.5)));
     EXPECT_NO_THROW(writer.finish().waitForFinished());
     // Filling the gap whole would take 1800 s x 48000 x 2 x 4 bytes, about 690 MB.
+#if !defined(__SANITIZE_ADDRESS__)
+    // (AddressSanitizer keeps freed blocks aside a while: there the peak
+    // counts every block the writer ever had.)
     EXPECT_LT(peakMemory() - before, 32 << 20);
+#endif
 
     const auto audio = probeStreams(ffprobe(file("pause.mp4"), {"-show_streams"}), "audio");
     ASSERT_EQ(audio.size(), 1u);
