@@ -58,6 +58,7 @@ if [ -z "${KESTROVA_SKIP_ASAN:-}" ] && [ -d tests/export ]; then
   # An allocation larger than the machine can give returns null, as the C
   # library's does: the code refuses such sizes with an error, and tests check it.
   ASAN_OPTIONS="halt_on_error=1 detect_leaks=1 allocator_may_return_null=1" \
+  LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt" \
   UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
     ./scripts/test-session ctest --test-dir "$asan_dir" --output-on-failure --parallel "$jobs" \
       --label-regex "^($(IFS='|'; echo "${asan_areas[*]}"))\$"

@@ -64,12 +64,15 @@ VideoFramePool::Noted VideoFramePool::takeNoted() {
     Contents* contents = &slot->contents;
     // The mutex orders what the last holder did with the pixels (and the
     // note) before the next taker's use of them. A buffer beyond the capacity
-    // goes with its last holder.
+    // goes with its last holder. The hand-back lets go of the buffers as it
+    // runs: a note's weak_ptr to this frame keeps the deleter in being, and
+    // the buffers it captured would then hold their own notes.
     std::shared_ptr<void> handBack =
         kept ? std::shared_ptr<void>(pixels,
                                      [buffers = buffers_, slot = std::move(slot)](void*) mutable {
-                                         std::lock_guard lock(buffers->mutex);
-                                         buffers->free.push_back(std::move(slot));
+                                         const std::shared_ptr<Buffers> owner = std::move(buffers);
+                                         std::lock_guard lock(owner->mutex);
+                                         owner->free.push_back(std::move(slot));
                                      })
              : std::shared_ptr<void>(pixels, [slot = std::move(slot)](void*) {});
     return {VideoFrame::wrap(width_, height_, format_, pixels, stride, std::move(handBack)), contents};
