@@ -142,7 +142,7 @@ protected:
         services.clock = clock;
         if (readOpeningFiles) services.readOpeningFiles = readOpeningFiles;
         if (playerClock) {
-            services.makePlayer = [clock = playerClock](const std::filesystem::path& file) {
+            services.makePlayer = [clock = playerClock](const platform::ReadableFile& file) {
                 platform::MediaPlayerOptions options;
                 options.monotonicClock = clock;
                 return std::make_shared<platform::MediaPlayer>(file, nullptr, options);
