@@ -79,6 +79,7 @@ TEST(CoordinatorRecordingSession, RecordsDisplayWithAudioTracksInputTracksAndAPa
     ASSERT_EQ(runProgram("xdotool", {"type", "--delay", "60", "hello"}), 0);
     spinEventLoop(std::chrono::milliseconds(600));
 
+    const double pausedAt = platform::monotonicSeconds();
     coordinator.pauseRecording();
     EXPECT_TRUE(coordinator.isPaused());
     EXPECT_TRUE(coordinator.isRecording());
@@ -90,6 +91,9 @@ TEST(CoordinatorRecordingSession, RecordsDisplayWithAudioTracksInputTracksAndAPa
     spinEventLoop(std::chrono::milliseconds(1000));
     EXPECT_EQ(coordinator.frameCount(), framesAtPause);
     coordinator.resumeRecording();
+    // The pause lasted as long as the clicks during it took to run, which a
+    // loaded machine stretches well past the second waited.
+    const double pausedFor = platform::monotonicSeconds() - pausedAt;
     spinEventLoop(std::chrono::milliseconds(1200));
 
     // The stop proper is not part of this engine yet: the test finishes the
@@ -120,7 +124,8 @@ TEST(CoordinatorRecordingSession, RecordsDisplayWithAudioTracksInputTracksAndAPa
     const auto [gap, gapStart] = largestGap(times);
     EXPECT_GE(gap, 0.9) << "the paused second holds no frame";
     if (!kInstrumented) {
-        EXPECT_LE(gap, 1.8);
+        // The movie resumes within a few frame times of the resume.
+        EXPECT_LE(gap, pausedFor + 0.6);
         // A busy machine (two shared cores, say) lets frame times pass without
         // a grab: the movie keeps every frame the capture delivered while
         // recording, less those the busy writer counted as dropped, and never
