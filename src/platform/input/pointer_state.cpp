@@ -10,20 +10,21 @@ namespace {
 // Pointer queries go over a connection of their own, opened once:
 // no thread waits for events on it, so a reply wakes only the thread that
 // asked (the input connection's reader would wake for every reply too).
+// It is never closed: objects kept for the whole run (the recording
+// coordinator's pointer ticker) have threads that may still ask while the
+// process exits, after the exit handlers have run.
 struct QueryConnection {
     XcbConnection connection;
     xcb_window_t root = 0;
 
     static const QueryConnection* shared() {
-        static const QueryConnection instance = [] {
-            QueryConnection opened;
+        static const QueryConnection* const instance = [] {
             xcb_screen_t* screen = nullptr;
-            opened.connection = openXcbConnection(&screen);
-            if (!opened.connection) return opened;
-            opened.root = screen->root;
-            return opened;
+            XcbConnection connection = openXcbConnection(&screen);
+            if (!connection) return static_cast<QueryConnection*>(nullptr);
+            return new QueryConnection{std::move(connection), screen->root};
         }();
-        return instance.connection ? &instance : nullptr;
+        return instance;
     }
 };
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace kestrova::platform {
@@ -125,6 +127,25 @@ TEST_F(InputOnDisplay, PointerTickerReportsEachNewPositionOnceAndNothingWhileThe
     EXPECT_EQ(seen.size(), reports) << "a resting pointer is not reported again";
     x.moveTo(641, 480);
     EXPECT_TRUE(waitUntil([&] { return seen.back() == QPointF(641, 480); }, std::chrono::milliseconds(500)));
+}
+
+// The recording coordinator lives as long as the process, and so does its
+// pointer ticker: its thread may ask where the pointer is while the process
+// exits, after the exit handlers have run.
+TEST(PointerStateAtExit, ThePointerIsStillReadAfterTheExitHandlers) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            XTestDriver().moveTo(123, 45);
+            // Registered before the first question opens the connection, so it runs after that one's handler.
+            std::atexit([] {
+                const bool read = pointerLocationInDisplaySpace() == QPointF(123, 45);
+                std::fprintf(stderr, read ? "read after the exit handlers\n" : "not read after the exit handlers\n");
+            });
+            (void)pointerLocationInDisplaySpace();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^read after the exit handlers");
 }
 
 TEST_F(InputOnDisplay, MouseDownMonitorSeesLeftAndRightPressesUntilRemoved) {
