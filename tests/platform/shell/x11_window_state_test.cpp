@@ -1,6 +1,7 @@
 #include "platform/shell/x11_window_state.h"
 
 #include "platform/shell/activation_policy.h"
+#include "support/x_display_child.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -52,9 +53,9 @@ TEST(TaskbarPresence, UnmappedWindowStateKeepsOtherStates) {
 }
 
 TEST(TaskbarPresence, ShownWindowsFollowThePolicy) {
+    KESTROVA_RUN_ON_X_DISPLAY();
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    // The offscreen platform may answer with an X11 interface without a connection.
-    if (x11 == nullptr || x11->connection() == nullptr) GTEST_SKIP() << "needs Qt on X11 (QT_QPA_PLATFORM=xcb)";
+    ASSERT_TRUE(x11 != nullptr && x11->connection() != nullptr);
     setActivationPolicy(ActivationPolicy::accessory);
     QWindow hidden;
     hidden.resize(120, 80);
