@@ -61,9 +61,15 @@ protected:
     bool close(Close how) {
         switch (how) {
         case Close::ctrlW:
-            // After a question was answered, the keys go to the window once
-            // it has the focus back.
-            waitUntil([&] { return QApplication::activeWindow() == host; });
+            // After a question was answered, a window manager gives the
+            // window its focus back. The test display has none, and an answer
+            // given before the question got the focus leaves the focus
+            // nowhere: the user clicks back into the window first.
+            host->activateWindow();
+            if (!waitUntil([&] { return QApplication::activeWindow() == host; })) {
+                ADD_FAILURE() << "the window did not get the focus back";
+                return false;
+            }
             x.type({ks::controlL}, 'w');
             break;
         case Close::windowManager: x.requestClose(xcb_window_t(host->winId())); break;
