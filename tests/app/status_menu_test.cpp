@@ -25,14 +25,14 @@ protected:
     }
 
     // Opening the menu runs its update; the project items follow once the
-    // store has listed the projects folder.
+    // store has listed the projects folder. The store lists one listing at a
+    // time, so once a listing asked after the menu's is published, so is the
+    // menu's (an earlier listing, begun before the test's projects were
+    // written, may end after the menu opened).
     void openMenu() {
-        int listings = 0;
-        const auto counting =
-            QObject::connect(&ProjectStore::shared(), &ProjectStore::projectsChanged, [&] { ++listings; });
         emit delegate->statusMenu()->aboutToShow();
-        EXPECT_TRUE(testing::waitUntil([&] { return listings > 0; }));
-        QObject::disconnect(counting);
+        const QFuture<void> listed = ProjectStore::shared().refreshProjects();
+        EXPECT_TRUE(testing::waitUntil([&] { return listed.isFinished(); }));
     }
 
     QStringList menuTexts() {

@@ -31,8 +31,12 @@ using Clock = std::chrono::steady_clock;
 
 #if defined(__SANITIZE_THREAD__)
 constexpr double kSlack = 0.050;  // ThreadSanitizer slows every thread that stamps a time
+// How long the last picture and sound take to reach the recording: on a busy
+// machine ThreadSanitizer's capture can go a tenth of a second without a frame.
+constexpr std::chrono::milliseconds kCaughtUp{350};
 #else
 constexpr double kSlack = 0.008;  // the grab's own duration and the audio server's scheduling
+constexpr std::chrono::milliseconds kCaughtUp{100};
 #endif
 
 void pactl(const QStringList& arguments) {
@@ -246,14 +250,15 @@ TEST_F(RecordingSound, SystemAudioHeldBackWhenTheRecordingStopsReachesTheMovie) 
     testing::spinEventLoop(std::chrono::milliseconds(500));
 
     // A second without sound, a burst just after it, and the stop as soon as
-    // the burst is over: well before the half second that tells the gap apart.
+    // the burst and the lamp have reached the recording: before the half
+    // second that tells the gap apart.
     pactl({"suspend-sink", "kestrova_null", "1"});
     testing::spinEventLoop(std::chrono::milliseconds(1000));
     pactl({"suspend-sink", "kestrova_null", "0"});
     const Clock::time_point heard = systemAudio.burst(Clock::now() + std::chrono::milliseconds(40), 0.05);
     std::this_thread::sleep_until(heard);
     const Span lit = timed([&] { lamp.set(true); });
-    testing::spinEventLoop(std::chrono::milliseconds(100));
+    testing::spinEventLoop(kCaughtUp);
     const std::optional<std::filesystem::path> movie = testing::awaitResult(coordinator.stopRecording());
     ASSERT_TRUE(movie);
 
